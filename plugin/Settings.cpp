@@ -47,7 +47,7 @@ private:
 // A number as the classic "C" locale writes it, read from the start of the word; absent when
 // none is there.
 std::optional<double> leadingNumber(std::string_view word) {
-  if (word.size() > 1 && word.front() == '+' && word[1] != '-') word.remove_prefix(1);
+  if (word.size() > 1 && word.front() == '+') word.remove_prefix(1); // a stream takes a plus sign too
   double value = 0;
   const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
   if (result.ec != std::errc()) return std::nullopt;
