@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/AsciiText.h"
@@ -15,6 +16,11 @@
 namespace formant {
 
 namespace {
+
+// Log scales: Cutoff x is 20 * 1000^x Hz, Env Release x is 10 * 100^x ms.
+constexpr double kCutoffSpan = 1000.0;
+constexpr double kReleaseShortestMs = 10.0;
+constexpr double kReleaseSpan = 100.0;
 
 // A fixed buffer that value texts are built in before being cut to the caller's size.
 // Numbers go through std::to_chars, which never looks at the locale and rounds exactly as
@@ -100,7 +106,7 @@ void putValue(TextOut& out, std::uint32_t id, double v, bool triplet) {
     return;
   }
   switch (id) {
-    case kIdCutoff: putFrequency(out, kLowestCutoffHz * std::pow(1000.0, v)); return;
+    case kIdCutoff: putFrequency(out, kLowestCutoffHz * std::pow(kCutoffSpan, v)); return;
     case kIdFormant1:
     case kIdFormant2:
     case kIdFormant3: putFrequency(out, v); return;
@@ -131,7 +137,7 @@ void putValue(TextOut& out, std::uint32_t id, double v, bool triplet) {
     case kIdRepeatPitchMode: out.put(kRepeatPitchModeNames[v >= 0.5 ? 1 : 0]); return;
     case kIdVowel: putVowel(out, v); return;
     case kIdEnvRelease: {
-      const double ms = 10.0 * std::pow(100.0, v);
+      const double ms = kReleaseShortestMs * std::pow(kReleaseSpan, v);
       if (ms >= 999.5) {
         out.fixed(ms / 1000.0, 2);
         out.put(" s");
@@ -248,7 +254,7 @@ bool parseParamText(std::uint32_t id, const char* text, double& value, bool trip
   switch (id) {
     case kIdCutoff:
       if (unit == 'k') n *= 1000.0;
-      n = std::log(std::max(n, 0.001) / kLowestCutoffHz) / std::log(1000.0);
+      n = std::log(std::max(n, 0.001) / kLowestCutoffHz) / std::log(kCutoffSpan);
       break;
     case kIdFormant1:
     case kIdFormant2:
@@ -257,7 +263,7 @@ bool parseParamText(std::uint32_t id, const char* text, double& value, bool trip
       break;
     case kIdEnvRelease:
       if (unit == 's') n *= 1000.0;  // seconds to milliseconds
-      n = std::log(std::max(n, 0.001) / 10.0) / std::log(100.0);
+      n = std::log(std::max(n, 0.001) / kReleaseShortestMs) / std::log(kReleaseSpan);
       break;
     default:
       if (isPercentParam(id)) n /= 100.0;
