@@ -80,13 +80,7 @@ private:
     return read.error == nullptr;
   }
 
-  bool readWord(std::string_view word) {
-    if (text_.substr(pos_, word.size()) != word) {
-      return false;
-    }
-    pos_ += word.size();
-    return true;
-  }
+  bool readWord(std::string_view word) { return json_text::consumeWord(text_, pos_, word); }
 
   bool readValue(Scanned& out, int depth) {
     pos_ = json_text::skipSpace(text_, pos_);

@@ -36,12 +36,21 @@ private:
 
   bool atEnd() const { return pos_ >= text_.size(); }
 
-  bool matchWord(std::string_view word) {
-    if (text_.substr(pos_, word.size()) != word) {
-      return false;
+  bool matchWord(std::string_view word) { return json_text::consumeWord(text_, pos_, word); }
+
+  // After an element: ',' asks for another (true); the closing byte ends the container, anything
+  // else fails with `message` (both false, told apart by message_).
+  bool nextElement(char close, const char* message) {
+    pos_ = json_text::skipSpace(text_, pos_);
+    if (!atEnd() && text_[pos_] == ',') {
+      ++pos_;
+      return true;
     }
-    pos_ += word.size();
-    return true;
+    if (atEnd() || text_[pos_] != close) {
+      return fail(message);
+    }
+    ++pos_;
+    return false;
   }
 
   bool parseValue(JsonValue& out, int depth) {
@@ -92,22 +101,12 @@ private:
       ++pos_;
       return true;
     }
-    while (true) {
-      JsonValue& item = out.items.emplace_back();
-      if (!parseValue(item, depth + 1)) {
+    do {
+      if (!parseValue(out.items.emplace_back(), depth + 1)) {
         return false;
       }
-      pos_ = json_text::skipSpace(text_, pos_);
-      if (!atEnd() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (atEnd() || text_[pos_] != ']') {
-        return fail("Expected ]");
-      }
-      ++pos_;
-      return true;
-    }
+    } while (nextElement(']', "Expected ]"));
+    return message_ == nullptr;
   }
 
   bool parseObject(JsonValue& out, int depth) {
@@ -117,7 +116,7 @@ private:
       ++pos_;
       return true;
     }
-    while (true) {
+    do {
       JsonMember& member = out.members.emplace_back();
       if (!parseString(member.key)) {
         return false;
@@ -130,17 +129,8 @@ private:
       if (!parseValue(member.value, depth + 1)) {
         return false;
       }
-      pos_ = json_text::skipSpace(text_, pos_);
-      if (!atEnd() && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (atEnd() || text_[pos_] != '}') {
-        return fail("Expected }");
-      }
-      ++pos_;
-      return true;
-    }
+    } while (nextElement('}', "Expected }"));
+    return message_ == nullptr;
   }
 
   bool parseNumber(JsonValue& out) {

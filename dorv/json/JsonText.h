@@ -1,6 +1,7 @@
 // The lexical pieces that the JSON reader, the lenient number lookup and the writer share:
 // whitespace, the number grammar and its conversion, \u escapes and UTF-8 encoding.
-// Internal to dorv/json; pure functions, any thread, no allocation except appendUtf8.
+// Internal to dorv/json; pure functions, any thread; only readString and appendUtf8 allocate
+// (they append to the caller's string).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,15 @@ inline std::size_t skipSpace(std::string_view text, std::size_t pos) {
     ++pos;
   }
   return pos;
+}
+
+// When `word` stands at text[pos], steps pos past it and returns true.
+inline bool consumeWord(std::string_view text, std::size_t& pos, std::string_view word) {
+  if (text.substr(pos, word.size()) != word) {
+    return false;
+  }
+  pos += word.size();
+  return true;
 }
 
 // Length of the longest prefix of `text` matching the JSON number grammar ('-'?, '0' or a digit
