@@ -22,6 +22,19 @@ std::vector<double> designHalfband31(double attenuationDb);
 const std::array<float, 30>& halfband59Taps();
 const std::array<float, 16>& halfband31Taps();
 
+// Sum of taps[j] x window[j]. Four partial sums let the compiler vectorise the loop without
+// reordering a single running sum.
+template <int Taps>
+inline float halfbandDot(const float* taps, const float* window) {
+    float partial[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int j = 0;
+    for (; j + 4 <= Taps; j += 4) {
+        for (int k = 0; k < 4; ++k) partial[k] += taps[j + k] * window[j + k];
+    }
+    for (; j < Taps; ++j) partial[j % 4] += taps[j] * window[j];
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+}
+
 // One 2x stage of the 59-tap filter: up-sampling ring and the two decimation phases.
 struct Halfband59 {
     static constexpr int kTaps = 30;
@@ -34,11 +47,7 @@ struct Halfband59 {
     void clear();
 
     // Sum of tap j times window sample j, newest to oldest.
-    float dot(const float* window) const {
-        float sum = 0.0f;
-        for (int j = 0; j < kTaps; ++j) sum += taps[j] * window[j];
-        return sum;
-    }
+    float dot(const float* window) const { return halfbandDot<kTaps>(taps.data(), window); }
 
     // One base-rate sample in, two double-rate samples out (delay 14.5 base samples).
     void interpolate(float x, float& first, float& second) {
@@ -66,11 +75,7 @@ struct Halfband31 {
     Halfband31();
     void clear();
 
-    float dot(const float* window) const {
-        float sum = 0.0f;
-        for (int j = 0; j < kTaps; ++j) sum += taps[j] * window[j];
-        return sum;
-    }
+    float dot(const float* window) const { return halfbandDot<kTaps>(taps.data(), window); }
 
     void interpolate(float x, float& first, float& second) {
         up.push(x);
