@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "engine/LfoShape.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -79,6 +81,8 @@ bool Engine::prepare(double sampleRate) {
 
     reset();
 
+    lfo_.value = lfoShape(lfo_.rateCyclesPerBeat, lfo_.rampLengthSamples, transport_.positionBeats,
+                          transport_.beatsPerSample);
     lfo_.expectedPosition = transport_.positionBeats;
     lfo_.jumpOffset = 0.0f;
     lfo_.resetPending = false;
@@ -139,6 +143,8 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
                     std::uint32_t endFrame) {
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
+        stepLfo();
+        stepEnvelope(x[0], x[1]);
 
         const double step = transport_.beatsPerSample;
         transport_.positionBeats += step;
@@ -158,6 +164,35 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         }
         output[0][i] = delayed[0];
         output[1][i] = delayed[1];
+    }
+}
+
+void Engine::stepLfo() {
+    const double position = transport_.positionBeats;
+    const double bps = transport_.beatsPerSample;
+    const float raw = lfoShape(lfo_.rateCyclesPerBeat, lfo_.rampLengthSamples, position, bps);
+    if (lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps) {
+        // A new rate or a transport jump: glide from where the LFO was to the new phase.
+        lfo_.jumpOffset = lfo_.value - raw;
+        lfo_.resetPending = false;
+        lfo_.offsetStep = static_cast<float>(std::fabs(lfo_.jumpOffset) / lfo_.rampLengthSamples);
+    } else if (lfo_.jumpOffset > 0.0f) {
+        lfo_.jumpOffset = std::max(0.0f, lfo_.jumpOffset - lfo_.offsetStep);
+    } else if (lfo_.jumpOffset < 0.0f) {
+        lfo_.jumpOffset = std::min(0.0f, lfo_.jumpOffset + lfo_.offsetStep);
+    }
+    lfo_.value = raw + lfo_.jumpOffset;
+    lfo_.expectedPosition = position + bps;
+}
+
+void Engine::stepEnvelope(float left, float right) {
+    // Level on a 48 dB scale: -48 dBFS and below give 0, 0 dBFS gives 1.
+    const float peak = std::max(std::fabs(left), std::fabs(right));
+    const float e = peak <= 0.000001f ? 0.0f : std::clamp(1.0f + 20.0f * std::log10(peak) / 48.0f, 0.0f, 1.0f);
+    if (e > envelope_.value) {
+        envelope_.value += (e - envelope_.value) * envelope_.attackCoefficient;
+    } else {
+        envelope_.value = std::max(e, envelope_.value - envelope_.releaseStep);
     }
 }
 

@@ -90,6 +90,8 @@ private:
     void stepOversamplingFade();
     void updateCeilingGain();
     void noteVowelRestart();
+    void stepLfo();
+    void stepEnvelope(float left, float right);
 
     // Rate.
     double sampleRate_ = 48000.0;
