@@ -1,10 +1,22 @@
 # Helpers that keep each folder's CMakeLists.txt to a line or two.
 
+# Platform code sits in *_posix.cpp and *_win32.cpp files beside their shared header; this is
+# the one place that keeps the current platform's and drops the other's.
+function(plimb_platform_sources out)
+  if(WIN32)
+    list(FILTER ${out} EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER ${out} EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
+  set(${out} ${${out}} PARENT_SCOPE)
+endfunction()
+
 # plimb_library(<target> [DEPS <targets...>] [SYSTEM_DEPS <libs...>])
 # A static library from the *.cpp files of the calling folder (not its subfolders).
 function(plimb_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  plimb_platform_sources(sources)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -21,6 +33,7 @@ endfunction()
 function(plimb_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  plimb_platform_sources(sources)
   if(NOT sources)
     return()
   endif()

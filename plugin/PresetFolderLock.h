@@ -1,0 +1,29 @@
+#pragma once
+// The cross-process lock of a presets folder. Every write, rename or delete in the folder, by any
+// instance in any process, holds it, so writers never interleave. Keyed by the folder itself,
+// not by its spelling; two locks on one folder exclude each other also within one process.
+// Any thread. The constructor waits without time-out; the holder's end releases it.
+
+#include <cstdint>
+#include <filesystem>
+
+namespace formant::state {
+
+class PresetFolderLock {
+public:
+  // Takes the lock of the folder ("." when empty). Not held when the folder cannot be
+  // identified (missing, unreadable); callers then fail their operation.
+  explicit PresetFolderLock(const std::filesystem::path& folder);
+  ~PresetFolderLock();
+
+  PresetFolderLock(const PresetFolderLock&) = delete;
+  PresetFolderLock& operator=(const PresetFolderLock&) = delete;
+
+  bool held() const { return held_; }
+
+private:
+  std::intptr_t handle_ = -1; // the platform's handle of the lock, -1 when none
+  bool held_ = false;
+};
+
+} // namespace formant::state

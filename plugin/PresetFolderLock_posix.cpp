@@ -1,0 +1,33 @@
+#include "plugin/PresetFolderLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+// flock on the folder opened read-only: the lock belongs to the folder's inode, so every spelling
+// of the folder meets the same lock; it belongs to this open file description, so a second
+// lock in the same process waits too; the kernel drops it when the holder's process ends.
+
+namespace formant::state {
+
+PresetFolderLock::PresetFolderLock(const std::filesystem::path& folder) {
+  const std::filesystem::path target = folder.empty() ? std::filesystem::path(".") : folder;
+  const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  handle_ = fd;
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  held_ = result == 0;
+}
+
+PresetFolderLock::~PresetFolderLock() {
+  if (handle_ < 0) return;
+  const int fd = static_cast<int>(handle_);
+  if (held_) ::flock(fd, LOCK_UN);
+  ::close(fd);
+}
+
+} // namespace formant::state

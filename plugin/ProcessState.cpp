@@ -1,0 +1,81 @@
+#include "plugin/ProcessState.h"
+
+#include <mutex>
+
+namespace plugin {
+namespace {
+
+struct Counts {
+  std::mutex mutex;
+  int instances = 0;    // live plug-in instances
+  int initCalls = 0;    // entry inits not yet matched by a deinit
+  unsigned releases = 0;
+};
+
+Counts& counts() {
+  static Counts c;  // built on first use, so no static-initialisation order matters
+  return c;
+}
+
+// Called with the mutex held. The editor's kept view, the shared WebGPU instance and the editor
+// fonts are released here once the editor exists; each release is harmless when nothing is held.
+void releaseShared(Counts& c) { ++c.releases; }
+
+// Called with the mutex held, for the last instance only. The update check stops here once it exists.
+void stopUpdateCheck() {}
+
+}  // namespace
+
+void enterLibrary() {
+  Counts& c = counts();
+  std::lock_guard lock(c.mutex);
+  ++c.initCalls;
+}
+
+void leaveLibrary() {
+  Counts& c = counts();
+  std::lock_guard lock(c.mutex);
+  if (c.initCalls == 0) return;
+  --c.initCalls;
+  if (c.initCalls == 0 && c.instances == 0) releaseShared(c);
+}
+
+const clap_plugin_t* createCountedInstance(const clap_host_t* host,
+                                           const clap_plugin_t* (*make)(const clap_host_t*)) {
+  Counts& c = counts();
+  std::lock_guard lock(c.mutex);
+  const clap_plugin_t* instance = make(host);
+  if (instance) ++c.instances;
+  return instance;
+}
+
+void instanceDestroyed() {
+  Counts& c = counts();
+  std::lock_guard lock(c.mutex);
+  if (c.instances <= 0) return;  // a destroy without a counted creation: nothing to count out
+  --c.instances;
+  if (c.instances == 0) {
+    stopUpdateCheck();
+    releaseShared(c);
+  }
+}
+
+int liveInstanceCount() {
+  Counts& c = counts();
+  std::lock_guard lock(c.mutex);
+  return c.instances;
+}
+
+int libraryInitCount() {
+  Counts& c = counts();
+  std::lock_guard lock(c.mutex);
+  return c.initCalls;
+}
+
+unsigned sharedReleaseCount() {
+  Counts& c = counts();
+  std::lock_guard lock(c.mutex);
+  return c.releases;
+}
+
+}  // namespace plugin

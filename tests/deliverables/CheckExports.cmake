@@ -1,0 +1,16 @@
+# Fails unless `nm -D --defined-only MODULE` lists clap_entry and nothing else.
+execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
+  OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(names "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  list(APPEND names "${name}")
+endforeach()
+if(NOT names STREQUAL "clap_entry")
+  message(FATAL_ERROR "${MODULE} exports [${names}], expected [clap_entry] alone")
+endif()
+message(STATUS "${MODULE} exports clap_entry alone")

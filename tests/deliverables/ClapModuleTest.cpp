@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plugin/clap/Clap.h"
+#include "plugin/support/ClapLibrary.h"
+#include "plugin/support/FakeHost.h"
+
+namespace {
+
+using plimbtest::ClapLibrary;
+
+std::unique_ptr<ClapLibrary> load() {
+  std::string error;
+  auto library = ClapLibrary::open(PLIMB_CLAP_PATH, &error);
+  EXPECT_NE(library, nullptr) << error;
+  return library;
+}
+
+TEST(ClapModule, LoadsInitialisesGivesItsFactoriesAndUnloads) {
+  auto library = load();
+  ASSERT_NE(library, nullptr);
+  const clap_plugin_entry_t& entry = library->entry();
+  EXPECT_EQ(entry.clap_version.major, 1u);
+  ASSERT_TRUE(entry.init(PLIMB_CLAP_PATH));
+
+  const auto* factory =
+      static_cast<const clap_plugin_factory_t*>(entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory->get_plugin_count(factory), 1u);
+  const clap_plugin_descriptor_t* descriptor = factory->get_plugin_descriptor(factory, 0);
+  ASSERT_NE(descriptor, nullptr);
+  EXPECT_STREQ(descriptor->id, "com.ombrel.plimb");
+  EXPECT_EQ(entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID),
+            entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT));
+
+  plimbtest::FakeHost host;
+  EXPECT_EQ(factory->create_plugin(factory, host.host(), "com.ombrel.plimb.presets"), nullptr);
+  entry.deinit();
+}
+
+TEST(ClapModule, SurvivesNestedInitsAndReloading) {
+  for (int round = 0; round < 2; ++round) {
+    auto library = load();
+    ASSERT_NE(library, nullptr);
+    const clap_plugin_entry_t& entry = library->entry();
+    ASSERT_TRUE(entry.init(PLIMB_CLAP_PATH));
+    ASSERT_TRUE(entry.init(PLIMB_CLAP_PATH));
+    entry.deinit();
+    EXPECT_NE(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
+    entry.deinit();
+  }
+}
+
+}  // namespace
