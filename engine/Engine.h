@@ -70,6 +70,7 @@ public:
     // Lowest gain (limiter and bypass) since the plug-in last cleared it.
     float gainReductionMinimum() const { return gainReductionMin_; }
     void clearGainReductionMinimum() { gainReductionMin_ = 1.0f; }
+    // Whether Repeat voice 0..2 sounds.
     bool voiceActive(int voice) const { return repeater_.voices[static_cast<std::size_t>(voice)].active; }
 
     // Whether the Repeat Pattern bit of a grid step is set.

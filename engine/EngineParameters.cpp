@@ -15,6 +15,7 @@ namespace {
 static_assert(kModTargetCount == Engine::kModTargets);
 
 bool isOn(double v) { return v >= 0.5; }
+float switchLevel(double v) { return isOn(v) ? 1.0f : 0.0f; }  // a switch's smoother target
 
 // Index of id in one of the parallel modulation tables, or -1.
 int tableIndex(const std::array<std::uint32_t, kModTargetCount>& ids, std::uint32_t id) {
@@ -128,20 +129,12 @@ void Engine::setParameter(std::uint32_t id, double v) {
     }
     case kIdBypass:
         bypassOn_ = isOn(v);
-        bypass_.target = bypassOn_ ? 1.0f : 0.0f;
+        bypass_.target = switchLevel(v);
         break;
-    case kIdFilterBypass:
-        filterBypass_.target = isOn(v) ? 1.0f : 0.0f;
-        break;
-    case kIdFormantBypass:
-        formantBypass_.target = isOn(v) ? 1.0f : 0.0f;
-        break;
-    case kIdFilterBite:
-        filterBite_.target = isOn(v) ? 1.0f : 0.0f;
-        break;
-    case kIdSub:
-        sub_.target = isOn(v) ? 1.0f : 0.0f;
-        break;
+    case kIdFilterBypass: filterBypass_.target = switchLevel(v); break;
+    case kIdFormantBypass: formantBypass_.target = switchLevel(v); break;
+    case kIdFilterBite: filterBite_.target = switchLevel(v); break;
+    case kIdSub: sub_.target = switchLevel(v); break;
     case kIdOversampling:
         // The switch itself, with its fades, happens while rendering.
         requestedFactor_ = normaliseOversamplingFactor(kOversamplingFactors[static_cast<std::size_t>(oversamplingIndex(v))]);

@@ -65,20 +65,4 @@ const std::array<float, 16>& halfband31Taps() {
     return taps;
 }
 
-Halfband59::Halfband59() : taps(halfband59Taps()) {}
-
-void Halfband59::clear() {
-    up.clear();
-    downFiltered.clear();
-    downDelayed.clear();
-}
-
-Halfband31::Halfband31() : taps(halfband31Taps()) {}
-
-void Halfband31::clear() {
-    up.clear();
-    downFiltered.clear();
-    downDelayed.clear();
-}
-
 }  // namespace formant

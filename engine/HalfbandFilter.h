@@ -35,59 +35,49 @@ inline float halfbandDot(const float* taps, const float* window) {
     return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 
-// One 2x stage of the 59-tap filter: up-sampling ring and the two decimation phases.
-struct Halfband59 {
-    static constexpr int kTaps = 30;
-    std::array<float, kTaps> taps{};
-    MirrorRing<30> up;
-    MirrorRing<30> downFiltered;
-    MirrorRing<16> downDelayed;
+// One 2x stage of a half-band filter with `Taps` odd taps: the up-sampling ring and the two
+// decimation phases. The centre tap (0.5) acts as a plain delay of the other phase.
+template <int Taps, int DelayedPhase>
+struct HalfbandStage {
+    static constexpr int kTaps = Taps;
+    static constexpr int kUpDelay = Taps / 2 - 1;         // centre of the odd taps, input samples
+    static constexpr int kDownDelay = DelayedPhase - 1;   // the same at the doubled rate, plus one
 
-    Halfband59();
-    void clear();
+    std::array<float, Taps> taps{};
+    MirrorRing<Taps> up;
+    MirrorRing<Taps> downFiltered;
+    MirrorRing<DelayedPhase> downDelayed;
+
+    explicit HalfbandStage(const std::array<float, Taps>& oddTaps) : taps(oddTaps) {}
+
+    void clear() {
+        up.clear();
+        downFiltered.clear();
+        downDelayed.clear();
+    }
 
     // Sum of tap j times window sample j, newest to oldest.
-    float dot(const float* window) const { return halfbandDot<kTaps>(taps.data(), window); }
+    float dot(const float* window) const { return halfbandDot<Taps>(taps.data(), window); }
 
-    // One base-rate sample in, two double-rate samples out (delay 14.5 base samples).
+    // One input sample in, two samples at the doubled rate out.
     void interpolate(float x, float& first, float& second) {
         up.push(x);
         first = 2.0f * dot(up.window());
-        second = up.at(14);
+        second = up.at(kUpDelay);
     }
 
-    // Two double-rate samples in, one half-rate sample out (delay 29 double-rate samples).
+    // Two samples at the doubled rate in, one out.
     float decimate(float first, float second) {
         downFiltered.push(first);
         downDelayed.push(second);
-        return dot(downFiltered.window()) + 0.5f * downDelayed.at(15);
+        return dot(downFiltered.window()) + 0.5f * downDelayed.at(kDownDelay);
     }
 };
 
-// One 2x stage of the 31-tap filter, used for the second doubling at factor 4.
-struct Halfband31 {
-    static constexpr int kTaps = 16;
-    std::array<float, kTaps> taps{};
-    MirrorRing<16> up;
-    MirrorRing<16> downFiltered;
-    MirrorRing<9> downDelayed;
-
-    Halfband31();
-    void clear();
-
-    float dot(const float* window) const { return halfbandDot<kTaps>(taps.data(), window); }
-
-    void interpolate(float x, float& first, float& second) {
-        up.push(x);
-        first = 2.0f * dot(up.window());
-        second = up.at(7);
-    }
-
-    float decimate(float first, float second) {
-        downFiltered.push(first);
-        downDelayed.push(second);
-        return dot(downFiltered.window()) + 0.5f * downDelayed.at(8);
-    }
-};
+// 59 taps: 30 odd taps, delay 14.5 input samples each way. 31 taps: 16 odd taps, delay 7.5.
+using Halfband59 = HalfbandStage<30, 16>;
+using Halfband31 = HalfbandStage<16, 9>;
+static_assert(Halfband59::kUpDelay == 14 && Halfband59::kDownDelay == 15);
+static_assert(Halfband31::kUpDelay == 7 && Halfband31::kDownDelay == 8);
 
 }  // namespace formant

@@ -26,8 +26,8 @@ public:
     float down(const float* in, int factor);
 
 private:
-    Halfband59 stage59_;
-    Halfband31 stage31_;
+    Halfband59 stage59_{halfband59Taps()};
+    Halfband31 stage31_{halfband31Taps()};
     MirrorRing<kLatency + 1> compensation_;
     float savedHalfRate_ = 0.0f;
 };
