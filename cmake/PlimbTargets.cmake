@@ -1,10 +1,21 @@
 # Helpers that keep each folder's CMakeLists.txt to a line or two.
 
+# Platform files: *_win32.cpp build only for Windows, *_posix.cpp only for the other systems.
+macro(plimb_platform_sources var)
+  if(WIN32)
+    list(FILTER ${var} EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER ${var} EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
+endmacro()
+
 # plimb_library(<target> [DEPS <targets...>] [SYSTEM_DEPS <libs...>])
-# A static library from the *.cpp files of the calling folder (not its subfolders).
+# A static library from the *.cpp files of the calling folder (not its subfolders), platform
+# files filtered as above.
 function(plimb_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  plimb_platform_sources(sources)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -17,10 +28,12 @@ function(plimb_library target)
 endfunction()
 
 # plimb_test(<target> [DEPS <targets...>] [LABELS <labels...>])
-# One GoogleTest executable from the *.cpp files of the calling folder, registered with CTest.
+# One GoogleTest executable from the *.cpp files of the calling folder (platform files filtered as
+# above), registered with CTest.
 function(plimb_test target)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  plimb_platform_sources(sources)
   if(NOT sources)
     return()
   endif()
