@@ -27,6 +27,11 @@ function(plimb_library target)
   endif()
 endfunction()
 
+# Under an emulator (Wine) each process start costs about half a CPU second (measured), so there a
+# test executable runs as a few GoogleTest shards instead of one process per test; 0 discovers
+# and runs each test on its own there too.
+set(PLIMB_TEST_SHARDS 4 CACHE STRING "GoogleTest shards per test executable run under an emulator")
+
 # plimb_test(<target> [DEPS <targets...>] [LABELS <labels...>])
 # One GoogleTest executable from the *.cpp files of the calling folder (platform files filtered as
 # above), registered with CTest.
@@ -40,5 +45,15 @@ function(plimb_test target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  if(CMAKE_CROSSCOMPILING_EMULATOR AND PLIMB_TEST_SHARDS GREATER 0)
+    math(EXPR last "${PLIMB_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      set(name "${target}.shard${index}")
+      add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${PLIMB_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
 endfunction()

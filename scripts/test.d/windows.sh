@@ -7,8 +7,8 @@
   wine_run="$root/cmake/toolchains/wine-run.sh"
   plimb_configure "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DPLIMB_BENCH=OFF
-  # The server lasts the whole run (test discovery during the build, then ctest), so each test
-  # starts quickly; it is ended even when a step fails.
+  # One Wine server lasts the whole run, so each test process starts quickly; it is ended even
+  # when a step fails.
   trap '"$wine_run" --stop "$build"' EXIT
   "$wine_run" --start "$build"
   cmake --build "$build"
