@@ -33,6 +33,7 @@ use_state() {
   export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
   export XDG_RUNTIME_DIR=$HOME/.run
   unset DISPLAY WAYLAND_DISPLAY  # tests are headless: no window, no display needed
+  export LC_ALL=C.UTF-8  # Wine takes the Windows user locale from here: the same on every machine
 }
 
 # Makes the prefix and turns the crash debugger off; the ready mark tells later runs it is done.
