@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -97,11 +98,16 @@ TEST(LogSinkSwap, InstallingSinksWhileOtherThreadsLogIsSafe) {
       while (!stop) log(LogLevel::Error, "from a worker %d", 7);
     });
   }
-  for (int i = 0; i < 200; ++i) logConfig().setSink(counting);
+  // Swap sinks until the writers have been heard many times (or give up after a while).
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int swaps = 0; swaps < 200 || (received < 1000 && std::chrono::steady_clock::now() < end);
+       ++swaps) {
+    logConfig().setSink(counting);
+  }
   stop = true;
   for (auto& writer : writers) writer.join();
   logConfig().setSink({});
-  EXPECT_GT(received.load(), 0);
+  EXPECT_GE(received.load(), 1000);
 }
 
 }  // namespace
