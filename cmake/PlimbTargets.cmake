@@ -32,11 +32,11 @@ endfunction()
 # and runs each test on its own there too.
 set(PLIMB_TEST_SHARDS 4 CACHE STRING "GoogleTest shards per test executable run under an emulator")
 
-# plimb_test(<target> [DEPS <targets...>] [LABELS <labels...>])
+# plimb_test(<target> [DEPS <targets...>] [LABELS <labels...>] [ENVIRONMENT <NAME=value...>])
 # One GoogleTest executable from the *.cpp files of the calling folder (platform files filtered as
 # above), registered with CTest.
 function(plimb_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   plimb_platform_sources(sources)
   if(NOT sources)
@@ -51,9 +51,16 @@ function(plimb_test target)
       set(name "${target}.shard${index}")
       add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${PLIMB_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${PLIMB_TEST_SHARDS};GTEST_SHARD_INDEX=${index};${ARG_ENVIRONMENT}")
     endforeach()
-  else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    return()
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  if(ARG_ENVIRONMENT)
+    # Discovery would cut a list-valued property to its first item: the environment is set on
+    # the discovered tests by a file CTest includes after the discovery's own.
+    set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+    file(WRITE "${env_file}" "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
   endif()
 endfunction()

@@ -1,0 +1,1 @@
+// canvas.wgsl: no pipeline of the framework uses this module yet.

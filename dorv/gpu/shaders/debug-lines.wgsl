@@ -1,0 +1,1 @@
+// debug-lines.wgsl: no pipeline of the framework uses this module yet.

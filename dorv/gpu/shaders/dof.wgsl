@@ -1,0 +1,1 @@
+// dof.wgsl: no pipeline of the framework uses this module yet.

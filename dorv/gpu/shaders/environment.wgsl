@@ -1,0 +1,1 @@
+// environment.wgsl: no pipeline of the framework uses this module yet.

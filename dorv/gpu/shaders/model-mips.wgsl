@@ -1,0 +1,1 @@
+// model-mips.wgsl: no pipeline of the framework uses this module yet.

@@ -1,0 +1,1 @@
+// model.wgsl: no pipeline of the framework uses this module yet.

@@ -1,0 +1,1 @@
+// particles.wgsl: no pipeline of the framework uses this module yet.

@@ -1,0 +1,1 @@
+// post.wgsl: no pipeline of the framework uses this module yet.

@@ -1,0 +1,1 @@
+// probes.wgsl: no pipeline of the framework uses this module yet.

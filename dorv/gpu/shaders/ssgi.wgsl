@@ -1,0 +1,1 @@
+// ssgi.wgsl: no pipeline of the framework uses this module yet.

@@ -1,0 +1,1 @@
+// temporal.wgsl: no pipeline of the framework uses this module yet.

@@ -1,0 +1,1 @@
+// tone.wgsl: no pipeline of the framework uses this module yet.

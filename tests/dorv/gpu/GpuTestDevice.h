@@ -1,0 +1,65 @@
+// A headless WebGPU device for tests: instance, Vulkan adapter, device with the pipeline cache
+// hooks, and the test frame (a full-screen WGSL pipeline drawn offscreen and read back).
+// Every wait processes instance events until its callback ran or a generous deadline passed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dorv/gpu/webgpu.h"
+
+namespace dorv::test {
+
+inline WGPUStringView view(const char* text) { return {text, WGPU_STRLEN}; }
+inline std::string str(WGPUStringView v) {
+  if (!v.data) return {};
+  return v.length == WGPU_STRLEN ? std::string(v.data) : std::string(v.data, v.length);
+}
+
+// Hooks that count the cache traffic before handing on to the blob cache.
+struct CacheCounts {
+  int loads = 0;  // calls with a value buffer
+  int hits = 0;   // of those, the ones that returned a value
+  int stores = 0;
+};
+
+class GpuTestDevice {
+public:
+  GpuTestDevice() = default;
+  GpuTestDevice(const GpuTestDevice&) = delete;
+  GpuTestDevice& operator=(const GpuTestDevice&) = delete;
+  ~GpuTestDevice();
+
+  // Opens instance, adapter and device; with a cache folder, the load and store hooks count into
+  // `counts`. False with `error` set on failure.
+  bool open(const std::string& cacheFolder = {}, CacheCounts* counts = nullptr);
+
+  // Runs instance events until `done` or the deadline; false on timeout.
+  bool waitFor(const bool& done);
+
+  // Creates the test pipeline asynchronously; null with `error` set on failure.
+  WGPURenderPipeline createTestPipeline();
+  // Creates a compute pipeline synchronously (a second kind of cached pipeline).
+  WGPUComputePipeline createTestComputePipeline();
+  // Draws the test frame with the pipeline and reads back tightly packed RGBA8 rows.
+  bool renderTestFrame(WGPURenderPipeline pipeline, std::vector<uint8_t>& pixels);
+
+  WGPUInstance instance = nullptr;
+  WGPUAdapter adapter = nullptr;
+  WGPUDevice device = nullptr;
+  WGPUQueue queue = nullptr;
+  WGPUBackendType backend = WGPUBackendType_Undefined;
+  std::string adapterName;
+  std::string error;
+  std::vector<std::string> uncapturedErrors;
+};
+
+inline constexpr uint32_t kFrameWidth = 847;
+inline constexpr uint32_t kFrameHeight = 996;
+
+// The test frame: left of x = 423 orange (1, 0.5, 0) opaque, right top blue, right bottom green
+// 0.214 at alpha 0.5, in an sRGB target.
+extern const char* const kTestShader;
+
+}  // namespace dorv::test
