@@ -1,6 +1,9 @@
 #include "engine/NumberText.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <system_error>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,17 +15,22 @@ namespace formant {
 namespace {
 constexpr int kMaxSignificantDigits = 15;  // 15 decimal digits always fit a double exactly
 constexpr int kExponentCap = 9999;         // beyond this every double is 0 or infinite anyway
-constexpr long long kExactPowerLimit = 22; // 10^22 is the largest power of ten a double holds exactly
 
-double scaleByPowerOfTen(double mantissa, long long exponent) {
-  if (mantissa == 0.0 || exponent == 0) return mantissa;
-  const long long magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude <= kExactPowerLimit) {
-    double power = 1.0;
-    for (long long i = 0; i < magnitude; ++i) power *= 10.0;
-    return exponent < 0 ? mantissa / power : mantissa * power;
+// mantissa x 10^exponent, correctly rounded (so every platform's maths library gives the same
+// double): the decimal form is handed to the locale-free from_chars.
+double scaleByPowerOfTen(std::uint64_t mantissa, long long exponent) {
+  if (mantissa == 0 || exponent == 0) return static_cast<double>(mantissa);
+  char text[48];
+  char* const last = text + sizeof text;
+  char* p = std::to_chars(text, last, mantissa).ptr;
+  *p++ = 'e';
+  p = std::to_chars(p, last, exponent).ptr;
+  double value = 0.0;
+  const auto result = std::from_chars(text, p, value);
+  if (result.ec == std::errc::result_out_of_range) {
+    return exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   }
-  return mantissa * std::pow(10.0, static_cast<double>(exponent));
+  return value;
 }
 }  // namespace
 
@@ -75,7 +83,7 @@ double parseNumber(const char* text, const char*& end, bool allowComma) {
     }
   }
   end = p;
-  const double value = scaleByPowerOfTen(static_cast<double>(mantissa), exponent);
+  const double value = scaleByPowerOfTen(mantissa, exponent);
   return negative ? -value : value;
 }
 

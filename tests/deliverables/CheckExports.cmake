@@ -1,10 +1,20 @@
-# Fails unless `nm -D --defined-only MODULE` lists clap_entry and nothing else.
-execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
-  OUTPUT_VARIABLE listing RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${MODULE}")
+# Fails unless the module at MODULE exports clap_entry and nothing else. LISTER is nm for an ELF
+# module (PE false) or objdump for a Windows DLL (PE true).
+if(PE)
+  execute_process(COMMAND ${LISTER} -p ${MODULE} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+  # The names follow the "[Ordinal/Name Pointer] Table" line, one "[ n] name" a line.
+  string(REGEX REPLACE "^.*\\[Ordinal/Name Pointer\\] Table[^\n]*\n" "" listing "${listing}")
+  string(FIND "${listing}" "\n\n" table_end)
+  string(SUBSTRING "${listing}" 0 ${table_end} listing)
+  string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" lines "${listing}")
+else()
+  execute_process(COMMAND ${LISTER} -D --defined-only ${MODULE}
+    OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+  string(REGEX MATCHALL "[^\n]+" lines "${listing}")
 endif()
-string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${LISTER} failed on ${MODULE}")
+endif()
 set(names "")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^.* " "" name "${line}")

@@ -10,10 +10,17 @@ using plimbtest::writeText;
 
 TEST(PresetFolder, ListingSortsCaseInsensitivelyThenByBytes) {
   TempFolder folder;
-  for (const char* name : {"banana", "apple", "Banana"}) {
-    writeText(folder / (std::string(name) + ".ffpreset"), "x");
-  }
-  EXPECT_EQ(listPresetNames(folder.path()), (std::vector<std::string>{"apple", "Banana", "banana"}));
+  writeText(folder / "banana.ffpreset", "x");
+  writeText(folder / "apple.ffpreset", "x");
+  writeText(folder / "Cherry.ffpreset", "x");
+  // Names differing only in case are one file on Windows volumes: only where they are two.
+  writeText(folder / "Banana.ffpreset", "x");
+  const bool caseSensitive = std::filesystem::exists(folder / "banana.ffpreset") &&
+                             listPresetNames(folder.path()).size() == 4;
+  const std::vector<std::string> expected =
+      caseSensitive ? std::vector<std::string>{"apple", "Banana", "banana", "Cherry"}
+                    : std::vector<std::string>{"apple", "banana", "Cherry"};
+  EXPECT_EQ(listPresetNames(folder.path()), expected);
 }
 
 TEST(PresetFolder, ListingKeepsOnlyVisibleRegularPresetFiles) {

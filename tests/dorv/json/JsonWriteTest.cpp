@@ -2,6 +2,7 @@
 
 #include "dorv/json/JsonParse.h"
 
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -82,7 +83,7 @@ TEST(JsonWrite, NumbersUseTheShortestTextThatReadsBack) {
     EXPECT_EQ(numberText(c.value), c.text) << c.value;
   }
   // Whatever digit count is chosen, a double that is not float-exact reads back exactly.
-  for (const double value : {1.0 / 3.0, M_PI, 1e-310, 5e-324, 1.7976931348623157e308}) {
+  for (const double value : {1.0 / 3.0, std::numbers::pi, 1e-310, 5e-324, 1.7976931348623157e308}) {
     const auto back = dorv::parseJson(numberText(value));
     ASSERT_TRUE(back) << value;
     EXPECT_EQ(back->number, value) << numberText(value);
