@@ -176,21 +176,19 @@ void Core::applyUndoRecord(const UndoRecord& record, UndoDirection direction) {
   stateChanged();
 }
 
-bool Core::undo() {
-  if (!canUndo()) return false;
-  UndoRecord record = std::move(undoStack_.back());
-  undoStack_.pop_back();
-  applyUndoRecord(record, UndoDirection::kUndo);
-  redoStack_.push_back(std::move(record));
-  return true;
-}
+bool Core::undo() { return stepHistory(undoStack_, redoStack_, UndoDirection::kUndo); }
 
-bool Core::redo() {
-  if (!canRedo()) return false;
-  UndoRecord record = std::move(redoStack_.back());
-  redoStack_.pop_back();
-  applyUndoRecord(record, UndoDirection::kRedo);
-  undoStack_.push_back(std::move(record));
+bool Core::redo() { return stepHistory(redoStack_, undoStack_, UndoDirection::kRedo); }
+
+// Takes the newest record of one stack, applies it, and keeps it on the other. Redo's pushes
+// need no cap: they only give back what undo took.
+bool Core::stepHistory(std::vector<UndoRecord>& from, std::vector<UndoRecord>& to,
+                       UndoDirection direction) {
+  if (from.empty() || changeDepth_ != 0) return false;
+  UndoRecord record = std::move(from.back());
+  from.pop_back();
+  applyUndoRecord(record, direction);
+  to.push_back(std::move(record));
   return true;
 }
 

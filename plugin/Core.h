@@ -166,6 +166,9 @@ public:
   const std::vector<UndoRecord>& redoStack() const { return redoStack_; }
 
 private:
+  bool stepHistory(std::vector<UndoRecord>& from, std::vector<UndoRecord>& to,
+                   UndoDirection direction);
+
   struct ChangeSlot {
     std::int32_t row = 0;
     double before = 0;

@@ -2,17 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ParamIds.h"
-
 using core::ParamEvent;
 using core::ParamEventKind;
-using plimbtest::RecordingCore;
+using namespace plimbtest;
 
 namespace {
-
-constexpr int kCutoff = formant::kParamRowById[formant::kIdCutoff];        // default 1.0
-constexpr int kResonance = formant::kParamRowById[formant::kIdResonance];  // default 0.15
-constexpr int kTriplet = formant::kParamRowById[formant::kIdRepeatTriplet];
 
 TEST(CoreValues, ANewCoreHoldsTheDefaultsAsTheInitPresetWithoutHistory) {
   RecordingCore core;
@@ -28,19 +22,19 @@ TEST(CoreValues, ANewCoreHoldsTheDefaultsAsTheInitPresetWithoutHistory) {
 
 TEST(CoreGesture, ADragSendsBeginValuesEndAndLeavesOneRecordFromFirstToLast) {
   RecordingCore core;
-  core.beginEdit(kCutoff);
-  EXPECT_TRUE(core.isTouched(kCutoff));
-  core.performEdit(kCutoff, 0.5);
-  core.performEdit(kCutoff, 0.7);
+  core.beginEdit(kCutoffRow);
+  EXPECT_TRUE(core.isTouched(kCutoffRow));
+  core.performEdit(kCutoffRow, 0.5);
+  core.performEdit(kCutoffRow, 0.7);
   EXPECT_FALSE(core.canUndo()) << "no undo while the gesture is open";
-  core.endEdit(kCutoff);
+  core.endEdit(kCutoffRow);
 
-  EXPECT_FALSE(core.isTouched(kCutoff));
-  EXPECT_EQ(core.getParameter(kCutoff), 0.7);
-  const std::vector<ParamEvent> expected{{kCutoff, 1.0, ParamEventKind::kGestureBegin},
-                                         {kCutoff, 0.5, ParamEventKind::kValue},
-                                         {kCutoff, 0.7, ParamEventKind::kValue},
-                                         {kCutoff, 0.7, ParamEventKind::kGestureEnd}};
+  EXPECT_FALSE(core.isTouched(kCutoffRow));
+  EXPECT_EQ(core.getParameter(kCutoffRow), 0.7);
+  const std::vector<ParamEvent> expected{{kCutoffRow, 1.0, ParamEventKind::kGestureBegin},
+                                         {kCutoffRow, 0.5, ParamEventKind::kValue},
+                                         {kCutoffRow, 0.7, ParamEventKind::kValue},
+                                         {kCutoffRow, 0.7, ParamEventKind::kGestureEnd}};
   EXPECT_EQ(core.events, expected);
   EXPECT_EQ(core.activityNotes, 3);  // the begin and each value
   EXPECT_EQ(core.stateNotices, 1);
@@ -48,7 +42,7 @@ TEST(CoreGesture, ADragSendsBeginValuesEndAndLeavesOneRecordFromFirstToLast) {
   ASSERT_EQ(core.undoStack().size(), 1u);
   const core::UndoRecord& record = core.undoStack()[0];
   ASSERT_EQ(record.changes.size(), 1u);
-  EXPECT_EQ(record.changes[0].row, kCutoff);
+  EXPECT_EQ(record.changes[0].row, kCutoffRow);
   EXPECT_EQ(record.changes[0].before, 1.0);
   EXPECT_EQ(record.changes[0].after, 0.7);
   EXPECT_FALSE(record.wholeSound);
@@ -64,60 +58,60 @@ TEST(CoreGesture, AGestureThatEndsWhereItBeganLeavesNoRecord) {
   };
   for (const auto& values : drags) {
     RecordingCore core;
-    core.beginEdit(kCutoff);
-    for (double v : values) core.performEdit(kCutoff, v);
-    core.endEdit(kCutoff);
+    core.beginEdit(kCutoffRow);
+    for (double v : values) core.performEdit(kCutoffRow, v);
+    core.endEdit(kCutoffRow);
     EXPECT_TRUE(core.undoStack().empty()) << values.size() << " values";
-    EXPECT_EQ(core.getParameter(kCutoff), 1.0);
+    EXPECT_EQ(core.getParameter(kCutoffRow), 1.0);
   }
 }
 
 TEST(CoreGesture, NestedGesturesBecomeOneRecordWhenTheOutermostEnds) {
   RecordingCore core;
-  core.beginEdit(kResonance);
-  core.performEdit(kResonance, 0.4);
-  core.beginEdit(kCutoff);
-  core.performEdit(kCutoff, 0.2);
-  core.endEdit(kCutoff);
+  core.beginEdit(kResonanceRow);
+  core.performEdit(kResonanceRow, 0.4);
+  core.beginEdit(kCutoffRow);
+  core.performEdit(kCutoffRow, 0.2);
+  core.endEdit(kCutoffRow);
   EXPECT_TRUE(core.undoStack().empty());
   EXPECT_FALSE(core.canUndo());
-  core.endEdit(kResonance);
+  core.endEdit(kResonanceRow);
 
   ASSERT_EQ(core.undoStack().size(), 1u);
   const auto& changes = core.undoStack()[0].changes;
   ASSERT_EQ(changes.size(), 2u);
-  EXPECT_EQ(changes[0].row, kCutoff) << "changes are in row order";
-  EXPECT_EQ(changes[1].row, kResonance);
+  EXPECT_EQ(changes[0].row, kCutoffRow) << "changes are in row order";
+  EXPECT_EQ(changes[1].row, kResonanceRow);
   EXPECT_EQ(changes[1].before, 0.15);
   EXPECT_EQ(changes[1].after, 0.4);
 }
 
 TEST(CoreGesture, UndoAndRedoAreRefusedWhileAGestureIsOpen) {
   RecordingCore core;
-  core.drag(kCutoff, {0.5});
-  core.drag(kCutoff, {0.4});
+  core.drag(kCutoffRow, {0.5});
+  core.drag(kCutoffRow, {0.4});
   ASSERT_TRUE(core.undo());
   core.forgetNotices();
 
-  core.beginEdit(kResonance);
+  core.beginEdit(kResonanceRow);
   EXPECT_FALSE(core.canUndo());
   EXPECT_FALSE(core.canRedo());
   EXPECT_FALSE(core.undo());
   EXPECT_FALSE(core.redo());
-  EXPECT_EQ(core.getParameter(kCutoff), 0.5);
-  core.endEdit(kResonance);
+  EXPECT_EQ(core.getParameter(kCutoffRow), 0.5);
+  core.endEdit(kResonanceRow);
   EXPECT_TRUE(core.canUndo());
   EXPECT_TRUE(core.canRedo());
 }
 
 TEST(CoreGesture, AnEndWithoutABeginClosesNothing) {
   RecordingCore core;
-  core.drag(kCutoff, {0.5});
-  core.endEdit(kResonance);
-  core.beginEdit(kCutoff);
-  core.performEdit(kCutoff, 0.6);
+  core.drag(kCutoffRow, {0.5});
+  core.endEdit(kResonanceRow);
+  core.beginEdit(kCutoffRow);
+  core.performEdit(kCutoffRow, 0.6);
   EXPECT_FALSE(core.canUndo()) << "the stray end must not have closed the new gesture";
-  core.endEdit(kCutoff);
+  core.endEdit(kCutoffRow);
   EXPECT_EQ(core.undoStack().size(), 2u);
 }
 
@@ -137,12 +131,12 @@ TEST(CoreTriplet, CrossingHalfwayTellsOfNewValueTextsOnce) {
   };
   for (const Case& c : cases) {
     RecordingCore core;
-    core.storeHostValue(kTriplet, c.from);
+    core.storeHostValue(kTripletRow, c.from);
     core.forgetNotices();
     switch (c.source) {
-      case Source::kEdit: core.drag(kTriplet, {c.to}); break;
-      case Source::kHost: core.storeHostValue(kTriplet, c.to); break;
-      case Source::kQuietSet: core.changeParameter(kTriplet, c.to, ParamEventKind::kSetQuietly, false); break;
+      case Source::kEdit: core.drag(kTripletRow, {c.to}); break;
+      case Source::kHost: core.storeHostValue(kTripletRow, c.to); break;
+      case Source::kQuietSet: core.changeParameter(kTripletRow, c.to, ParamEventKind::kSetQuietly, false); break;
     }
     EXPECT_EQ(core.valueTextNotices, c.notices) << c.from << " -> " << c.to;
     EXPECT_EQ(core.tripletOn(), c.to >= 0.5);
@@ -151,8 +145,8 @@ TEST(CoreTriplet, CrossingHalfwayTellsOfNewValueTextsOnce) {
 
 TEST(CoreHostValues, AreStoredWithoutEventUndoOrActivity) {
   RecordingCore core;
-  EXPECT_EQ(core.storeHostValue(kCutoff, 0.25), 1.0);
-  EXPECT_EQ(core.getParameter(kCutoff), 0.25);
+  EXPECT_EQ(core.storeHostValue(kCutoffRow, 0.25), 1.0);
+  EXPECT_EQ(core.getParameter(kCutoffRow), 0.25);
   EXPECT_TRUE(core.events.empty());
   EXPECT_EQ(core.activityNotes, 0);
   EXPECT_EQ(core.stateNotices, 0);

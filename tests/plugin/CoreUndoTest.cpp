@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ParamIds.h"
-
 using core::ParamEvent;
 using core::ParamEventKind;
 using core::PresetState;
-using plimbtest::RecordingCore;
+using namespace plimbtest;
 
 namespace {
-
-constexpr int kCutoff = formant::kParamRowById[formant::kIdCutoff];        // default 1.0
-constexpr int kResonance = formant::kParamRowById[formant::kIdResonance];  // default 0.15
-constexpr int kBypass = formant::kParamRowById[formant::kIdBypass];
-constexpr int kOversampling = formant::kParamRowById[formant::kIdOversampling];
-constexpr int kRepeatCount = formant::kParamRowById[formant::kIdRepeatCount];  // default 8
 
 // Loads a sound the way a preset load does: one whole-sound change of the preset's rows,
 // tied to the given preset state.
@@ -28,11 +20,11 @@ void loadSound(RecordingCore& core, const formant::Sound& sound, const PresetSta
 
 formant::Sound talkLikeSound() {
   formant::Sound sound = formant::initSound();
-  sound[kCutoff] = 0.8;
-  sound[kResonance] = 0.6;
-  sound[kRepeatCount] = 5;
-  sound[kBypass] = 1;        // a preset never sets these two
-  sound[kOversampling] = 2;
+  sound[kCutoffRow] = 0.8;
+  sound[kResonanceRow] = 0.6;
+  sound[kRepeatCountRow] = 5;
+  sound[kBypassRow] = 1;        // a preset never sets these two
+  sound[kOversamplingRow] = 2;
   return sound;
 }
 
@@ -44,34 +36,34 @@ PresetState factoryState(int index) {
 
 TEST(CoreUndo, UndoingAnEditSendsTheHostAWholeGesturePerRowAndRedoReplaysIt) {
   RecordingCore core;
-  core.beginEdit(kResonance);
-  core.performEdit(kResonance, 0.4);
-  core.drag(kCutoff, {0.5, 0.2});
-  core.endEdit(kResonance);
+  core.beginEdit(kResonanceRow);
+  core.performEdit(kResonanceRow, 0.4);
+  core.drag(kCutoffRow, {0.5, 0.2});
+  core.endEdit(kResonanceRow);
   core.forgetNotices();
 
   ASSERT_TRUE(core.undo());
-  EXPECT_EQ(core.getParameter(kCutoff), 1.0);
-  EXPECT_EQ(core.getParameter(kResonance), 0.15);
+  EXPECT_EQ(core.getParameter(kCutoffRow), 1.0);
+  EXPECT_EQ(core.getParameter(kResonanceRow), 0.15);
   const std::vector<ParamEvent> undone{
-      {kCutoff, 0.2, ParamEventKind::kGestureBegin},    {kCutoff, 1.0, ParamEventKind::kValue},
-      {kCutoff, 1.0, ParamEventKind::kGestureEnd},      {kResonance, 0.4, ParamEventKind::kGestureBegin},
-      {kResonance, 0.15, ParamEventKind::kValue},       {kResonance, 0.15, ParamEventKind::kGestureEnd}};
+      {kCutoffRow, 0.2, ParamEventKind::kGestureBegin},    {kCutoffRow, 1.0, ParamEventKind::kValue},
+      {kCutoffRow, 1.0, ParamEventKind::kGestureEnd},      {kResonanceRow, 0.4, ParamEventKind::kGestureBegin},
+      {kResonanceRow, 0.15, ParamEventKind::kValue},       {kResonanceRow, 0.15, ParamEventKind::kGestureEnd}};
   EXPECT_EQ(core.events, undone);
   EXPECT_EQ(core.allValuesNotices, 0);
   EXPECT_EQ(core.stateNotices, 1);
   EXPECT_EQ(core.activityNotes, 1);
-  EXPECT_FALSE(core.isTouched(kCutoff));
+  EXPECT_FALSE(core.isTouched(kCutoffRow));
   EXPECT_TRUE(core.undoStack().empty());
   core.forgetNotices();
 
   ASSERT_TRUE(core.redo());
-  EXPECT_EQ(core.getParameter(kCutoff), 0.2);
-  EXPECT_EQ(core.getParameter(kResonance), 0.4);
+  EXPECT_EQ(core.getParameter(kCutoffRow), 0.2);
+  EXPECT_EQ(core.getParameter(kResonanceRow), 0.4);
   const std::vector<ParamEvent> redone{
-      {kCutoff, 1.0, ParamEventKind::kGestureBegin},    {kCutoff, 0.2, ParamEventKind::kValue},
-      {kCutoff, 0.2, ParamEventKind::kGestureEnd},      {kResonance, 0.15, ParamEventKind::kGestureBegin},
-      {kResonance, 0.4, ParamEventKind::kValue},        {kResonance, 0.4, ParamEventKind::kGestureEnd}};
+      {kCutoffRow, 1.0, ParamEventKind::kGestureBegin},    {kCutoffRow, 0.2, ParamEventKind::kValue},
+      {kCutoffRow, 0.2, ParamEventKind::kGestureEnd},      {kResonanceRow, 0.15, ParamEventKind::kGestureBegin},
+      {kResonanceRow, 0.4, ParamEventKind::kValue},        {kResonanceRow, 0.4, ParamEventKind::kGestureEnd}};
   EXPECT_EQ(core.events, redone);
   EXPECT_EQ(core.undoStack().size(), 1u);
   EXPECT_FALSE(core.canRedo());
@@ -79,14 +71,14 @@ TEST(CoreUndo, UndoingAnEditSendsTheHostAWholeGesturePerRowAndRedoReplaysIt) {
 
 TEST(CoreUndo, UndoingAPresetLoadSetsQuietlyAndAsksForOneRescanRestoringThePresetState) {
   RecordingCore core;
-  core.storeHostValue(kOversampling, 1);  // the user's choice, kept by the load
+  core.storeHostValue(kOversamplingRow, 1);  // the user's choice, kept by the load
   core.forgetNotices();
 
   loadSound(core, talkLikeSound(), factoryState(1));
   EXPECT_EQ(core.allValuesNotices, 1);
   EXPECT_EQ(core.factoryPresetIndex(), 1);
-  EXPECT_EQ(core.getParameter(kBypass), 0);
-  EXPECT_EQ(core.getParameter(kOversampling), 1);
+  EXPECT_EQ(core.getParameter(kBypassRow), 0);
+  EXPECT_EQ(core.getParameter(kOversamplingRow), 1);
   ASSERT_EQ(core.undoStack().size(), 1u);
   EXPECT_TRUE(core.undoStack()[0].wholeSound);
   EXPECT_EQ(core.undoStack()[0].changes.size(), 3u) << "only the rows that changed";
@@ -94,18 +86,18 @@ TEST(CoreUndo, UndoingAPresetLoadSetsQuietlyAndAsksForOneRescanRestoringThePrese
   core.forgetNotices();
 
   ASSERT_TRUE(core.undo());
-  const std::vector<ParamEvent> undone{{kCutoff, 1.0, ParamEventKind::kSetQuietly},
-                                       {kResonance, 0.15, ParamEventKind::kSetQuietly},
-                                       {kRepeatCount, 8, ParamEventKind::kSetQuietly}};
+  const std::vector<ParamEvent> undone{{kCutoffRow, 1.0, ParamEventKind::kSetQuietly},
+                                       {kResonanceRow, 0.15, ParamEventKind::kSetQuietly},
+                                       {kRepeatCountRow, 8, ParamEventKind::kSetQuietly}};
   EXPECT_EQ(core.events, undone);
   EXPECT_EQ(core.allValuesNotices, 1);
   EXPECT_EQ(core.stateNotices, 1);
   EXPECT_EQ(core.factoryPresetIndex(), 0);
-  EXPECT_EQ(core.currentSound()[kOversampling], 1);
+  EXPECT_EQ(core.currentSound()[kOversamplingRow], 1);
 
   ASSERT_TRUE(core.redo());
   EXPECT_EQ(core.factoryPresetIndex(), 1);
-  EXPECT_EQ(core.getParameter(kRepeatCount), 5);
+  EXPECT_EQ(core.getParameter(kRepeatCountRow), 5);
 }
 
 TEST(CoreUndo, AChangeOfOnlyThePresetStateIsRecordedAndUndone) {
@@ -133,29 +125,29 @@ TEST(CoreUndo, AChangeOfOnlyThePresetStateIsRecordedAndUndone) {
 
 TEST(CoreUndo, HistoryKeepsTheNewest200Records) {
   RecordingCore core;
-  for (int i = 1; i <= 201; ++i) core.drag(kCutoff, {i * 0.001});
+  for (int i = 1; i <= 201; ++i) core.drag(kCutoffRow, {i * 0.001});
   EXPECT_EQ(core.undoStack().size(), core::kMaxUndoRecords);
 
   int undone = 0;
   while (core.undo()) ++undone;
   EXPECT_EQ(undone, 200);
-  EXPECT_EQ(core.getParameter(kCutoff), 0.001) << "the first change can no longer be undone";
+  EXPECT_EQ(core.getParameter(kCutoffRow), 0.001) << "the first change can no longer be undone";
   EXPECT_EQ(core.redoStack().size(), 200u);
   while (core.redo()) {
   }
-  EXPECT_EQ(core.getParameter(kCutoff), 0.201);
+  EXPECT_EQ(core.getParameter(kCutoffRow), 0.201);
 }
 
 TEST(CoreUndo, ANewChangeAfterUndoClearsRedoButANoOpDoesNot) {
   RecordingCore core;
-  core.drag(kCutoff, {0.5});
-  core.drag(kCutoff, {0.4});
+  core.drag(kCutoffRow, {0.5});
+  core.drag(kCutoffRow, {0.4});
   ASSERT_TRUE(core.undo());
 
-  core.drag(kResonance, {0.15});  // nothing changed: no record
+  core.drag(kResonanceRow, {0.15});  // nothing changed: no record
   EXPECT_TRUE(core.canRedo());
 
-  core.drag(kResonance, {0.9});
+  core.drag(kResonanceRow, {0.9});
   EXPECT_FALSE(core.canRedo());
   EXPECT_TRUE(core.redoStack().empty());
   EXPECT_EQ(core.undoStack().size(), 2u);
@@ -172,13 +164,13 @@ TEST(CoreUndo, EmptyHistoryUndoesAndRedoesNothing) {
 
 TEST(CoreUndo, ClearingHistoryInsideAGestureRestartsItsRecordFromThere) {
   RecordingCore core;
-  core.drag(kResonance, {0.3});
-  core.beginEdit(kCutoff);
-  core.performEdit(kCutoff, 0.5);
+  core.drag(kResonanceRow, {0.3});
+  core.beginEdit(kCutoffRow);
+  core.performEdit(kCutoffRow, 0.5);
   core.clearHistory();  // a state load arrived mid-gesture
   EXPECT_FALSE(core.canUndo());
-  core.performEdit(kCutoff, 0.6);
-  core.endEdit(kCutoff);
+  core.performEdit(kCutoffRow, 0.6);
+  core.endEdit(kCutoffRow);
 
   ASSERT_EQ(core.undoStack().size(), 1u);
   ASSERT_EQ(core.undoStack()[0].changes.size(), 1u);
@@ -189,8 +181,8 @@ TEST(CoreUndo, ClearingHistoryInsideAGestureRestartsItsRecordFromThere) {
 TEST(CorePresetRows, AreEveryRowButBypassAndOversampling) {
   const core::RowSelection rows = core::presetRows();
   EXPECT_EQ(rows.count(), formant::kParamCount - 2);
-  EXPECT_FALSE(rows.test(kBypass));
-  EXPECT_FALSE(rows.test(kOversampling));
+  EXPECT_FALSE(rows.test(kBypassRow));
+  EXPECT_FALSE(rows.test(kOversamplingRow));
 }
 
 }  // namespace

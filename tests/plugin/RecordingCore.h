@@ -6,9 +6,18 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/ParamIds.h"
 #include "plugin/Core.h"
 
 namespace plimbtest {
+
+// Rows the core tests move, with their defaults.
+inline constexpr int kCutoffRow = formant::kParamRowById[formant::kIdCutoff];        // 1.0
+inline constexpr int kResonanceRow = formant::kParamRowById[formant::kIdResonance];  // 0.15
+inline constexpr int kTripletRow = formant::kParamRowById[formant::kIdRepeatTriplet]; // 0
+inline constexpr int kRepeatCountRow = formant::kParamRowById[formant::kIdRepeatCount]; // 8
+inline constexpr int kBypassRow = formant::kParamRowById[formant::kIdBypass];        // 0
+inline constexpr int kOversamplingRow = formant::kParamRowById[formant::kIdOversampling]; // 0
 
 class RecordingCore : public core::Core {
 public:

@@ -7,14 +7,9 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/ParamIds.h"
-
-using plimbtest::RecordingCore;
+using namespace plimbtest;
 
 namespace {
-
-constexpr int kCutoff = formant::kParamRowById[formant::kIdCutoff];
-constexpr int kTriplet = formant::kParamRowById[formant::kIdRepeatTriplet];
 
 TEST(CoreThreads, HostStoresOnTheAudioThreadRaceCleanlyWithEdits) {
   RecordingCore core;
@@ -23,19 +18,19 @@ TEST(CoreThreads, HostStoresOnTheAudioThreadRaceCleanlyWithEdits) {
 
   std::thread audio([&] {
     for (int i = 0; !stop.load(); ++i) {
-      core.storeHostValue(kTriplet, (i & 1) ? 1.0 : 0.0);
-      core.storeHostValue(kCutoff, 0.25);
-      const double cutoff = core.getParameter(kCutoff);
+      core.storeHostValue(kTripletRow, (i & 1) ? 1.0 : 0.0);
+      core.storeHostValue(kCutoffRow, 0.25);
+      const double cutoff = core.getParameter(kCutoffRow);
       if (cutoff < 0 || cutoff > 1) badValue = true;
-      (void)core.isTouched(kCutoff);
+      (void)core.isTouched(kCutoffRow);
       (void)core.tripletOn();
     }
   });
 
   for (int i = 0; i < 2000; ++i) {
-    core.drag(kTriplet, {1.0});
-    core.drag(kCutoff, {0.5, 0.75});
-    core.drag(kTriplet, {0.0});
+    core.drag(kTripletRow, {1.0});
+    core.drag(kCutoffRow, {0.5, 0.75});
+    core.drag(kTripletRow, {0.0});
     if (i % 3 == 0) core.undo();
   }
   stop = true;
