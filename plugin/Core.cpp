@@ -145,7 +145,7 @@ void Core::endChange() {
   for (const auto& slot : changeSlots_)
     if (slot.used && !sameValue(slot.before, slot.after))
       record.changes.push_back(ParamChange{slot.row, slot.before, slot.after});
-  record.before = std::move(openSnapshot_);
+  record.before = openSnapshot_;
   record.after = presetState();
   record.wholeSound = openWholeSound_;
   if (record.changes.empty() && record.before == record.after) return;

@@ -8,8 +8,8 @@
 // Changes nest: beginChange .. endChange brackets are counted, and when the outermost one closes
 // the rows it changed (first value before, last value after) and the preset state before and
 // after become one UndoRecord, unless nothing changed. An edit gesture is such a bracket
-// (beginEdit opens it, endEdit closes it); a preset load, randomize and undo-free state loads
-// bring their own.
+// (beginEdit opens it, endEdit closes it); a preset load and randomize bring their own, and a
+// state load sets its values unrecorded and clears the history.
 //
 // Threads: the values and the touched flags are atomics, read by the audio thread and written
 // by the host's automation there (storeHostValue, one atomic exchange, no lock) while the main
