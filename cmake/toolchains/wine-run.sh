@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs Windows executables of a mingw-w64 build under Wine; the build's CTest emulator.
+#
+#   wine-run.sh <program.exe> [arguments...]  runs the program, creating the Wine state on first use
+#   wine-run.sh --start <build folder>         makes the Wine state anew and starts a lasting server
+#   wine-run.sh --stop <build folder>          ends the server and every Windows process it runs
+#
+# The Wine state lives in <build folder>/wine (PLIMB_WINE_ROOT overrides it): a private prefix
+# and a home folder, since Wine maps Documents, the desktop and the recycle bin into HOME. Runs
+# are headless and quiet, and a crash ends the program with exit code 5 instead of starting
+# the debugger (which would print a backtrace and exit 0).
+set -euo pipefail
+
+loader=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver64
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The build folder holding a path: the nearest folder upwards with a CMakeCache.txt.
+build_folder_of() {
+  local dir
+  dir=$(cd "$(dirname "$1")" && pwd)
+  while [ "$dir" != / ] && [ ! -e "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+  [ -e "$dir/CMakeCache.txt" ] || { echo "wine-run: no build folder holds $1" >&2; exit 2; }
+  echo "$dir"
+}
+
+use_state() {
+  state=$(realpath -m "$1")
+  export WINEPREFIX=$state/prefix
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'  # no Mono or Gecko offers, no menu entries
+  export HOME=$state/home
+  export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+  export XDG_RUNTIME_DIR=$HOME/.run
+  unset DISPLAY WAYLAND_DISPLAY  # tests are headless: no window, no display needed
+  export LC_ALL=C.UTF-8  # Wine takes the Windows user locale from here: the same on every machine
+}
+
+# Makes the prefix and turns the crash debugger off; the ready mark tells later runs it is done.
+make_prefix() {
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  if ! { timeout 300 "$loader" wineboot -i && "$loader" reg import "$here/wine-settings.reg"; } \
+      >"$state/wineboot.log" 2>&1; then
+    echo "wine-run: making the Wine prefix $WINEPREFIX failed:" >&2
+    cat "$state/wineboot.log" >&2
+    exit 1
+  fi
+  touch "$state/ready"
+}
+
+# Ends the prefix's server and with it every Windows process still running there.
+stop_server() {
+  if [ -d "$WINEPREFIX" ]; then
+    "$server" -k 2>/dev/null || true
+    timeout 30 "$server" -w 2>/dev/null || true
+  fi
+}
+
+case "${1:-}" in
+  --start)
+    use_state "${PLIMB_WINE_ROOT:-${2:?wine-run: --start needs the build folder}/wine}"
+    stop_server
+    rm -rf "$WINEPREFIX" "$HOME" "$state/ready"
+    mkdir -p "$WINEPREFIX"
+    "$server" -p  # lasts until --stop; Debian's wrapper would end it as soon as a program exits
+    make_prefix
+    ;;
+  --stop)
+    use_state "${PLIMB_WINE_ROOT:-${2:?wine-run: --stop needs the build folder}/wine}"
+    stop_server
+    ;;
+  "" | -*)
+    echo "usage: wine-run.sh <program.exe> [arguments...] | --start <build folder> | --stop <build folder>" >&2
+    exit 2
+    ;;
+  *)
+    wine_root=${PLIMB_WINE_ROOT:-}
+    [ -n "$wine_root" ] || wine_root=$(build_folder_of "$1")/wine
+    use_state "$wine_root"
+    if [ ! -e "$state/ready" ]; then
+      mkdir -p "$state"
+      exec 9>"$state/lock"
+      flock 9
+      [ -e "$state/ready" ] || make_prefix
+      exec 9>&-
+    fi
+    exec "$loader" "$@"
+    ;;
+esac

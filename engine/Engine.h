@@ -1,0 +1,193 @@
+// formant::Engine: the per-instance DSP engine that turns a stereo input into a stereo output
+// from the 74 parameter values, the sample rate and the host transport.
+//
+// Order: construct; setParameter for every value; prepare(sample rate); then per block
+// setTransport, setParameter for changes, render. reset() clears signal state at any time.
+// Threads: not locked. Before activation only the main thread touches it; while active only
+// the audio thread does.
+// Allocation: prepare() sizes every buffer; setParameter, setTransport, reset and render never
+// allocate.
+// Latency: the output is the input delayed by latency() samples (limiter look-ahead - 1 plus
+// the oversampled chain's 37).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/MirrorRing.h"
+#include "engine/Oversampler.h"
+#include "engine/Repeater.h"
+#include "engine/Smoother.h"
+#include "engine/Transport.h"
+
+namespace formant {
+
+struct EngineProbe;  // read-only test access, defined by the tests
+
+class Engine {
+public:
+    static constexpr int kModTargets = 17;
+    static constexpr std::int64_t kNoGridStep = std::numeric_limits<std::int64_t>::min();
+    // Rates outside this range are refused by prepare (no host runs below or above them).
+    static constexpr double kMinSampleRate = 1000.0;
+    static constexpr double kMaxSampleRate = 3072000.0;
+
+    Engine();
+
+    // Applies one parameter value. Ids without a row, and values that are not finite numbers,
+    // change nothing (a non-finite value keeps the previous one).
+    void setParameter(std::uint32_t id, double value);
+
+    // Sizes and clears everything for the rate. Returns false, changing nothing, for a rate
+    // that is not finite or lies outside kMinSampleRate..kMaxSampleRate.
+    bool prepare(double sampleRate);
+
+    // Clears all signal state; parameter state stays.
+    void reset();
+
+    // Once per block, before rendering. A tempo of 0 or less keeps the last tempo; a position
+    // that is not a finite number counts as a transport without beats.
+    void setTransport(bool playing, double positionBeats, double tempoBpm, double loopStartBeats,
+                      double loopEndBeats, bool hasBeats);
+
+    // Frames firstFrame .. endFrame - 1 of two channels. Each frame's input is read before its
+    // output is written, so input and output may be the same buffers.
+    void render(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                std::uint32_t endFrame);
+
+    // Samples the output lags the input: 0 until prepared.
+    std::uint32_t latency() const { return lookahead_ == 0 ? 0 : lookahead_ - 1 + kChainLatency; }
+    // The limiter's look-ahead in samples: 0 until prepared.
+    std::uint32_t lookahead() const { return lookahead_; }
+
+    // Transport fields the process callback reads back, and the bar it writes.
+    const Transport& transport() const { return transport_; }
+    void setBeatsPerBar(double beats);  // ignored unless finite and above 0
+    void setBarStart(double beats);     // ignored unless finite
+
+    // Lowest gain (limiter and bypass) since the plug-in last cleared it.
+    float gainReductionMinimum() const { return gainReductionMin_; }
+    void clearGainReductionMinimum() { gainReductionMin_ = 1.0f; }
+    // Whether Repeat voice 0..2 sounds.
+    bool voiceActive(int voice) const { return repeater_.voices[static_cast<std::size_t>(voice)].active; }
+
+    // Whether the Repeat Pattern bit of a grid step is set.
+    bool patternHit(std::int64_t step) const;
+    // Runs per sample while a loop is stored: wraps the position back into the loop.
+    void checkLoopWrap();
+    // Stores the Vowel Steps pattern (low 48 bits) and whether the steps are active.
+    void setVowelSteps(std::uint64_t pattern);
+
+private:
+    friend struct EngineProbe;
+
+    static constexpr std::uint32_t kChainLatency = Oversampler::kLatency;
+    using Ring = MirrorRing<Oversampler::kLatency + 1>;
+
+    void restartGrid();
+    void updateStepLength();
+    void stepOversamplingFade();
+    void updateCeilingGain();
+    void noteVowelRestart();
+    void stepLfo();
+    void stepEnvelope(float left, float right);
+
+    // Rate.
+    double sampleRate_ = 48000.0;
+
+    // Oversampling: two passes of a left and right Oversampler each, always at one factor.
+    std::array<Oversampler, 2> firstPass_;
+    std::array<Oversampler, 2> secondPass_;
+    int firstFactor_ = 1;
+    int secondFactor_ = 1;
+    int requestedFactor_ = 1;
+    float fadeLevel_ = 1.0f;  // multiplies the first pass; below 0 counts as 0
+    float fadeStep_ = static_cast<float>(1.0 / (48000.0 * 0.002));
+
+    // 38-sample rings (left, right): the first pass's dry signal, the second pass's, the low band.
+    std::array<Ring, 2> firstDry_;
+    std::array<Ring, 2> secondDry_;
+    std::array<Ring, 2> lowBand_;
+
+    // Filter and formant signal state (coefficients arrive with the filter stage).
+    float filterState_[2][2] = {};
+    float formantState_[3][2][2] = {};
+    float bandAllpass_[2] = {};
+    double dcCoefficient_ = 0.0;
+    double dcState_[2] = {};
+
+    // Repeat grid.
+    Repeater repeater_;
+    bool repeatOn_ = false;
+    bool repeatTriplet_ = false;
+    double repeatRateBeats_ = 1.0;
+    double gridStepBeats_ = 1.0;
+    std::uint64_t repeatPattern_ = 0;
+    std::int64_t lastGridStep_ = kNoGridStep;
+    bool gridRestart_ = false;
+    double beatsBeforeJump_ = 0.0;
+    double beatsSinceTrigger_ = std::numeric_limits<double>::infinity();
+
+    // Modulation: per target (kModTargetIds order) a base, an LFO depth and an Env depth smoother.
+    std::array<Smoother, kModTargets> base_{};
+    std::array<Smoother, kModTargets> lfoDepth_{};
+    std::array<Smoother, kModTargets> envDepth_{};
+    struct Lfo {
+        double rateCyclesPerBeat = 1.0;
+        double rampLengthSamples = 96.0;
+        double expectedPosition = 0.0;
+        bool resetPending = false;
+        float value = 0.0f;
+        float jumpOffset = 0.0f;
+        float offsetStep = 0.0f;
+    } lfo_;
+    struct Envelope {
+        double sampleRate = 48000.0;
+        double releaseSeconds = 0.15;
+        float attackCoefficient = 0.0f;
+        float releaseStep = 0.0f;
+        float value = 0.0f;
+    } envelope_;
+    bool modulationSettled_ = false;
+    bool vowelRestart_ = false;
+    struct VowelSteps {
+        std::uint64_t pattern = 0;  // 16 slots of 3 bits
+        std::uint64_t octaves = 0;  // 16 slots of 2 bits
+        bool active = false;
+        bool bypass = false;
+        float glide = 0.4f;
+        int currentStep = -1;
+        bool octavesChanged = false;
+    } vowelSteps_;
+
+    // Mix and output.
+    Smoother mix_{1.0f, 1.0f, 1.0f};
+    Smoother bypass_{};
+    Smoother outputLevel_{1.0f, 1.0f, 1.0f};
+    std::array<Smoother, 3> filterModeWeight_{Smoother{1.0f, 1.0f, 1.0f}, Smoother{}, Smoother{}};  // LP, HP, BP
+    Smoother filterBypass_{};
+    Smoother formantBypass_{};
+    Smoother filterBite_{};
+    Smoother sub_{};
+    bool bypassOn_ = false;
+    bool limiterOn_ = true;
+    float ceilingDb_ = 0.0f;
+    float ceilingGain_ = 1.0f;
+    std::uint32_t lookahead_ = 0;
+    std::vector<std::array<float, 2>> bypassDelay_;  // L + 37 frames once prepared
+    std::size_t bypassIndex_ = 0;
+    double subA1_ = 0.0;
+    double subA2_ = 0.0;
+    double subA3_ = 0.0;
+    double subState_[2][10] = {};
+    bool subCleared_ = true;
+    float dryAllpass_[2] = {};
+    float lowAllpass_[2] = {};
+    float gainReductionMin_ = 1.0f;
+
+    Transport transport_;
+};
+
+}  // namespace formant

@@ -1,0 +1,37 @@
+// Fixed-size delay ring that stores every sample twice (at i and i + N), so the N newest
+// samples always lie contiguous from the write index, newest first: dot products over the
+// window need no wrap test. No allocation; clear() is the only reset.
+#pragma once
+
+#include <algorithm>
+
+namespace formant {
+
+template <int N>
+struct MirrorRing {
+    static_assert(N > 0);
+    static constexpr int kSize = N;
+
+    float data[2 * N] = {};
+    int index = 0;
+
+    void clear() {
+        std::fill(data, data + 2 * N, 0.0f);
+        index = 0;
+    }
+
+    // Writes the newest sample; the write index counts down (0 wraps to N - 1).
+    void push(float x) {
+        index = index == 0 ? N - 1 : index - 1;
+        data[index] = x;
+        data[index + N] = x;
+    }
+
+    // The N newest samples, newest first.
+    const float* window() const { return data + index; }
+
+    // The sample `delay` pushes old (0 = newest); delay < N.
+    float at(int delay) const { return data[index + delay]; }
+};
+
+}  // namespace formant

@@ -1,0 +1,69 @@
+// Test access to formant::Engine's private state: reads, plus the two writes that stand in
+// for the Repeat stage (a current grid step and sounding voices).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "engine/Engine.h"
+
+namespace formant {
+
+struct EngineProbe {
+    const Engine& e;
+
+    float ceilingGain() const { return e.ceilingGain_; }
+    double releaseSeconds() const { return e.envelope_.releaseSeconds; }
+    float releaseStep() const { return e.envelope_.releaseStep; }
+    float outputLevelTarget() const { return e.outputLevel_.target; }
+    float filterModeTarget(int m) const { return e.filterModeWeight_[static_cast<std::size_t>(m)].target; }
+    int requestedFactor() const { return e.requestedFactor_; }
+    int firstFactor() const { return e.firstFactor_; }
+    int secondFactor() const { return e.secondFactor_; }
+    float fadeLevel() const { return e.fadeLevel_; }
+    double gridStepBeats() const { return e.gridStepBeats_; }
+    std::int64_t lastGridStep() const { return e.lastGridStep_; }
+    bool gridRestart() const { return e.gridRestart_; }
+    double beatsBeforeJump() const { return e.beatsBeforeJump_; }
+    float baseTarget(int t) const { return e.base_[static_cast<std::size_t>(t)].target; }
+    float lfoDepthTarget(int t) const { return e.lfoDepth_[static_cast<std::size_t>(t)].target; }
+    float envDepthTarget(int t) const { return e.envDepth_[static_cast<std::size_t>(t)].target; }
+    bool lfoResetPending() const { return e.lfo_.resetPending; }
+    float lfoValue() const { return e.lfo_.value; }
+    float envelope() const { return e.envelope_.value; }
+    std::uint64_t repeatPattern() const { return e.repeatPattern_; }
+    std::uint64_t vowelPattern() const { return e.vowelSteps_.pattern; }
+    std::uint64_t vowelOctaves() const { return e.vowelSteps_.octaves; }
+    bool vowelStepsActive() const { return e.vowelSteps_.active; }
+    int vowelCurrentStep() const { return e.vowelSteps_.currentStep; }
+    float voiceGainTarget(int v) const { return e.repeater_.voices[static_cast<std::size_t>(v)].gainTarget; }
+    std::size_t bypassDelaySize() const { return e.bypassDelay_.size(); }
+    double dcCoefficient() const { return e.dcCoefficient_; }
+
+    // Every smoother's current and target value and every gain is a number.
+    bool allFinite() const {
+        auto ok = [](const Smoother& s) { return std::isfinite(s.current) && std::isfinite(s.target); };
+        for (std::size_t t = 0; t < e.base_.size(); ++t) {
+            if (!ok(e.base_[t]) || !ok(e.lfoDepth_[t]) || !ok(e.envDepth_[t])) return false;
+        }
+        for (const Smoother* s : {&e.mix_, &e.bypass_, &e.outputLevel_, &e.filterBypass_, &e.formantBypass_,
+                                  &e.filterBite_, &e.sub_, &e.filterModeWeight_[0], &e.filterModeWeight_[1],
+                                  &e.filterModeWeight_[2]}) {
+            if (!ok(*s)) return false;
+        }
+        return !std::isnan(e.envelope_.releaseSeconds) && !std::isnan(e.envelope_.releaseStep) &&
+               !std::isnan(e.ceilingGain_);
+    }
+
+    // Stand-ins for the Repeat stage.
+    static void setCurrentGridStep(Engine& engine, std::int64_t step) { engine.lastGridStep_ = step; }
+    static void soundVoices(Engine& engine) {
+        for (RepeatVoice& v : engine.repeater_.voices) {
+            v.active = true;
+            v.gain = 1.0f;
+            v.gainTarget = 1.0f;
+        }
+    }
+};
+
+}  // namespace formant
