@@ -136,21 +136,25 @@ TEST(FactoryPresets, MatchingIgnoresBypassAndOversamplingOnly) {
   EXPECT_EQ(matchFactoryPreset(nan), -1);
 }
 
+// One sound, an optional saved name, and the factory index it should match.
+struct MatchCase {
+  const char* what;
+  Sound values;
+  std::optional<std::string_view> name;
+  int expected;
+};
+
 TEST(FactoryPresets, MatchingHonoursTheName) {
-  struct Case {
-    const char* what;
-    Sound values;
-    std::optional<std::string_view> name;
-    int expected;
-  };
-  const Case cases[] = {
+  const MatchCase cases[] = {
       {"Talk's name, Wah's values", kFactoryPresets[13].values, "Talk", -1},
       {"Wah's name and values", kFactoryPresets[13].values, "Wah", 13},
       {"a name differing in case", kFactoryPresets[13].values, "wah", -1},
       {"a user's name", kFactoryPresets[13].values, "My Wah", -1},
       {"Init without a name", initSound(), std::nullopt, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(matchFactoryPreset(c.values, c.name), c.expected) << c.what;
+  for (const MatchCase& c : cases) {
+    EXPECT_EQ(matchFactoryPreset(c.values, c.name), c.expected) << c.what;
+  }
 }
 
 TEST(FactoryPresets, EarlierValueSetsAreRecognised) {
@@ -160,13 +164,7 @@ TEST(FactoryPresets, EarlierValueSetsAreRecognised) {
   set(glitchOtherCeiling, kIdLimiterCeiling, -1);
   Sound wahOversampled = earlierValues("wah");
   set(wahOversampled, kIdOversampling, 1);
-  struct Case {
-    const char* what;
-    Sound values;
-    std::optional<std::string_view> name;
-    int expected;
-  };
-  const Case cases[] = {
+  const MatchCase cases[] = {
       {"earlier glitch", earlierValues("glitch"), std::nullopt, 8},
       {"earlier glitch at -0.5 dB", glitchCeiling, std::nullopt, 8},
       {"earlier glitch named", glitchCeiling, "Glitch", 8},
@@ -175,7 +173,9 @@ TEST(FactoryPresets, EarlierValueSetsAreRecognised) {
       {"earlier talk", earlierValues("talk"), "Talk", 1},
       {"earlier wah with oversampling", wahOversampled, std::nullopt, 13},
   };
-  for (const Case& c : cases) EXPECT_EQ(matchFactoryPreset(c.values, c.name), c.expected) << c.what;
+  for (const MatchCase& c : cases) {
+    EXPECT_EQ(matchFactoryPreset(c.values, c.name), c.expected) << c.what;
+  }
   for (const auto& row : kEarlierFactoryValues) {
     EXPECT_EQ(matchFactoryPreset(row.values), findFactoryPreset(row.loadKey)) << row.loadKey;
   }

@@ -33,9 +33,10 @@ struct Source {
     if (self.position >= self.failAt) return -1;
     const std::size_t n = std::min({static_cast<std::size_t>(size), self.piece,
                                     self.bytes.size() - self.position});
+    if (n == 0) return 0;
     std::memcpy(buffer, self.bytes.data() + self.position, n);
     self.position += n;
-    return n ? static_cast<int64_t>(n) + self.overReport : 0;
+    return static_cast<int64_t>(n) + self.overReport;
   }
 };
 
