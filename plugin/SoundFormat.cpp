@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 namespace formant::state {
 namespace {
@@ -78,8 +77,8 @@ const std::uint8_t* readValuesBlock(const std::uint8_t* first, const std::uint8_
   return first;
 }
 
-bool parseSound(const void* data, std::size_t size, Sound& values, PresetFile* preset,
-                std::string* message) {
+bool parseSound(const void* data, std::size_t size, Sound& values,
+                std::optional<PresetFile>* preset, std::string* message) {
   const auto* first = static_cast<const std::uint8_t*>(data);
   if (!first || size < kHeaderBytes + 4) return fail(message, "The sound data is too short.");
   const std::uint8_t* last = first + size;
@@ -113,10 +112,7 @@ bool parseSound(const void* data, std::size_t size, Sound& values, PresetFile* p
   if (p != last) return fail(message, "Extra bytes follow the sound.");
 
   values = sound;
-  if (preset) {
-    if (part) *preset = std::move(*part);
-    else *preset = PresetFile{};
-  }
+  if (preset) *preset = std::move(part);
   return true;
 }
 

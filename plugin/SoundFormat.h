@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,10 @@ const std::uint8_t* readValuesBlock(const std::uint8_t* first, const std::uint8_
 
 // Reads a whole FFMT sound over the incoming values. On success the values become the first
 // block's result and, when preset is given, it becomes the version-2 preset part (name and the
-// second block, read over the incoming values) or is cleared for version 1. On failure (short
-// data, no "FFMT", a version other than 1 or 2, a block or name running past the end, trailing
-// bytes) nothing changes, false is returned and one sentence goes to message when given.
-bool parseSound(const void* bytes, std::size_t size, Sound& values, PresetFile* preset = nullptr,
-                std::string* message = nullptr);
+// second block, read over the incoming values), or empty for version 1. On failure (short data,
+// no "FFMT", a version other than 1 or 2, a block or name running past the end, trailing bytes)
+// nothing changes, false is returned and one sentence goes to message when given.
+bool parseSound(const void* bytes, std::size_t size, Sound& values,
+                std::optional<PresetFile>* preset = nullptr, std::string* message = nullptr);
 
 }  // namespace formant::state

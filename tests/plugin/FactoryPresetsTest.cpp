@@ -94,10 +94,11 @@ TEST(FactoryPresets, EverySoundSurvivesASaveAndLoadAndIsRecognised) {
     const PresetFile preset{p.name, p.values};
     const std::vector<std::uint8_t> bytes = writeSound(p.values, &preset);
     Sound values = initSound();
-    PresetFile read;
+    std::optional<PresetFile> read;
     ASSERT_TRUE(parseSound(bytes.data(), bytes.size(), values, &read)) << p.loadKey;
+    ASSERT_TRUE(read) << p.loadKey;
     EXPECT_EQ(values, p.values) << p.loadKey;
-    EXPECT_EQ(matchFactoryPreset(read.values, read.name), static_cast<int>(i)) << p.loadKey;
+    EXPECT_EQ(matchFactoryPreset(read->values, read->name), static_cast<int>(i)) << p.loadKey;
     EXPECT_EQ(matchFactoryPreset(values), static_cast<int>(i)) << p.loadKey;
   }
 }

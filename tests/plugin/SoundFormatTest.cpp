@@ -52,19 +52,20 @@ TEST(SoundFormat, WriteWithPresetIsVersion2WithNameAndSavedValues) {
 
 TEST(SoundFormat, RoundTripsValuesAndPreset) {
   const Sound values = unusualSound();
-  const PresetFile preset{"Talk", initSound()};
-  for (const PresetFile* given : {static_cast<const PresetFile*>(nullptr), &preset}) {
+  const PresetFile talk{"Talk", initSound()};
+  const PresetFile unnamed{"", unusualSound()};  // an empty name is still a preset
+  for (const PresetFile* given : {static_cast<const PresetFile*>(nullptr), &talk, &unnamed}) {
     const std::vector<std::uint8_t> bytes = writeSound(values, given);
     Sound read = initSound();
-    PresetFile out{"stale", unusualSound()};
+    std::optional<PresetFile> out = PresetFile{"stale", unusualSound()};
     ASSERT_TRUE(parseSound(bytes.data(), bytes.size(), read, &out));
     EXPECT_EQ(read, values);
     if (given) {
-      EXPECT_EQ(out.name, preset.name);
-      EXPECT_EQ(out.values, preset.values);
+      ASSERT_TRUE(out);
+      EXPECT_EQ(out->name, given->name);
+      EXPECT_EQ(out->values, given->values);
     } else {
-      // Version 1 carries no preset: the out preset is cleared.
-      EXPECT_EQ(out.name, "");
+      EXPECT_EQ(out, std::nullopt);  // version 1 carries no preset
     }
   }
 }
@@ -116,12 +117,13 @@ TEST(SoundFormat, MalformedDataFailsAndChangesNothing) {
   };
   for (const Case& c : cases) {
     Sound values = unusualSound();
-    PresetFile out{"kept", unusualSound()};
+    std::optional<PresetFile> out = PresetFile{"kept", unusualSound()};
     std::string message;
     EXPECT_FALSE(parseSound(c.bytes.data(), c.bytes.size(), values, &out, &message)) << c.what;
     EXPECT_EQ(values, unusualSound()) << c.what;
-    EXPECT_EQ(out.name, "kept") << c.what;
-    EXPECT_EQ(out.values, unusualSound()) << c.what;
+    ASSERT_TRUE(out) << c.what;
+    EXPECT_EQ(out->name, "kept") << c.what;
+    EXPECT_EQ(out->values, unusualSound()) << c.what;
     EXPECT_FALSE(message.empty()) << c.what;
   }
 }
@@ -162,13 +164,14 @@ TEST(SoundFormat, PresetValuesAreReadOverTheIncomingValuesNotTheFirstBlock) {
                               .u32(3).text("Old")
                               .u32(1).pair(kIdDrive, 0.9);
   Sound values = initSound();
-  PresetFile preset;
+  std::optional<PresetFile> preset;
   ASSERT_TRUE(parseSound(file.bytes.data(), file.bytes.size(), values, &preset));
   EXPECT_EQ(valueOf(values, kIdCutoff), 0.3);
-  EXPECT_EQ(preset.name, "Old");
+  ASSERT_TRUE(preset);
+  EXPECT_EQ(preset->name, "Old");
   Sound expected = initSound();
   valueOf(expected, kIdDrive) = 0.9;
-  EXPECT_EQ(preset.values, expected);
+  EXPECT_EQ(preset->values, expected);
 }
 
 TEST(SoundFormat, ValuesBlockReportsWhereItEnds) {

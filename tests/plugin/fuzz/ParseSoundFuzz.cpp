@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,29 +32,28 @@ bool inRange(const Sound& values) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Sound init = formant::initSound();
   Sound values = init;
-  PresetFile preset{"untouched", init};
+  std::optional<PresetFile> preset = PresetFile{"untouched", init};
   std::string message;
   if (!formant::state::parseSound(data, size, values, &preset, &message)) {
-    if (values != init || preset.name != "untouched" || preset.values != init) {
+    if (values != init || !preset || preset->name != "untouched" || preset->values != init) {
       fault("a failed parse changed its output");
     }
     if (message.empty()) fault("a failed parse gave no message");
     return 0;
   }
-  const bool version2 = data[4] == 2;
-  if (!inRange(values) || (version2 && !inRange(preset.values))) {
+  if (preset.has_value() != (data[4] == 2)) fault("the preset part does not follow the version");
+  if (!inRange(values) || (preset && !inRange(preset->values))) {
     fault("a parsed value is out of range");
   }
-  if (!version2 && !preset.name.empty()) fault("a version-1 sound gave a preset name");
   const std::vector<std::uint8_t> again =
-      formant::state::writeSound(values, version2 ? &preset : nullptr);
+      formant::state::writeSound(values, preset ? &*preset : nullptr);
   Sound reread = init;
-  PresetFile rereadPreset;
+  std::optional<PresetFile> rereadPreset;
   if (!formant::state::parseSound(again.data(), again.size(), reread, &rereadPreset)) {
     fault("a written sound does not read back");
   }
-  if (reread != values || rereadPreset.name != preset.name ||
-      (version2 && rereadPreset.values != preset.values)) {
+  if (reread != values || rereadPreset.has_value() != preset.has_value() ||
+      (preset && (rereadPreset->name != preset->name || rereadPreset->values != preset->values))) {
     fault("a sound changed through a write and a read");
   }
   return 0;
