@@ -49,7 +49,7 @@ void appendValuesBlock(std::vector<std::uint8_t>& bytes, const Sound& values) {
 std::vector<std::uint8_t> writeSound(const Sound& values, const PresetFile* preset) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(preset ? 2 * kSoundBytesV1 + preset->name.size() : kSoundBytesV1);
-  bytes.insert(bytes.end(), std::begin(kMagic), std::end(kMagic));
+  for (const char c : kMagic) bytes.push_back(static_cast<std::uint8_t>(c));
   appendU32(bytes, preset ? 2 : 1);
   appendValuesBlock(bytes, values);
   if (preset) {
