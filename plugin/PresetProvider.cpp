@@ -16,7 +16,7 @@ constexpr clap_preset_discovery_provider_descriptor_t kDescriptor = {
     CLAP_VERSION,
     kPresetProviderId,
     "plimb presets",
-    "ombrel",
+    kPresetCreator,  // the maker
 };
 
 struct Provider {
@@ -78,8 +78,8 @@ const clap_preset_discovery_provider_t* createPresetProvider(
   if (!clap_version_is_compatible(indexer->clap_version)) return nullptr;
   auto* provider = new (std::nothrow) Provider{};
   if (!provider) return nullptr;
-  provider->clap = {&kDescriptor,          provider,         providerInit, providerDestroy,
-                    providerGetMetadata, providerGetExtension};
+  provider->clap = {&kDescriptor,   provider,           providerInit,
+                    providerDestroy, providerGetMetadata, providerGetExtension};
   provider->indexer = indexer;
   return &provider->clap;
 }
