@@ -5,8 +5,8 @@
 
 namespace plugin {
 
-// Constant table for the life of the process; every function is thread-safe. Until the factory
-// presets are part of the library it offers no provider: count 0, no descriptor, no provider.
+// Constant table for the life of the process; every function is thread-safe. It offers one
+// provider, the factory presets (PresetProvider.h).
 const clap_preset_discovery_factory_t* presetDiscoveryFactory();
 
 }  // namespace plugin

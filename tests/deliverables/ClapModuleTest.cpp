@@ -31,8 +31,14 @@ TEST(ClapModule, LoadsInitialisesGivesItsFactoriesAndUnloads) {
   const clap_plugin_descriptor_t* descriptor = factory->get_plugin_descriptor(factory, 0);
   ASSERT_NE(descriptor, nullptr);
   EXPECT_STREQ(descriptor->id, "com.ombrel.plimb");
-  EXPECT_EQ(entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID),
-            entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT));
+  const auto* presets = static_cast<const clap_preset_discovery_factory_t*>(
+      entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID));
+  ASSERT_NE(presets, nullptr);
+  EXPECT_EQ(presets, entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT));
+  EXPECT_EQ(presets->count(presets), 1u);
+  const clap_preset_discovery_provider_descriptor_t* provider = presets->get_descriptor(presets, 0);
+  ASSERT_NE(provider, nullptr);
+  EXPECT_STREQ(provider->id, "com.ombrel.plimb.presets");
 
   plimbtest::FakeHost host;
   EXPECT_EQ(factory->create_plugin(factory, host.host(), "com.ombrel.plimb.presets"), nullptr);

@@ -48,13 +48,4 @@ TEST(Entry, InitAcceptsAnyPathAndReturnsTrue) {
   plugin::kEntry.deinit();
 }
 
-TEST(PresetDiscoveryFactory, OffersNoProviderYet) {
-  const auto* factory = plugin::presetDiscoveryFactory();
-  EXPECT_EQ(factory->count(factory), 0u);
-  EXPECT_EQ(factory->get_descriptor(factory, 0), nullptr);
-  clap_preset_discovery_indexer_t indexer{};
-  indexer.clap_version = CLAP_VERSION;
-  EXPECT_EQ(factory->create(factory, &indexer, "com.ombrel.plimb.presets"), nullptr);
-}
-
 }  // namespace
