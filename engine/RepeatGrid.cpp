@@ -14,7 +14,7 @@ bool repeatPatternBit(std::uint64_t pattern, double beatPosition) {
 }
 
 double repeatStepChanceValue(std::int64_t step) {
-    // SplitMix64's finaliser (Steele, Lea and Flood 2014): wrapping unsigned arithmetic.
+    // SplitMix64's increment and first two mixing steps, wrapping unsigned arithmetic.
     std::uint64_t z = static_cast<std::uint64_t>(step) + 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;

@@ -53,7 +53,8 @@ void Repeater::startVoice(double lengthSeconds, float pitchRatio) {
 
     // Slice length: at least four fades, and never more than the buffers hold (which wins).
     const double sr = sampleRate_;
-    const double wanted = std::clamp(std::round(lengthSeconds * sr), 0.0, static_cast<double>(capacity_ - 1));
+    double wanted = std::round(lengthSeconds * sr);
+    wanted = wanted >= 0.0 ? std::min(wanted, static_cast<double>(capacity_ - 1)) : 0.0;  // NaN: 0
     const auto length = std::min(std::max(static_cast<std::uint32_t>(wanted), 4 * fadeLength_), capacity_ - 1);
 
     RepeatVoice& v = *taken;
