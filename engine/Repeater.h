@@ -29,8 +29,8 @@ public:
     void silence();
 
     // Starts a slice of lengthSeconds (limited to what the buffers hold) played at pitchRatio
-    // (0.25..4, two octaves either way), repeatCount times, with the current reverse and stretch modes; every sounding slice
-    // fades out. Does nothing until prepared.
+    // (0.25..4, two octaves either way) repeatCount times, with the current reverse and stretch
+    // modes; every sounding slice fades out. Does nothing until prepared.
     void startVoice(double lengthSeconds, float pitchRatio);
 
     // One sample: every active voice processes the input; out = the voices x mix, plus the
