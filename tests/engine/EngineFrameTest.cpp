@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "EngineFixture.h"
 #include "EngineProbe.h"
@@ -143,7 +144,7 @@ TEST(EngineFrame, OversamplingChangeFadesOutStaysSilentFor37SamplesAndFadesIn) {
     EXPECT_NEAR(fadeOut, 95, 1);  // the 96th step reaches 0 and switches
     EXPECT_NEAR(silent, 38, 1);   // -37 steps back up to 0
     EXPECT_NEAR(fadeIn, 95, 1);
-    EXPECT_NEAR(probe.dcCoefficient(), 1.0 - std::exp(-10.0 * M_PI / (4 * 48000.0)), 1e-15);
+    EXPECT_NEAR(probe.dcCoefficient(), 1.0 - std::exp(-10.0 * std::numbers::pi / (4 * 48000.0)), 1e-15);
     EXPECT_LT(probe.dcCoefficient(), dcAt1x);
 }
 
