@@ -1,8 +1,8 @@
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "EngineFixture.h"
 #include "EngineProbe.h"
