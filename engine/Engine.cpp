@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/LfoShape.h"
+#include "engine/RepeatGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,8 @@ bool Engine::prepare(double sampleRate) {
     }
 
     lfo_.rampLengthSamples = std::max(1.0, sr * 0.002);  // the LFO's reset ramp: 2 ms
+
+    repeater_.prepare(sr);
 
     // Limiter look-ahead: 1.5 ms.
     lookahead_ = static_cast<std::uint32_t>(std::max(1.0, std::round(sr * 0.0015)));
@@ -145,12 +148,16 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         stepLfo();
         stepEnvelope(x[0], x[1]);
+        stepRepeatGrid();
 
         const double step = transport_.beatsPerSample;
         transport_.positionBeats += step;
         transport_.beatsSinceTransportCall += step;
         beatsSinceTrigger_ += step;
         checkLoopWrap();
+
+        float repeated[2];
+        renderRepeat(x, repeated);  // feeds the filter stage once it is built
 
         stepOversamplingFade();
 
@@ -200,11 +207,7 @@ bool Engine::patternHit(std::int64_t step) const {
     if (repeatPattern_ == 0) return false;
     const double t = static_cast<double>(step) * gridStepBeats_ - transport_.barStartBeats;
     const double bar = transport_.beatsPerBar;
-    const double d = t - std::floor(t / bar) * bar;
-    double position = std::fmod(std::floor(12.0 * d + 0.000001), 48.0);  // 12 grid positions a beat
-    if (!std::isfinite(position)) position = 0.0;
-    if (position < 0.0) position += 48.0;
-    return (repeatPattern_ >> static_cast<unsigned>(position)) & 1u;
+    return repeatPatternBit(repeatPattern_, t - std::floor(t / bar) * bar);
 }
 
 void Engine::setVowelSteps(std::uint64_t pattern) {

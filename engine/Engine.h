@@ -75,6 +75,18 @@ public:
 
     // Whether the Repeat Pattern bit of a grid step is set.
     bool patternHit(std::int64_t step) const;
+    // A modulation target's value (0..1) now, from its unsmoothed base and depths.
+    float modulated(int target) const;
+
+    // The Repeat stage, per sample (render loop): stepRepeatGrid before the position advances
+    // (the grid and the trigger decision; nothing while Repeat is off); renderRepeat after the
+    // modulation update, on the guarded input: steps Repeat Mix, refreshes the decay and mixes
+    // the voices with the input into output. Neither allocates.
+    void stepRepeatGrid();
+    void renderRepeat(const float input[2], float output[2]);
+    // Decides a grid step: release the voices (pattern hit, or a failed chance test when
+    // useChance) or start a slice.
+    void triggerRepeat(std::int64_t step, bool useChance);
     // Runs per sample while a loop is stored: wraps the position back into the loop.
     void checkLoopWrap();
     // Stores the Vowel Steps pattern (low 48 bits) and whether the steps are active.

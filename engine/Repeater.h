@@ -1,34 +1,60 @@
-// Beat-repeat voices. For now only what the engine's parameter handling and reset touch:
-// each voice's active flag and gains, and the Repeater's reverse and stretch modes.
+// The beat repeat's voices: up to three captured slices sounding at once, a new slice taking a
+// free voice or the quietest, and their mix with the input.
+//
+// Order: prepare(sample rate) sizes every buffer; then per sample the engine may call
+// startVoice (on a grid step) and calls process once. silence() and releaseVoices() at any time.
+// Allocation: only prepare allocates; startVoice, process, releaseVoices and silence never do.
+// Audio thread only once prepared.
 #pragma once
 
 #include <array>
+#include <cstdint>
+
+#include "engine/RepeatVoice.h"
 
 namespace formant {
-
-struct RepeatVoice {
-    bool active = false;
-    float gain = 0.0f;
-    float gainTarget = 0.0f;  // 0 or 1; the voice fades towards it
-};
 
 class Repeater {
 public:
     static constexpr int kVoices = 3;
 
+    // Sets the rate and the sizes that follow from it, sizes every voice's buffers and scratch
+    // (zeros) and makes every voice inactive. Allocates.
+    void prepare(double sampleRate);
+
     // Every voice fades out from where it is (gain target 0).
-    void releaseVoices() {
-        for (RepeatVoice& v : voices) v.gainTarget = 0.0f;
-    }
+    void releaseVoices();
 
     // Every voice inactive and silent at once (engine reset).
-    void silence() {
-        for (RepeatVoice& v : voices) v = RepeatVoice{};
-    }
+    void silence();
+
+    // Starts a slice of lengthSeconds (limited to what the buffers hold) played at pitchRatio
+    // (0.25..4, two octaves either way) repeatCount times, with the current reverse and stretch
+    // modes; every sounding slice fades out. Does nothing until prepared.
+    void startVoice(double lengthSeconds, float pitchRatio);
+
+    // One sample: every active voice processes the input; out = the voices x mix, plus the
+    // input x (1 - min(1, their summed gains) x mix). in and out may be the same array.
+    void process(const float in[2], float mix, float out[2]);
 
     std::array<RepeatVoice, kVoices> voices{};
-    bool reverse = false;  // Repeat Reverse
-    bool stretch = false;  // Repeat Pitch Mode is Stretch
+    bool reverse = false;       // Repeat Reverse
+    bool stretch = false;       // Repeat Pitch Mode is Stretch
+    float decayFactor = 1.0f;   // 1 - Repeat Decay, refreshed every sample by the engine
+    int repeatCount = 2;        // how many times the next slice plays, capture included
+
+    double sampleRate() const { return sampleRate_; }
+    std::uint32_t capacity() const { return capacity_; }
+    std::uint32_t fadeLength() const { return fadeLength_; }
+    std::uint32_t searchStep() const { return searchStep_; }
+    std::uint64_t voiceCounter() const { return voiceCounter_; }  // slices started
+
+private:
+    double sampleRate_ = 0.0;
+    std::uint32_t capacity_ = 0;  // 0 until prepared
+    std::uint32_t fadeLength_ = 16;
+    std::uint32_t searchStep_ = 1;
+    std::uint64_t voiceCounter_ = 0;
 };
 
 }  // namespace formant

@@ -36,6 +36,7 @@ struct EngineProbe {
     std::uint64_t vowelOctaves() const { return e.vowelSteps_.octaves; }
     bool vowelStepsActive() const { return e.vowelSteps_.active; }
     int vowelCurrentStep() const { return e.vowelSteps_.currentStep; }
+    const Repeater& repeater() const { return e.repeater_; }
     float voiceGainTarget(int v) const { return e.repeater_.voices[static_cast<std::size_t>(v)].gainTarget; }
     std::size_t bypassDelaySize() const { return e.bypassDelay_.size(); }
     double dcCoefficient() const { return e.dcCoefficient_; }

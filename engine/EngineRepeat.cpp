@@ -1,0 +1,89 @@
+// The engine's Repeat stage: the rhythmic grid and its trigger decision, Repeat Mix and Decay,
+// and the voices mixed with the input.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/RepeatGrid.h"
+
+namespace formant {
+namespace {
+
+// Modulation target indices (kModTargetIds order) of the Repeat controls.
+constexpr int kPitchTarget = 11;
+constexpr int kSizeTarget = 12;
+constexpr int kCountTarget = 13;
+constexpr int kDecayTarget = 14;
+constexpr int kChanceTarget = 15;
+constexpr int kMixTarget = 16;
+
+// A grid position's whole step, kept inside the i64 range (and above "none").
+std::int64_t wholeStep(double w) {
+    constexpr double kLimit = 9.0e18;  // below 2^63
+    return static_cast<std::int64_t>(std::clamp(std::floor(w + 0.000000001), -kLimit, kLimit));
+}
+
+}  // namespace
+
+void Engine::stepRepeatGrid() {
+    if (!repeatOn_) return;
+    const Transport& tr = transport_;
+    const double p = tr.running ? tr.positionBeats : tr.positionBeats - tr.originBeats;
+    const double w = p / gridStepBeats_;
+    const std::int64_t n = wholeStep(w);
+    if (lastGridStep_ == kNoGridStep) {
+        // The grid restarted: trigger now unless the transport is inside a step that began
+        // before this sample (then wait for the next step).
+        lastGridStep_ = n;
+        const double intoStep = (w - static_cast<double>(n)) * gridStepBeats_;
+        const double bps = tr.beatsPerSample;
+        const bool due = bps > intoStep ||
+                         (intoStep <= beatsBeforeJump_ && std::fabs(intoStep - beatsSinceTrigger_) > 2.0 * bps);
+        if (!gridRestart_ || due) {
+            triggerRepeat(n, gridRestart_);
+        } else if (patternHit(n)) {
+            repeater_.releaseVoices();
+        }
+        gridRestart_ = false;
+        beatsBeforeJump_ = 0.0;
+    } else if (n > lastGridStep_) {
+        lastGridStep_ = n;
+        triggerRepeat(n, true);
+    }
+}
+
+void Engine::triggerRepeat(std::int64_t step, bool useChance) {
+    beatsSinceTrigger_ = 0.0;
+    if (patternHit(step) || (useChance && modulated(kChanceTarget) <= repeatStepChanceValue(step))) {
+        repeater_.releaseVoices();
+        return;
+    }
+    repeater_.repeatCount = repeatCount(modulated(kCountTarget));
+    const double seconds = repeatSliceSeconds(transport_.tempoBpm, gridStepBeats_, modulated(kSizeTarget));
+    repeater_.startVoice(seconds, repeatPitchRatio(modulated(kPitchTarget)));
+}
+
+void Engine::renderRepeat(const float input[2], float output[2]) {
+    const std::size_t mixT = kMixTarget;
+    const float mixBase = base_[mixT].step();
+    const float mixLfo = lfoDepth_[mixT].step();
+    const float mixEnv = envDepth_[mixT].step();
+    float mix = mixBase;
+    if (mixLfo > 0.0f || mixEnv != 0.0f) {
+        mix = std::clamp(lfo_.value * mixLfo + mixBase + envelope_.value * mixEnv, 0.0f, 1.0f);
+    }
+
+    // Decay reads its targets, not smoothed values: it only acts when a slice wraps.
+    const std::size_t decayT = kDecayTarget;
+    float decay = base_[decayT].target;
+    const float decayLfo = lfoDepth_[decayT].target;
+    const float decayEnv = envDepth_[decayT].target;
+    if (decayLfo > 0.0f || decayEnv != 0.0f) {
+        decay = std::clamp(lfo_.value * decayLfo + decay + envelope_.value * decayEnv, 0.0f, 1.0f);
+    }
+    repeater_.decayFactor = 1.0f - decay;
+
+    repeater_.process(input, mix, output);
+}
+
+}  // namespace formant

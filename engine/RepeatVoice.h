@@ -1,0 +1,71 @@
+// One Repeat voice: captures a slice of the input, then plays it until its total length,
+// forwards or reversed, pitched as tape (faster or slower) or stretched (same length, grains
+// placed by correlation), fading in and out at its gain.
+//
+// Allocation: Repeater::prepare sizes the buffers and the correlation scratch; nothing here
+// allocates, locks or throws. Audio thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace formant {
+
+struct RepeatVoice {
+    // The captured slice (capacity samples each, sized by Repeater::prepare).
+    std::vector<float> left;
+    std::vector<float> right;
+
+    std::uint32_t sliceLength = 0;  // L, samples
+    std::uint32_t totalLength = 0;  // L x repeat count
+    std::uint32_t position = 0;     // samples since the start
+    double readPosition = 0.0;      // Tape mode
+    float pitchRatio = 1.0f;
+
+    float gain = 0.0f;
+    float gainTarget = 0.0f;  // 0 or 1; the voice fades towards it
+    float level = 1.0f;       // the decay applied so far
+
+    bool active = false;
+    bool reverse = false;
+    bool stretch = false;
+
+    // Stretch mode: grains of grainLength samples, each placed by the splice search.
+    std::uint32_t grainsPerSlice = 1;
+    double grainLength = 0.0;
+    std::uint32_t crossfadeLength = 0;
+    std::uint32_t searchRange = 0;
+    std::uint32_t searchStep = 1;
+    std::int64_t currentGrain = -1;  // repeat x grains per slice + grain; -1 before the first
+    double grainOffset = 0.0;
+    double previousGrainOffset = 0.0;
+
+    // The splice search's reference points (left, right): sized by Repeater::prepare to at least
+    // ceil(crossfade / search step) for the longest crossfade.
+    std::vector<std::array<float, 2>> scratch;
+
+    // Adds one sample of the voice (the input itself while capturing) to outLeft and outRight
+    // and returns the gain after this sample. fadeLength: samples of every fade; decay: the
+    // factor each repeat multiplies the level by. The voice goes inactive once faded out.
+    float process(float inLeft, float inRight, float& outLeft, float& outRight, float fadeLength, float decay);
+
+    // The slice at a fractional position 0..L (reversed for a reverse voice), linearly
+    // interpolated with wrap-around at L; edge is the fade of the slice's ends, 0..1.
+    void readAt(double at, float fadeLength, float& outLeft, float& outRight, float& edge) const;
+
+    // Stretch mode: where a grain meant to start at nominal (and read span samples of output)
+    // best continues the previous grain, searched within +-searchRange of it. Bounded work:
+    // about (2 searchRange / searchStep + 2 searchStep) x ceil(crossfade / searchStep) reads.
+    double bestSplice(double nominal, double span);
+
+    // Normalised correlation of a candidate grain start with the reference in scratch.
+    float spliceCorrelation(double candidateStart, std::uint32_t points) const;
+
+private:
+    float stretchSample(std::uint32_t k, float fadeLength, float decay, float& outLeft, float& outRight);
+    // The slice at a position without the edge fade; 0 outside 0..L.
+    void readPlain(double at, float& outLeft, float& outRight) const;
+};
+
+}  // namespace formant

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "EngineProbe.h"
+#include "engine/ParamIds.h"
+#include "engine/RepeatGrid.h"
+
+namespace formant {
+namespace {
+
+constexpr double kRate = 48000.0;
+
+Engine defaultEngine(double rate = kRate) {
+    Engine engine;
+    applyDefaults(engine);
+    EXPECT_TRUE(engine.prepare(rate));
+    return engine;
+}
+
+std::uint64_t slicesStarted(const Engine& engine) { return EngineProbe{engine}.repeater().voiceCounter(); }
+
+TEST(EngineRepeat, AFreeRunningStartTriggersAtOnce) {
+    Engine engine = defaultEngine();
+    engine.setParameter(kIdRepeatChance, 0.0);  // no chance test on a free-running start
+    engine.setParameter(kIdRepeat, 1);
+    renderSilence(engine, 1);
+    EXPECT_EQ(slicesStarted(engine), 1u);
+    EXPECT_TRUE(engine.voiceActive(0));
+}
+
+TEST(EngineRepeat, AStartInsideAPlayingTransportWaitsForTheNextStep) {
+    // 120 BPM, 1/4 steps: from beat 0.3 the next step is 0.7 beats = 16800 samples away.
+    Engine engine = defaultEngine();
+    engine.setTransport(true, 0.3, 120, 0, 0, true);
+    engine.setParameter(kIdRepeat, 1);
+    renderSilence(engine, 16790);
+    EXPECT_EQ(slicesStarted(engine), 0u);
+    EXPECT_FALSE(engine.voiceActive(0));
+    renderSilence(engine, 20);
+    EXPECT_EQ(slicesStarted(engine), 1u);
+
+    // Starting exactly on a step triggers on its first sample.
+    Engine onStep = defaultEngine();
+    onStep.setTransport(true, 2.0, 120, 0, 0, true);
+    onStep.setParameter(kIdRepeat, 1);
+    renderSilence(onStep, 1);
+    EXPECT_EQ(slicesStarted(onStep), 1u);
+}
+
+// Which of `steps` 1/16 grid steps of a playing transport started a slice, from step 0.
+std::vector<bool> stepDecisions(double chance, int steps, double pattern = 0.0) {
+    Engine engine = defaultEngine();
+    engine.setParameter(kIdRepeatRate, 0);  // 1/16: 0.25 beats = 6000 samples at 120 BPM
+    engine.setParameter(kIdRepeatChance, chance);
+    engine.setParameter(kIdRepeatPattern, pattern);
+    engine.setTransport(true, 0.0, 120, 0, 0, true);
+    engine.setParameter(kIdRepeat, 1);
+    std::vector<bool> started;
+    std::uint64_t before = 0;
+    renderSilence(engine, 3000);  // step 0 decided; then each block crosses one step halfway in
+    for (int step = 0; step < steps; ++step) {
+        if (step > 0) renderSilence(engine, 6000);
+        started.push_back(slicesStarted(engine) > before);
+        before = slicesStarted(engine);
+    }
+    return started;
+}
+
+TEST(EngineRepeat, ChanceDecidesEachStepByItsFixedHash) {
+    EXPECT_EQ(stepDecisions(1.0, 16), std::vector<bool>(16, true));
+    EXPECT_EQ(stepDecisions(0.0, 16), std::vector<bool>(16, false));
+
+    const auto first = stepDecisions(0.5, 48);
+    EXPECT_EQ(first, stepDecisions(0.5, 48));  // the same steps decide the same way
+    int starts = 0;
+    for (int step = 0; step < 48; ++step) {
+        EXPECT_EQ(first[step], 0.5 > repeatStepChanceValue(step)) << step;
+        starts += first[step];
+    }
+    EXPECT_GT(starts, 12);
+    EXPECT_LT(starts, 36);
+}
+
+TEST(EngineRepeat, APatternOfAllOnesNeverStartsASlice) {
+    EXPECT_EQ(stepDecisions(1.0, 16, 281474976710655.0), std::vector<bool>(16, false));
+    // Every other sixteenth blocked (grid positions 0, 6, 12, ...: bits 0, 6, 12, ... set).
+    double everyOther = 0.0;
+    for (int bit = 0; bit < 48; bit += 6) everyOther += std::ldexp(1.0, bit);
+    const auto decisions = stepDecisions(1.0, 16, everyOther);
+    for (int step = 0; step < 16; ++step) EXPECT_EQ(decisions[step], step % 2 == 1) << step;
+}
+
+TEST(EngineRepeat, SliceLengthFollowsTempoRateAndSize) {
+    struct Case { double rate; double tempo; double repeatRate; double size; std::uint32_t length; };
+    const Case cases[] = {
+        {48000, 120, 0, 0.05, 2400},  // 1/16 at minimum size: 0.025 s raised to 0.05 s
+        {48000, 120, 0, 0.2, 4800},   // 0.1 s
+        {48000, 10, 4, 0.2, 28800},   // 1/1 at maximum size: 1.2 s limited to 0.6 s
+        {8000, 10, 4, 0.2, 4800},     // the whole buffer but one sample
+        {1000, 10, 4, 0.2, 600},
+        {1000, 10000, 0, 0.05, 64},   // a 1.2 ms step: raised to four 16-sample fades
+    };
+    for (const Case& c : cases) {
+        Engine engine = defaultEngine(c.rate);
+        engine.setTransport(false, 0, c.tempo, 0, 0, false);
+        engine.setParameter(kIdRepeatRate, c.repeatRate);
+        engine.setParameter(kIdRepeatSize, c.size);
+        engine.setParameter(kIdRepeatPitch, 24);  // Stretch at 4x: the most grains
+        engine.setParameter(kIdRepeat, 1);
+        renderSilence(engine, 1);
+        const RepeatVoice& v = EngineProbe{engine}.repeater().voices[0];
+        EXPECT_EQ(v.sliceLength, c.length) << c.rate << " Hz, " << c.tempo << " BPM";
+        EXPECT_FLOAT_EQ(v.pitchRatio, 4.0f);
+        EXPECT_TRUE(v.stretch);
+        EXPECT_EQ(v.totalLength, 8 * c.length);  // Repeat Count 8
+        renderSilence(engine, 2 * v.totalLength);  // plays through inside its buffers
+    }
+}
+
+TEST(EngineRepeat, ResetSilencesTheVoicesAtOnce) {
+    Engine engine = defaultEngine();
+    engine.setParameter(kIdRepeat, 1);
+    renderSilence(engine, 100);
+    ASSERT_TRUE(engine.voiceActive(0));
+    engine.reset();
+    for (int v = 0; v < 3; ++v) EXPECT_FALSE(engine.voiceActive(v));
+}
+
+}  // namespace
+}  // namespace formant
