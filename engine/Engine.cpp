@@ -58,7 +58,7 @@ bool Engine::prepare(double sampleRate) {
         s->setTime(sr, 0.010);
     }
 
-    lfo_.rampLengthSamples = std::max(1.0, sr * 0.002);  // the LFO's reset ramp: 2 ms
+    lfo_.shape.rampLengthSamples = std::max(1.0, sr * 0.002);  // the LFO's reset ramp: 2 ms
 
     // Limiter look-ahead: 1.5 ms.
     lookahead_ = static_cast<std::uint32_t>(std::max(1.0, std::round(sr * 0.0015)));
@@ -81,12 +81,13 @@ bool Engine::prepare(double sampleRate) {
 
     reset();
 
-    lfo_.value = lfoShape(lfo_.rateCyclesPerBeat, lfo_.rampLengthSamples, transport_.positionBeats,
-                          transport_.beatsPerSample);
+    lfo_.value = static_cast<float>(lfoShape(lfo_.shape, transport_.positionBeats, transport_.beatsPerSample));
     lfo_.expectedPosition = transport_.positionBeats;
     lfo_.jumpOffset = 0.0f;
     lfo_.resetPending = false;
+    if (vowelSteps_.active) updateVowelSequence();
     vowelRestart_ = false;
+    updateModulation(true);
     return true;
 }
 
@@ -145,12 +146,14 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         stepLfo();
         stepEnvelope(x[0], x[1]);
+        if (vowelSteps_.active) updateVowelSequence();
 
         const double step = transport_.beatsPerSample;
         transport_.positionBeats += step;
         transport_.beatsSinceTransportCall += step;
         beatsSinceTrigger_ += step;
         checkLoopWrap();
+        if (!modulationSettled_ || modulationActive_) updateModulation(false);
 
         stepOversamplingFade();
 
@@ -170,12 +173,12 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
 void Engine::stepLfo() {
     const double position = transport_.positionBeats;
     const double bps = transport_.beatsPerSample;
-    const float raw = lfoShape(lfo_.rateCyclesPerBeat, lfo_.rampLengthSamples, position, bps);
+    const float raw = static_cast<float>(lfoShape(lfo_.shape, position, bps));
     if (lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps) {
         // A new rate or a transport jump: glide from where the LFO was to the new phase.
         lfo_.jumpOffset = lfo_.value - raw;
         lfo_.resetPending = false;
-        lfo_.offsetStep = static_cast<float>(std::fabs(lfo_.jumpOffset) / lfo_.rampLengthSamples);
+        lfo_.offsetStep = static_cast<float>(std::fabs(lfo_.jumpOffset) / lfo_.shape.rampLengthSamples);
     } else if (lfo_.jumpOffset > 0.0f) {
         lfo_.jumpOffset = std::max(0.0f, lfo_.jumpOffset - lfo_.offsetStep);
     } else if (lfo_.jumpOffset < 0.0f) {

@@ -16,10 +16,13 @@
 #include <limits>
 #include <vector>
 
+#include "engine/FilterResponse.h"
+#include "engine/LfoShape.h"
 #include "engine/MirrorRing.h"
 #include "engine/Oversampler.h"
 #include "engine/Repeater.h"
 #include "engine/Smoother.h"
+#include "engine/StateVariableFilter.h"
 #include "engine/Transport.h"
 
 namespace formant {
@@ -80,6 +83,10 @@ public:
     // Stores the Vowel Steps pattern (low 48 bits) and whether the steps are active.
     void setVowelSteps(std::uint64_t pattern);
 
+    // Target t's value 0..1 at this moment from the unsmoothed base and depths, under a plain
+    // sawtooth LFO (no reset ramp). The Repeat stage reads its targets through it.
+    float modulated(int t) const;
+
 private:
     friend struct EngineProbe;
 
@@ -93,6 +100,18 @@ private:
     void noteVowelRestart();
     void stepLfo();
     void stepEnvelope(float left, float right);
+
+    // Control-rate update of the eleven targets that shape the filter and formant: every
+    // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
+    // at once.
+    void updateModulation(bool force);
+    // filterResponse with this engine's modulated values, rate and applied vowel glide.
+    void response(ResponseCoefficients& out, bool filter, bool formants, bool gain) const;
+    // The running filter and formant coefficients from the current ones, for the first
+    // pass's factor.
+    void deriveRunningCoefficients();
+    // The vowel-step sequencer: which step sounds and how far the glide into it has come.
+    void updateVowelSequence();
 
     // Rate.
     double sampleRate_ = 48000.0;
@@ -135,8 +154,7 @@ private:
     std::array<Smoother, kModTargets> lfoDepth_{};
     std::array<Smoother, kModTargets> envDepth_{};
     struct Lfo {
-        double rateCyclesPerBeat = 1.0;
-        double rampLengthSamples = 96.0;
+        LfoRate shape;  // rate in cycles per beat, reset ramp in samples
         double expectedPosition = 0.0;
         bool resetPending = false;
         float value = 0.0f;
@@ -151,16 +169,50 @@ private:
         float value = 0.0f;
     } envelope_;
     bool modulationSettled_ = false;
+    bool modulationActive_ = false;
     bool vowelRestart_ = false;
+    // The targets' modulated values (Cutoff .. Formant Shift, indices 0..10, are kept here).
+    std::array<float, kModTargets> modulated_{};
+    // Current coefficients and their per-sample increments while a ramp runs.
+    ResponseCoefficients coefficients_{};
+    ResponseCoefficients increments_{};
+    int blockCounter_ = 0;
+    int rampBlocks_ = 0;
+    bool coefficientsPending_ = false;
+    bool rampRunning_ = false;
+    bool restartRamp_ = false;
+    bool pendingFilter_ = false;
+    bool pendingFormant_ = false;
+    bool pendingGain_ = false;
+    VowelGlide applied_;  // the glide values last applied to the formant coefficients
     struct VowelSteps {
         std::uint64_t pattern = 0;  // 16 slots of 3 bits
         std::uint64_t octaves = 0;  // 16 slots of 2 bits
         bool active = false;
         bool bypass = false;
         float glide = 0.4f;
+        double barLength = -1.0;
+        int stepCount = 1;
         int currentStep = -1;
+        int lastStep = -1;
+        int currentCode = 0;  // 0 none, 1..5 A, E, I, O, U
+        int previousCode = 0;
+        int currentOctaveStep = 0;  // -1, 0, +1
+        int previousOctaveStep = 0;
+        float currentPosition = 0.0f;
+        float previousPosition = 0.0f;
+        float glideProgress = 1.0f;
+        float currentOctave = 0.0f;
+        float previousOctave = 0.0f;
+        bool hasVowel = false;
         bool octavesChanged = false;
     } vowelSteps_;
+
+    // Running filter and formant coefficients (derived from coefficients_).
+    SvfCoefficients svf_;
+    float lowAllpassCoefficient_ = 0.0f;  // G / (1 + G) at the host rate, for the low band
+    float formantG_[3] = {};
+    float formantD_[3] = {};
 
     // Mix and output.
     Smoother mix_{1.0f, 1.0f, 1.0f};
