@@ -16,13 +16,16 @@
 #include <limits>
 #include <vector>
 
+#include "engine/BiteDrive.h"
 #include "engine/FilterResponse.h"
 #include "engine/LfoShape.h"
+#include "engine/LookaheadLimiter.h"
 #include "engine/MirrorRing.h"
 #include "engine/Oversampler.h"
 #include "engine/Repeater.h"
 #include "engine/Smoother.h"
 #include "engine/StateVariableFilter.h"
+#include "engine/SubSplit.h"
 #include "engine/Transport.h"
 
 namespace formant {
@@ -56,7 +59,12 @@ public:
                       double loopEndBeats, bool hasBeats);
 
     // Frames firstFrame .. endFrame - 1 of two channels. Each frame's input is read before its
-    // output is written, so input and output may be the same buffers.
+    // output is written, so input and output may be the same buffers. Never allocates, locks
+    // or throws. Per frame, in this order:
+    //   input guard (non-finite -> 0) -> LFO -> envelope -> vowel steps -> Repeat grid ->
+    //   position -> modulation -> sub split (110 Hz) -> Repeat voices -> oversampling fade ->
+    //   [oversampled: Bite -> filter] -> formant peaks -> Mix with the all-passed dry ->
+    //   low band back -> look-ahead limiter -> Output Level -> Bypass (latency-matched).
     void render(const float* const* input, float* const* output, std::uint32_t firstFrame,
                 std::uint32_t endFrame);
 
@@ -101,6 +109,19 @@ private:
     void stepLfo();
     void stepEnvelope(float left, float right);
 
+    // The Repeat stage's two places in the render loop: the grid and trigger decision (while
+    // Repeat is on, before the position advances), and the voices mixed with the guarded
+    // input x into r (Repeat Mix and decay, then the voices).
+    void stepRepeatGrid();
+    void mixRepeat(const float (&x)[2], float (&r)[2]);
+
+    // Render stages (one frame each).
+    void splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]);
+    void clearSubSplit();
+    void highPassRepeat(float (&r)[2], float sub);
+    float firstPassChannel(int c, float r, const SvfWeights& weights, float bite, float filterBypass, float formantMix);
+    void clearWetState();
+
     // Control-rate update of the eleven targets that shape the filter and formant: every
     // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
     // at once.
@@ -130,10 +151,10 @@ private:
     std::array<Ring, 2> secondDry_;
     std::array<Ring, 2> lowBand_;
 
-    // Filter and formant signal state (coefficients arrive with the filter stage).
-    float filterState_[2][2] = {};
-    float formantState_[3][2][2] = {};
-    float bandAllpass_[2] = {};
+    // Filter and formant signal state, per channel.
+    std::array<SvfState, 2> svfState_{};  // the filter and its band all-pass
+    float formantState_[3][2][2] = {};    // peak, channel, (z1, z2)
+    BiteDrive bite_;
     double dcCoefficient_ = 0.0;
     double dcState_[2] = {};
 
@@ -228,12 +249,11 @@ private:
     float ceilingDb_ = 0.0f;
     float ceilingGain_ = 1.0f;
     std::uint32_t lookahead_ = 0;
+    LookaheadLimiter limiter_;
     std::vector<std::array<float, 2>> bypassDelay_;  // L + 37 frames once prepared
     std::size_t bypassIndex_ = 0;
-    double subA1_ = 0.0;
-    double subA2_ = 0.0;
-    double subA3_ = 0.0;
-    double subState_[2][10] = {};
+    SubSplitCoefficients subSplit_;
+    double subState_[2][10] = {};  // per channel: five sections of (s1, s2)
     bool subCleared_ = true;
     float dryAllpass_[2] = {};
     float lowAllpass_[2] = {};
