@@ -152,6 +152,10 @@ TEST(EngineFrame, OversamplingChangeFadesOutStaysSilentFor37SamplesAndFadesIn) {
     ASSERT_TRUE(engine.prepare(48000));  // fade step 1/96: 2 ms
     EngineProbe probe{engine};
     const double dcAt1x = probe.dcCoefficient();
+    // Mid-tone: a 200 Hz sine, whose output never jumps while the chain is swapped.
+    const auto tone = [](int i) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * 200 * i / 48000.0)); };
+    float previousOut = 0.0f;
+    for (int i = 0; i < 4800; ++i) previousOut = renderBlock(engine, StereoBlock(1, tone(i))).left[0];
     engine.setParameter(kIdOversampling, 2);  // 4x
     EXPECT_EQ(probe.requestedFactor(), 4);
 
@@ -159,7 +163,9 @@ TEST(EngineFrame, OversamplingChangeFadesOutStaysSilentFor37SamplesAndFadesIn) {
     int silent = 0;
     int fadeIn = 0;
     for (int i = 0; i < 1000; ++i) {
-        renderSilence(engine, 1);
+        const float out = renderBlock(engine, StereoBlock(1, tone(4800 + i))).left[0];
+        ASSERT_LT(std::fabs(out - previousOut), 0.05f) << i;
+        previousOut = out;
         const float f = probe.fadeLevel();
         if (probe.firstFactor() == 1) {
             ++fadeOut;
