@@ -6,7 +6,7 @@ namespace formant {
 
 void adjustForOversampling(int factor, double k, double& g, double& kk) {
     const double f = factor;
-    // The host-rate filter's pole pair as z^2 + q z + p... described by p and q.
+    // p and q describe the host-rate filter's pair of poles.
     const double d2 = 2.0 / ((g + k) * g + 1.0);
     const double a = (kk - g * g) * d2;
     const double b = (kk + g * g) * d2;

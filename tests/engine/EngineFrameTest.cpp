@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "EngineFixture.h"
 #include "EngineProbe.h"
@@ -153,7 +154,7 @@ TEST(EngineFrame, OversamplingChangeFadesOutStaysSilentFor37SamplesAndFadesIn) {
     EngineProbe probe{engine};
     const double dcAt1x = probe.dcCoefficient();
     // Mid-tone: a 200 Hz sine, whose output never jumps while the chain is swapped.
-    const auto tone = [](int i) { return 0.5f * static_cast<float>(std::sin(2 * M_PI * 200 * i / 48000.0)); };
+    const auto tone = [](int i) { return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 200 * i / 48000.0)); };
     float previousOut = 0.0f;
     for (int i = 0; i < 4800; ++i) previousOut = renderBlock(engine, StereoBlock(1, tone(i))).left[0];
     engine.setParameter(kIdOversampling, 2);  // 4x
@@ -182,7 +183,7 @@ TEST(EngineFrame, OversamplingChangeFadesOutStaysSilentFor37SamplesAndFadesIn) {
     EXPECT_NEAR(fadeOut, 95, 1);  // the 96th step reaches 0 and switches
     EXPECT_NEAR(silent, 38, 1);   // -37 steps back up to 0
     EXPECT_NEAR(fadeIn, 95, 1);
-    EXPECT_NEAR(probe.dcCoefficient(), 1.0 - std::exp(-10.0 * M_PI / (4 * 48000.0)), 1e-15);
+    EXPECT_NEAR(probe.dcCoefficient(), 1.0 - std::exp(-10.0 * std::numbers::pi / (4 * 48000.0)), 1e-15);
     EXPECT_LT(probe.dcCoefficient(), dcAt1x);
 }
 
