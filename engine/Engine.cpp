@@ -16,6 +16,9 @@ float guardSample(float x) {
     return std::clamp(x, -100000.0f, 100000.0f);
 }
 
+constexpr double kSubSplitHz = 110.0;
+constexpr std::size_t kFormantMixTarget = 3;  // index of Formant Mix among the modulated values
+
 double dcBlockerCoefficient(int factor, double sampleRate) {
     // A 5 Hz one-pole at the oversampled rate: 1 - exp(-2 pi 5 / rate).
     return 1.0 - std::exp(-10.0 * std::numbers::pi / (factor * sampleRate));
@@ -59,23 +62,20 @@ bool Engine::prepare(double sampleRate) {
         s->setTime(sr, 0.010);
     }
 
-    lfo_.rampLengthSamples = std::max(1.0, sr * 0.002);  // the LFO's reset ramp: 2 ms
+    lfo_.shape.rampLengthSamples = std::max(1.0, sr * 0.002);  // the LFO's reset ramp: 2 ms
 
     repeater_.prepare(sr);
 
     // Limiter look-ahead: 1.5 ms.
     lookahead_ = static_cast<std::uint32_t>(std::max(1.0, std::round(sr * 0.0015)));
+    limiter_.prepare(lookahead_, sr);
     // Bypass delay: the wet path's L - 1 + 37 samples, plus the slot being written.
     bypassDelay_.assign(lookahead_ + kChainLatency, std::array<float, 2>{0.0f, 0.0f});
 
     firstFactor_ = secondFactor_ = normaliseOversamplingFactor(requestedFactor_);
     dcCoefficient_ = dcBlockerCoefficient(firstFactor_, sr);
 
-    // Sub split: TPT state-variable sections at 110 Hz with damping sqrt 2.
-    const double g = std::tan(110.0 * std::numbers::pi / sr);
-    subA1_ = 1.0 / (1.0 + g * (g + std::numbers::sqrt2));
-    subA2_ = g * subA1_;
-    subA3_ = g * subA2_;
+    subSplit_ = SubSplitCoefficients::at(kSubSplitHz, sr);
 
     fadeLevel_ = 1.0f;
     fadeStep_ = static_cast<float>(1.0 / (sr * 0.002));  // 2 ms fades on a factor change
@@ -84,21 +84,23 @@ bool Engine::prepare(double sampleRate) {
 
     reset();
 
-    lfo_.value = lfoShape(lfo_.rateCyclesPerBeat, lfo_.rampLengthSamples, transport_.positionBeats,
-                          transport_.beatsPerSample);
+    lfo_.value = static_cast<float>(lfoShape(lfo_.shape, transport_.positionBeats, transport_.beatsPerSample));
     lfo_.expectedPosition = transport_.positionBeats;
     lfo_.jumpOffset = 0.0f;
     lfo_.resetPending = false;
+    if (vowelSteps_.active) updateVowelSequence();
     vowelRestart_ = false;
+    updateModulation(true);
     return true;
 }
 
 void Engine::reset() {
-    for (auto& channel : filterState_) std::fill(std::begin(channel), std::end(channel), 0.0f);
+    svfState_.fill(SvfState{});
     for (auto& peak : formantState_)
         for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
 
     repeater_.silence();
+    limiter_.reset();
 
     for (Oversampler& os : firstPass_) os.clear();
     for (Oversampler& os : secondPass_) os.clear();
@@ -109,7 +111,6 @@ void Engine::reset() {
     std::fill(bypassDelay_.begin(), bypassDelay_.end(), std::array<float, 2>{0.0f, 0.0f});
     bypassIndex_ = 0;
     std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
-    std::fill(std::begin(bandAllpass_), std::end(bandAllpass_), 0.0f);
     std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
 
     for (auto& channel : subState_) std::fill(std::begin(channel), std::end(channel), 0.0);
@@ -138,28 +139,104 @@ void Engine::stepOversamplingFade() {
     for (Oversampler& os : firstPass_) os.clear();
     for (Oversampler& os : secondPass_) os.clear();
     dcCoefficient_ = dcBlockerCoefficient(firstFactor_, sampleRate_);
+    deriveRunningCoefficients();
     // Stay below 0 (silent) while the cleared chain fills, then fade in.
     fadeLevel_ = -static_cast<float>(Oversampler::kLatency) * fadeStep_;
 }
 
 void Engine::render(const float* const* input, float* const* output, std::uint32_t firstFrame,
                     std::uint32_t endFrame) {
+    if (lookahead_ == 0) {
+        // Not prepared: no rate, no coefficients. The guarded input passes through.
+        for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
+            output[0][i] = guardSample(input[0][i]);
+            output[1][i] = guardSample(input[1][i]);
+        }
+        return;
+    }
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         stepLfo();
         stepEnvelope(x[0], x[1]);
-        stepRepeatGrid();
+        if (vowelSteps_.active) updateVowelSequence();
+        if (repeatOn_) stepRepeatGrid();
 
         const double step = transport_.beatsPerSample;
         transport_.positionBeats += step;
         transport_.beatsSinceTransportCall += step;
         beatsSinceTrigger_ += step;
         checkLoopWrap();
+        if (!modulationSettled_ || modulationActive_) updateModulation(false);
 
-        float repeated[2];
-        renderRepeat(x, repeated);  // feeds the filter stage once it is built
+        // Sub split: the low band bypasses everything up to the limiter.
+        float low[2] = {0.0f, 0.0f};
+        float dry[2] = {x[0], x[1]};
+        const float sub = sub_.step();
+        splitSub(x, low, dry);
+
+        float r[2];
+        renderRepeat(x, r);
+        if (sub > 0.0f) highPassRepeat(r, sub);
 
         stepOversamplingFade();
+        const float formantBypass = formantBypass_.step();
+        const float filterBypass = filterBypass_.step();
+        const float bite = filterBite_.step();
+        if (bite > 0.0f) {
+            bite_.setDrive(coefficients_[kDrive]);
+        } else {
+            dcState_[0] = dcState_[1] = 0.0;
+        }
+        const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
+
+        // Wet: Bite and filter oversampled, then the formant peaks.
+        const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
+        float wet[2];
+        for (int c = 0; c < 2; ++c) wet[c] = firstPassChannel(c, r[c], weights, bite, filterBypass, formantMix);
+        if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
+            clearWetState();
+            wet[0] = wet[1] = 0.0f;
+        }
+
+        const float mix = mix_.step();
+        // The dry substitutes take over while the wet chain fades on a factor change.
+        const float fade = std::max(0.0f, fadeLevel_);
+        const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
+        const int factor = secondFactor_;
+        float out[2];
+        for (int c = 0; c < 2; ++c) {
+            // Dry: all-passed at the cutoff at the oversampled rate, so it lines up with the wet.
+            secondDry_[c].push(dry[c]);
+            float buffer[Oversampler::kMaxFactor];
+            secondPass_[c].up(dry[c], factor, buffer);
+            float& a = dryAllpass_[c];
+            for (int j = 0; j < factor; ++j) {
+                const float s = buffer[j];
+                const float w = (s - a) * svf_.allpass;
+                const float l = w + a;
+                a = l + w;
+                buffer[j] = 2.0f * l - s;
+            }
+            const float ap = secondPass_[c].down(buffer, factor);
+            const float dryValue = ap + (secondDry_[c].at(Oversampler::kLatency) - ap) * substitute;
+            out[c] = (1.0f - mix) * dryValue + mix * wet[c];
+
+            if (!subCleared_) {
+                lowBand_[c].push(low[c]);
+                const float b = lowBand_[c].at(Oversampler::kLatency);
+                float& la = lowAllpass_[c];
+                const float w = (b - la) * lowAllpassCoefficient_;
+                const float l = w + la;
+                la = l + w;
+                const float lap = 2.0f * l - b;
+                out[c] += lap + (b - lap) * substitute;
+            }
+        }
+
+        limiter_.process(out[0], out[1], ceilingGain_);
+        const float level = outputLevel_.step();
+        out[0] *= level;
+        out[1] *= level;
 
         // Latency-matched dry path: the pair leaving the delay is L - 1 + 37 samples old.
         float delayed[2] = {x[0], x[1]};
@@ -169,20 +246,101 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
             delayed[0] = bypassDelay_[bypassIndex_][0];
             delayed[1] = bypassDelay_[bypassIndex_][1];
         }
-        output[0][i] = delayed[0];
-        output[1][i] = delayed[1];
+        const float b = bypass_.step();
+        gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * limiter_.outputGain() + b);
+        output[0][i] = (1.0f - b) * out[0] + b * delayed[0];
+        output[1][i] = (1.0f - b) * out[1] + b * delayed[1];
     }
+}
+
+void Engine::splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]) {
+    const float s = sub_.current;
+    if (s <= 0.0f) {
+        if (!subCleared_) clearSubSplit();
+        return;
+    }
+    subCleared_ = false;
+    for (int c = 0; c < 2; ++c) {
+        double* state = subState_[c];
+        double high1, low1, high2, low2, unused;
+        subSection(subSplit_, x[c], state, high1, low1);
+        subSection(subSplit_, low1, state + 2, unused, low2);
+        subSection(subSplit_, high1, state + 4, high2, unused);
+        low[c] = static_cast<float>(low2 * s);
+        high[c] = static_cast<float>(x[c] + (high2 - x[c]) * s);
+    }
+}
+
+void Engine::clearSubSplit() {
+    for (auto& channel : subState_) std::fill(std::begin(channel), std::end(channel), 0.0);
+    for (Ring& r : lowBand_) r.clear();
+    std::fill(std::begin(lowAllpass_), std::end(lowAllpass_), 0.0f);
+    subCleared_ = true;
+}
+
+void Engine::highPassRepeat(float (&r)[2], float sub) {
+    // Two more high-pass sections keep the Repeat's own lows out of the wet path.
+    for (int c = 0; c < 2; ++c) {
+        double* state = subState_[c];
+        double high4, high5, unused;
+        subSection(subSplit_, r[c], state + 6, high4, unused);
+        subSection(subSplit_, high4, state + 8, high5, unused);
+        r[c] = static_cast<float>(r[c] + (high5 - r[c]) * sub);
+    }
+}
+
+float Engine::firstPassChannel(int c, float r, const SvfWeights& weights, float bite, float filterBypass,
+                               float formantMix) {
+    firstDry_[c].push(r);
+    const int factor = firstFactor_;
+    float buffer[Oversampler::kMaxFactor];
+    firstPass_[c].up(r, factor, buffer);
+    SvfState& state = svfState_[c];
+    double& dc = dcState_[c];
+    for (int j = 0; j < factor; ++j) {
+        float x = buffer[j];
+        if (bite > 0.0f) {
+            const float y = bite_.shape(x);
+            dc += (y - dc) * dcCoefficient_;
+            x += (static_cast<float>(y - dc) - x) * bite;
+        }
+        buffer[j] = svfStep(svf_, weights, state, x);
+    }
+    const float y = firstPass_[c].down(buffer, factor) * std::max(0.0f, fadeLevel_);
+
+    // Back at the host rate: the formant peaks on the filtered (or, bypassed, the dry) signal.
+    const float pre = y + (firstDry_[c].at(Oversampler::kLatency) - y) * filterBypass;
+    float peaks = 0.0f;
+    for (int p = 0; p < 3; ++p) {
+        float* z = formantState_[p][c];
+        const float v = ((pre - z[1]) * formantG_[p] + z[0]) * formantD_[p];
+        const float l = formantG_[p] * v + z[1];
+        z[0] = 2.0f * v - z[0];
+        z[1] = 2.0f * l - z[1];
+        peaks += v;
+    }
+    return pre + (peaks * coefficients_[kFormantGain] - pre) * formantMix;
+}
+
+void Engine::clearWetState() {
+    // A filter or peak that left the numbers: start again from silence.
+    svfState_.fill(SvfState{});
+    for (auto& peak : formantState_)
+        for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
+    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
+    for (Oversampler& os : firstPass_) os.clear();
+    for (Oversampler& os : secondPass_) os.clear();
 }
 
 void Engine::stepLfo() {
     const double position = transport_.positionBeats;
     const double bps = transport_.beatsPerSample;
-    const float raw = lfoShape(lfo_.rateCyclesPerBeat, lfo_.rampLengthSamples, position, bps);
+    const float raw = static_cast<float>(lfoShape(lfo_.shape, position, bps));
     if (lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps) {
         // A new rate or a transport jump: glide from where the LFO was to the new phase.
         lfo_.jumpOffset = lfo_.value - raw;
         lfo_.resetPending = false;
-        lfo_.offsetStep = static_cast<float>(std::fabs(lfo_.jumpOffset) / lfo_.rampLengthSamples);
+        lfo_.offsetStep = static_cast<float>(std::fabs(lfo_.jumpOffset) / lfo_.shape.rampLengthSamples);
     } else if (lfo_.jumpOffset > 0.0f) {
         lfo_.jumpOffset = std::max(0.0f, lfo_.jumpOffset - lfo_.offsetStep);
     } else if (lfo_.jumpOffset < 0.0f) {

@@ -16,10 +16,16 @@
 #include <limits>
 #include <vector>
 
+#include "engine/BiteDrive.h"
+#include "engine/FilterResponse.h"
+#include "engine/LfoShape.h"
+#include "engine/LookaheadLimiter.h"
 #include "engine/MirrorRing.h"
 #include "engine/Oversampler.h"
 #include "engine/Repeater.h"
 #include "engine/Smoother.h"
+#include "engine/StateVariableFilter.h"
+#include "engine/SubSplit.h"
 #include "engine/Transport.h"
 
 namespace formant {
@@ -53,7 +59,12 @@ public:
                       double loopEndBeats, bool hasBeats);
 
     // Frames firstFrame .. endFrame - 1 of two channels. Each frame's input is read before its
-    // output is written, so input and output may be the same buffers.
+    // output is written, so input and output may be the same buffers. Never allocates, locks
+    // or throws. Per frame, in this order:
+    //   input guard (non-finite -> 0) -> LFO -> envelope -> vowel steps -> Repeat grid ->
+    //   position -> modulation -> sub split (110 Hz) -> Repeat voices -> oversampling fade ->
+    //   [oversampled: Bite -> filter] -> formant peaks -> Mix with the all-passed dry ->
+    //   low band back -> look-ahead limiter -> Output Level -> Bypass (latency-matched).
     void render(const float* const* input, float* const* output, std::uint32_t firstFrame,
                 std::uint32_t endFrame);
 
@@ -75,8 +86,6 @@ public:
 
     // Whether the Repeat Pattern bit of a grid step is set.
     bool patternHit(std::int64_t step) const;
-    // A modulation target's value (0..1) now, from its unsmoothed base and depths.
-    float modulated(int target) const;
 
     // The Repeat stage, per sample (render loop): stepRepeatGrid before the position advances
     // (the grid and the trigger decision; nothing while Repeat is off); renderRepeat after the
@@ -92,6 +101,10 @@ public:
     // Stores the Vowel Steps pattern (low 48 bits) and whether the steps are active.
     void setVowelSteps(std::uint64_t pattern);
 
+    // Target t's value 0..1 at this moment from the unsmoothed base and depths, under a plain
+    // sawtooth LFO (no reset ramp). The Repeat stage reads its targets through it.
+    float modulated(int t) const;
+
 private:
     friend struct EngineProbe;
 
@@ -105,6 +118,25 @@ private:
     void noteVowelRestart();
     void stepLfo();
     void stepEnvelope(float left, float right);
+
+    // Render stages (one frame each).
+    void splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]);
+    void clearSubSplit();
+    void highPassRepeat(float (&r)[2], float sub);
+    float firstPassChannel(int c, float r, const SvfWeights& weights, float bite, float filterBypass, float formantMix);
+    void clearWetState();
+
+    // Control-rate update of the eleven targets that shape the filter and formant: every
+    // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
+    // at once.
+    void updateModulation(bool force);
+    // filterResponse with this engine's modulated values, rate and applied vowel glide.
+    void response(ResponseCoefficients& out, bool filter, bool formants, bool gain) const;
+    // The running filter and formant coefficients from the current ones, for the first
+    // pass's factor.
+    void deriveRunningCoefficients();
+    // The vowel-step sequencer: which step sounds and how far the glide into it has come.
+    void updateVowelSequence();
 
     // Rate.
     double sampleRate_ = 48000.0;
@@ -123,10 +155,10 @@ private:
     std::array<Ring, 2> secondDry_;
     std::array<Ring, 2> lowBand_;
 
-    // Filter and formant signal state (coefficients arrive with the filter stage).
-    float filterState_[2][2] = {};
-    float formantState_[3][2][2] = {};
-    float bandAllpass_[2] = {};
+    // Filter and formant signal state, per channel.
+    std::array<SvfState, 2> svfState_{};  // the filter and its band all-pass
+    float formantState_[3][2][2] = {};    // peak, channel, (z1, z2)
+    BiteDrive bite_;
     double dcCoefficient_ = 0.0;
     double dcState_[2] = {};
 
@@ -147,8 +179,7 @@ private:
     std::array<Smoother, kModTargets> lfoDepth_{};
     std::array<Smoother, kModTargets> envDepth_{};
     struct Lfo {
-        double rateCyclesPerBeat = 1.0;
-        double rampLengthSamples = 96.0;
+        LfoRate shape;  // rate in cycles per beat, reset ramp in samples
         double expectedPosition = 0.0;
         bool resetPending = false;
         float value = 0.0f;
@@ -163,16 +194,50 @@ private:
         float value = 0.0f;
     } envelope_;
     bool modulationSettled_ = false;
+    bool modulationActive_ = false;
     bool vowelRestart_ = false;
+    // The targets' modulated values (Cutoff .. Formant Shift, indices 0..10, are kept here).
+    std::array<float, kModTargets> modulated_{};
+    // Current coefficients and their per-sample increments while a ramp runs.
+    ResponseCoefficients coefficients_{};
+    ResponseCoefficients increments_{};
+    int blockCounter_ = 0;
+    int rampBlocks_ = 0;
+    bool coefficientsPending_ = false;
+    bool rampRunning_ = false;
+    bool restartRamp_ = false;
+    bool pendingFilter_ = false;
+    bool pendingFormant_ = false;
+    bool pendingGain_ = false;
+    VowelGlide applied_;  // the glide values last applied to the formant coefficients
     struct VowelSteps {
         std::uint64_t pattern = 0;  // 16 slots of 3 bits
         std::uint64_t octaves = 0;  // 16 slots of 2 bits
         bool active = false;
         bool bypass = false;
         float glide = 0.4f;
+        double barLength = -1.0;
+        int stepCount = 1;
         int currentStep = -1;
+        int lastStep = -1;
+        int currentCode = 0;  // 0 none, 1..5 A, E, I, O, U
+        int previousCode = 0;
+        int currentOctaveStep = 0;  // -1, 0, +1
+        int previousOctaveStep = 0;
+        float currentPosition = 0.0f;
+        float previousPosition = 0.0f;
+        float glideProgress = 1.0f;
+        float currentOctave = 0.0f;
+        float previousOctave = 0.0f;
+        bool hasVowel = false;
         bool octavesChanged = false;
     } vowelSteps_;
+
+    // Running filter and formant coefficients (derived from coefficients_).
+    SvfCoefficients svf_;
+    float lowAllpassCoefficient_ = 0.0f;  // G / (1 + G) at the host rate, for the low band
+    float formantG_[3] = {};
+    float formantD_[3] = {};
 
     // Mix and output.
     Smoother mix_{1.0f, 1.0f, 1.0f};
@@ -188,12 +253,11 @@ private:
     float ceilingDb_ = 0.0f;
     float ceilingGain_ = 1.0f;
     std::uint32_t lookahead_ = 0;
+    LookaheadLimiter limiter_;
     std::vector<std::array<float, 2>> bypassDelay_;  // L + 37 frames once prepared
     std::size_t bypassIndex_ = 0;
-    double subA1_ = 0.0;
-    double subA2_ = 0.0;
-    double subA3_ = 0.0;
-    double subState_[2][10] = {};
+    SubSplitCoefficients subSplit_;
+    double subState_[2][10] = {};  // per channel: five sections of (s1, s2)
     bool subCleared_ = true;
     float dryAllpass_[2] = {};
     float lowAllpass_[2] = {};

@@ -114,8 +114,8 @@ void Engine::setParameter(std::uint32_t id, double v) {
         break;
     case kIdLfoRate: {
         const double rate = kLfoRateCyclesPerBeat[static_cast<std::size_t>(lfoRateIndex(v))];
-        if (!lfo_.resetPending && rate == lfo_.rateCyclesPerBeat) break;
-        lfo_.rateCyclesPerBeat = rate;
+        if (!lfo_.resetPending && rate == lfo_.shape.cyclesPerBeat) break;
+        lfo_.shape.cyclesPerBeat = rate;
         lfo_.resetPending = true;
         break;
     }

@@ -4,9 +4,15 @@
 
 namespace formant {
 
+// What shapes the LFO: its rate and the length of its reset ramp.
+struct LfoRate {
+    double cyclesPerBeat = 1.0;
+    double rampLengthSamples = 96.0;
+};
+
 // Value in -1..1 at a beat position: -1 at each whole cycle, climbing to +1 just before the
-// next; the drop takes rampLengthSamples samples (half of it each side of the cycle start,
-// at most a quarter cycle each side).
-float lfoShape(double rateCyclesPerBeat, double rampLengthSamples, double positionBeats, double beatsPerSample);
+// next; the drop takes rampLengthSamples samples of beatsPerSample beats (half of it each side
+// of the cycle start, at most a quarter cycle each side).
+double lfoShape(const LfoRate& lfo, double positionBeats, double beatsPerSample);
 
 }  // namespace formant

@@ -22,11 +22,11 @@ double vowelFormantHz(int formantIndex, double vowelPosition) {
     return std::exp(f * std::log(kVowelFormants[s + 1][i] / a) + (1.0 - f) * std::log(kVowelFormants[s][i] / a));
 }
 
-double vowelGlideHz(int formantIndex, double vowelPosition, double previousVowelPosition, double glideProgress) {
-    const double target = vowelFormantHz(formantIndex, vowelPosition);
-    if (!(glideProgress < 1.0)) return target;
-    const double from = vowelFormantHz(formantIndex, previousVowelPosition);
-    return std::exp(glideProgress * std::log(target) + (1.0 - glideProgress) * std::log(from));
+double vowelGlideHz(int formantIndex, double from, double to, double fraction) {
+    const double target = vowelFormantHz(formantIndex, to);
+    if (!(fraction < 1.0)) return target;
+    const double start = vowelFormantHz(formantIndex, from);
+    return std::exp(fraction * std::log(target) + (1.0 - fraction) * std::log(start));
 }
 
 double formantShiftRatio(double shift) { return std::exp2((24.0 * unitRange(shift) - 12.0) / 12.0); }

@@ -9,9 +9,9 @@ namespace formant {
 // formant i of vowel A. Positions outside 0..1 are limited; NaN counts as A.
 double vowelFormantHz(int formantIndex, double vowelPosition);
 
-// The ratio during a glide from the previous vowel (progress 0) to the vowel (progress 1),
-// geometric in between.
-double vowelGlideHz(int formantIndex, double vowelPosition, double previousVowelPosition, double glideProgress);
+// The ratio during a glide from vowel position `from` (fraction 0) to `to` (fraction 1 and
+// above), geometric in between.
+double vowelGlideHz(int formantIndex, double from, double to, double fraction);
 
 // Formant Shift (0..1 for -12..+12 semitones) as a frequency ratio 0.5..2.
 double formantShiftRatio(double shift);

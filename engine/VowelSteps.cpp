@@ -38,10 +38,10 @@ int vowelStepOctave(std::uint64_t pattern, std::uint64_t octaves, int step, int 
     }
 }
 
-double sliceFade(double x, double step, double beatsPerBar, double glideBeats) {
-    const double remaining = 4.0 * beatsPerBar - step;  // sixteenths left in the bar
+double sliceFade(double position, int start, double barBeats, double glideBeats) {
+    const double remaining = 4.0 * barBeats - start;  // sixteenths left in the bar
     if (!(glideBeats > 0.0) || !(remaining > 0.0)) return 1.0;
-    const double t = x - step;
+    const double t = position - start;
     const double progress = 4.0 * glideBeats > remaining ? t / remaining : t * 0.25 / glideBeats;
     return std::clamp(progress, 0.0, 1.0);
 }

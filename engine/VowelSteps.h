@@ -17,9 +17,9 @@ int vowelStepAt(std::uint64_t pattern, int step, int count);
 // The octave (-1, 0 or +1) of `step`; 0 when no step of the pattern holds a vowel.
 int vowelStepOctave(std::uint64_t pattern, std::uint64_t octaves, int step, int count);
 
-// Progress 0..1 of the glide into `step` (in sixteenth notes) at position x (also in
-// sixteenths), for a glide of glideBeats beats; it completes by the end of the bar at the
-// latest. 1 when there is no glide.
-double sliceFade(double x, double step, double beatsPerBar, double glideBeats);
+// Progress 0..1 of the glide into step `start` (in sixteenth notes) at `position` (also in
+// sixteenths), for a bar of barBeats beats and a glide of glideBeats beats; it completes by
+// the end of the bar at the latest. 1 when there is no glide.
+double sliceFade(double position, int start, double barBeats, double glideBeats);
 
 }  // namespace formant

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "EngineFixture.h"
 #include "EngineProbe.h"
@@ -25,11 +26,12 @@ TEST(EngineFrame, LookaheadAndLatencyFollowTheSampleRate) {
     }
 }
 
-TEST(EngineFrame, AnImpulseLeavesExactlyTheReportedLatencyLaterAtEveryRate) {
+TEST(EngineFrame, BypassedAnImpulseLeavesExactlyTheReportedLatencyLaterAtEveryRate) {
     for (double rate : {8000.0, 44100.0, 48000.0, 192000.0, 384000.0}) {
         SCOPED_TRACE(rate);
         Engine engine;
         applyDefaults(engine);
+        engine.setParameter(kIdBypass, 1);
         ASSERT_TRUE(engine.prepare(rate));
         StereoBlock in(2048);
         in.left[5] = 1.0f;
@@ -72,6 +74,7 @@ TEST(EngineFrame, InputGuardSilencesNonNumbersAndLimitsHugeSamples) {
     const Case cases[] = {{inf, 0.0f}, {-inf, 0.0f}, {nan, 0.0f}, {1e6f, 100000.0f}, {-1e6f, -100000.0f}, {0.5f, 0.5f}};
     Engine engine;
     applyDefaults(engine);
+    engine.setParameter(kIdBypass, 1);  // the guarded input itself, delayed
     ASSERT_TRUE(engine.prepare(48000));
     StereoBlock in(std::size(cases) + engine.latency());
     for (std::size_t i = 0; i < std::size(cases); ++i) in.left[i] = in.right[i] = cases[i].in;
@@ -80,6 +83,37 @@ TEST(EngineFrame, InputGuardSilencesNonNumbersAndLimitsHugeSamples) {
         EXPECT_EQ(out.left[i + engine.latency()], cases[i].out) << i;
         EXPECT_EQ(out.right[i + engine.latency()], cases[i].out) << i;
     }
+}
+
+TEST(EngineFrame, NonNumbersAndHugeInputsLeaveTheWetPathFiniteAndLimited) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Engine engine;
+    applyDefaults(engine);  // Limiter on at 0 dB
+    engine.setParameter(kIdOversampling, 2);
+    engine.setParameter(kIdFilterBite, 1);
+    engine.setParameter(kIdResonance, 1);
+    ASSERT_TRUE(engine.prepare(48000));
+    StereoBlock in(4000);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const float pattern[] = {inf, -1e6f, nan, 1e6f, -inf, 3e4f};
+        in.left[i] = pattern[i % 6];
+        in.right[i] = pattern[(i + 1) % 6];
+    }
+    const StereoBlock out = renderBlock(engine, in);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+        ASSERT_LE(std::fabs(out.left[i]), 1.0f) << i;
+        ASSERT_LE(std::fabs(out.right[i]), 1.0f) << i;
+    }
+    // Afterwards a quiet sine comes through again.
+    StereoBlock sine(4000);
+    for (std::size_t i = 0; i < sine.size(); ++i) sine.left[i] = sine.right[i] = 0.1f * std::sin(0.05f * static_cast<float>(i));
+    const StereoBlock after = renderBlock(engine, sine);
+    float peak = 0.0f;
+    for (std::size_t i = 2000; i < after.size(); ++i) peak = std::max(peak, std::fabs(after.left[i]));
+    EXPECT_GT(peak, 0.01f);
+    EXPECT_LT(peak, 1.0f);
 }
 
 TEST(EngineFrame, ABlockSplitAnywhereGivesTheSameOutputEvenInPlace) {
@@ -120,6 +154,10 @@ TEST(EngineFrame, OversamplingChangeFadesOutStaysSilentFor37SamplesAndFadesIn) {
     ASSERT_TRUE(engine.prepare(48000));  // fade step 1/96: 2 ms
     EngineProbe probe{engine};
     const double dcAt1x = probe.dcCoefficient();
+    // Mid-tone: a 200 Hz sine, whose output never jumps while the chain is swapped.
+    const auto tone = [](int i) { return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 200 * i / 48000.0)); };
+    float previousOut = 0.0f;
+    for (int i = 0; i < 4800; ++i) previousOut = renderBlock(engine, StereoBlock(1, tone(i))).left[0];
     engine.setParameter(kIdOversampling, 2);  // 4x
     EXPECT_EQ(probe.requestedFactor(), 4);
 
@@ -127,7 +165,9 @@ TEST(EngineFrame, OversamplingChangeFadesOutStaysSilentFor37SamplesAndFadesIn) {
     int silent = 0;
     int fadeIn = 0;
     for (int i = 0; i < 1000; ++i) {
-        renderSilence(engine, 1);
+        const float out = renderBlock(engine, StereoBlock(1, tone(4800 + i))).left[0];
+        ASSERT_LT(std::fabs(out - previousOut), 0.05f) << i;
+        previousOut = out;
         const float f = probe.fadeLevel();
         if (probe.firstFactor() == 1) {
             ++fadeOut;

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include <numbers>
+
+#include "EngineFixture.h"
 #include "EngineProbe.h"
 #include "StereoBlock.h"
 #include "engine/LfoShape.h"
+#include "engine/ParamIds.h"
 
 namespace formant {
 namespace {
@@ -50,7 +54,7 @@ TEST(EngineModulation, LfoFollowsItsShapeAndGlidesAfterATransportJump) {
     engine.setTransport(true, 0.25, 120, 0, 0, true);
     renderSilence(engine, 200);  // the start itself is a jump: past its glide
     const double bps = engine.transport().beatsPerSample;
-    EXPECT_NEAR(probe.lfoValue(), lfoShape(1.0, 96.0, 0.25 + 199 * bps, bps), 1e-5f);
+    EXPECT_NEAR(probe.lfoValue(), lfoShape({1.0, 96.0}, 0.25 + 199 * bps, bps), 1e-5f);
 
     // Jump half a cycle: the LFO glides from about -0.5 to the new phase over the 96-sample ramp.
     const float before = probe.lfoValue();
@@ -66,7 +70,160 @@ TEST(EngineModulation, LfoFollowsItsShapeAndGlidesAfterATransportJump) {
     }
     renderSilence(engine, 2);
     const double position = engine.transport().positionBeats - bps;  // the position the last sample used
-    EXPECT_NEAR(probe.lfoValue(), lfoShape(1.0, 96.0, position, bps), 1e-5f);
+    EXPECT_NEAR(probe.lfoValue(), lfoShape({1.0, 96.0}, position, bps), 1e-5f);
+}
+
+}  // namespace
+}  // namespace formant
+
+namespace formant {
+namespace {
+
+constexpr std::uint64_t vowelSlot(int s, unsigned code) { return std::uint64_t{code} << (3 * s); }
+
+Engine& preparedWithDefaults(Engine& engine) {
+    applyDefaults(engine);
+    EXPECT_TRUE(engine.prepare(kRate));
+    return engine;
+}
+
+TEST(EngineModulation, EnvelopeFallsOverTheReleaseTimeToTheSample) {
+    Engine engine;
+    preparedWithDefaults(engine);  // Env Release default: 150 ms
+    EngineProbe probe{engine};
+    renderBlock(engine, StereoBlock(4800, 1.0f));
+    const float top = probe.envelope();
+    ASSERT_NEAR(top, 1.0f, 1e-5f);
+    int samples = 0;
+    while (probe.envelope() > 0.0f && samples < 20000) {
+        renderSilence(engine, 1);
+        ++samples;
+    }
+    EXPECT_NEAR(samples, 0.150 * kRate, 1.0);  // from 1 to 0 in 150 ms, to the sample
+}
+
+TEST(EngineModulation, SmoothedControlUpdatesTheCoefficientsEverySample) {
+    Engine engine;
+    preparedWithDefaults(engine);
+    EngineProbe probe{engine};
+    engine.setParameter(kIdCutoff, 0.3);
+    for (int i = 0; i < 12000; ++i) {  // the 15 ms smoother snaps after about 170 ms
+        renderSilence(engine, 1);
+        ASSERT_EQ(probe.coefficient(kCutoffG), probe.exactResponse()[kCutoffG]) << i;
+    }
+    EXPECT_TRUE(probe.modulationSettled());
+    EXPECT_FLOAT_EQ(probe.modulatedValues()[0], 0.3f);
+}
+
+TEST(EngineModulation, LfoModulationRampsTheCoefficientsInBlocksOf16) {
+    Engine engine;
+    applyDefaults(engine);
+    engine.setParameter(kIdCutoff, 0.5);
+    engine.setParameter(kIdCutoffLfo, 0.3);
+    ASSERT_TRUE(engine.prepare(kRate));  // smoothers start at their targets: only the LFO moves
+    EngineProbe probe{engine};
+    renderSilence(engine, 64);
+    int newBlocks = 0;
+    for (int i = 0; i < 1600; ++i) {
+        const float before = probe.increment(kCutoffG);
+        renderSilence(engine, 1);
+        if (probe.blockCounter() == 15) {
+            ++newBlocks;
+            // Each block aims at the exact coefficient for the values at its start.
+            const float target = probe.coefficient(kCutoffG) + 15 * probe.increment(kCutoffG);
+            EXPECT_NEAR(target, probe.exactResponse()[kCutoffG], 1e-6f) << i;
+        } else if (probe.blockCounter() != 0) {  // a block's end clears the increments
+            ASSERT_EQ(probe.increment(kCutoffG), before) << "increments change only between blocks, " << i;
+        }
+    }
+    EXPECT_EQ(newBlocks, 100);
+}
+
+TEST(EngineModulation, VowelStepsFollowThePatternThroughTheBar) {
+    struct Case { std::uint64_t pattern; float positions[16]; };
+    const Case cases[] = {
+        {vowelSlot(0, 3), {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+        {vowelSlot(0, 1) | vowelSlot(8, 5), {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        applyDefaults(engine);
+        engine.setParameter(kIdVowelSteps, static_cast<double>(c.pattern));
+        ASSERT_TRUE(engine.prepare(kRate));
+        EngineProbe probe{engine};
+        engine.setTransport(true, 0.0, 120, 0, 0, true);
+        const double samplesPerStep = kRate * 0.125;  // a sixteenth at 120 BPM
+        for (int step = 0; step < 16; ++step) {
+            renderSilence(engine, static_cast<std::size_t>(samplesPerStep / 2));  // the middle of the step
+            EXPECT_EQ(probe.vowelPosition(), c.positions[step]) << c.pattern << " step " << step;
+            renderSilence(engine, static_cast<std::size_t>(samplesPerStep / 2));
+        }
+    }
+}
+
+TEST(EngineModulation, AGlideIntoAStepMovesFromThePreviousVowelTowardsTheNew) {
+    Engine engine;
+    applyDefaults(engine);
+    engine.setParameter(kIdFormant1, 700);
+    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1) | vowelSlot(8, 5)));
+    engine.setParameter(kIdVowelGlide, 1.0);  // a sixteenth: 125 ms at 120 BPM
+    ASSERT_TRUE(engine.prepare(kRate));
+    EngineProbe probe{engine};
+    const double bps = 120.0 / 60.0 / kRate;
+    engine.setTransport(true, 2.0 - 400 * bps, 120, 0, 0, true);  // 400 samples before step 8 (U)
+    renderSilence(engine, 399);
+    const auto hz = [&] { return std::atan(double{probe.coefficient(kFormantG1)}) * kRate / std::numbers::pi; };
+    double previous = hz();
+    EXPECT_NEAR(previous, 700.0, 1.0);  // A's own ratio: the knob
+    renderSilence(engine, 201);
+    EXPECT_GT(probe.glideProgress(), 0.0f);
+    EXPECT_LT(probe.glideProgress(), 1.0f);
+    for (int i = 0; i < 11; ++i) {  // the glide takes 6000 samples
+        renderSilence(engine, 500);
+        const double now = hz();
+        EXPECT_LT(now, previous) << "falling towards U, " << i;  // U's formant 1 lies below A's
+        previous = now;
+    }
+    renderSilence(engine, 500);
+    EXPECT_EQ(probe.glideProgress(), 1.0f);
+    EXPECT_NEAR(hz(), 700.0 * 300.0 / 730.0, 1.0);
+}
+
+TEST(EngineModulation, AVowelRestartRampsOverFifteenBlocks) {
+    Engine engine;
+    applyDefaults(engine);
+    engine.setParameter(kIdFormant1, 700);
+    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1)));  // all A
+    ASSERT_TRUE(engine.prepare(kRate));
+    EngineProbe probe{engine};
+    renderSilence(engine, 1000);
+    ASSERT_TRUE(probe.modulationSettled());
+    const float from = probe.coefficient(kFormantG1);
+
+    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 5)));  // all U: a restart
+    renderSilence(engine, 1);
+    EXPECT_EQ(probe.rampBlocks(), 14);  // 15 blocks at 48 kHz, the first begun
+    const float step = probe.increment(kFormantG1);
+    const float to = probe.exactResponse()[kFormantG1];
+    EXPECT_NEAR(step, (to - from) / 240.0f, 1e-7f);
+    for (int i = 1; i < 240; ++i) {
+        renderSilence(engine, 1);
+        ASSERT_NEAR(probe.coefficient(kFormantG1), from + (to - from) * (i + 1) / 240.0f, 2e-6f) << i;
+    }
+    EXPECT_EQ(probe.coefficient(kFormantG1), to);
+    EXPECT_TRUE(probe.modulationSettled());
+}
+
+TEST(EngineModulation, ModulatedReadsTargetsUnderAPlainSawtooth) {
+    Engine engine;
+    preparedWithDefaults(engine);
+    engine.setParameter(kIdRepeatMix, 0.5);
+    EXPECT_FLOAT_EQ(engine.modulated(16), 0.5f);  // no depth: the base
+    engine.setParameter(62, 0.2);                 // Repeat Mix LFO
+    engine.setTransport(true, 0.25, 120, 0, 0, true);  // saw at a quarter cycle: -0.5
+    EXPECT_NEAR(engine.modulated(16), 0.5f - 0.1f, 1e-6f);
+    engine.setTransport(true, 1.0, 120, 0, 0, true);  // the start of a cycle: -1, no ramp
+    EXPECT_NEAR(engine.modulated(16), 0.3f, 1e-6f);
 }
 
 }  // namespace

@@ -40,6 +40,22 @@ struct EngineProbe {
     float voiceGainTarget(int v) const { return e.repeater_.voices[static_cast<std::size_t>(v)].gainTarget; }
     std::size_t bypassDelaySize() const { return e.bypassDelay_.size(); }
     double dcCoefficient() const { return e.dcCoefficient_; }
+    float coefficient(std::size_t c) const { return e.coefficients_[c]; }
+    float increment(std::size_t c) const { return e.increments_[c]; }
+    int blockCounter() const { return e.blockCounter_; }
+    int rampBlocks() const { return e.rampBlocks_; }
+    bool modulationSettled() const { return e.modulationSettled_; }
+    const std::array<float, kModTargetCount>& modulatedValues() const { return e.modulated_; }
+    const VowelGlide& appliedGlide() const { return e.applied_; }
+    float vowelPosition() const { return e.vowelSteps_.currentPosition; }
+    float previousVowelPosition() const { return e.vowelSteps_.previousPosition; }
+    float glideProgress() const { return e.vowelSteps_.glideProgress; }
+    // The coefficients filterResponse gives for the engine's modulated values right now.
+    ResponseCoefficients exactResponse() const {
+        ResponseCoefficients r{};
+        e.response(r, true, true, true);
+        return r;
+    }
 
     // Every smoother's current and target value and every gain is a number.
     bool allFinite() const {

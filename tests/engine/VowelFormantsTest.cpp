@@ -24,12 +24,20 @@ TEST(VowelFormants, RatioToVowelAMovesGeometricallyBetweenNeighbours) {
 }
 
 TEST(VowelFormants, GlideRunsFromThePreviousVowelToTheNewOne) {
+    // Arguments: formant, from (the previous vowel), to (the new one), fraction.
     const double a = vowelFormantHz(1, 0.0);
     const double i = vowelFormantHz(1, 0.5);
-    EXPECT_NEAR(vowelGlideHz(1, 0.5, 0.0, 0.0), a, 1e-12);
-    EXPECT_NEAR(vowelGlideHz(1, 0.5, 0.0, 0.5), std::sqrt(a * i), 1e-12);
-    EXPECT_NEAR(vowelGlideHz(1, 0.5, 0.0, 1.0), i, 1e-12);
-    EXPECT_NEAR(vowelGlideHz(1, 0.5, 0.0, 3.0), i, 1e-12);
+    EXPECT_NEAR(vowelGlideHz(1, 0.0, 0.5, 0.0), a, 1e-12);
+    EXPECT_NEAR(vowelGlideHz(1, 0.0, 0.5, 0.5), std::sqrt(a * i), 1e-12);
+    EXPECT_NEAR(vowelGlideHz(1, 0.0, 0.5, 1.0), i, 1e-12);
+    EXPECT_NEAR(vowelGlideHz(1, 0.0, 0.5, 3.0), i, 1e-12);
+    // Moving from A up towards I: strictly rising with the fraction.
+    double previous = a;
+    for (double f = 0.1; f < 1.0; f += 0.1) {
+        const double r = vowelGlideHz(1, 0.0, 0.5, f);
+        EXPECT_GT(r, previous) << f;
+        previous = r;
+    }
 }
 
 TEST(VowelFormants, ShiftAsAFrequencyRatio) {

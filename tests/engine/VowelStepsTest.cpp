@@ -37,7 +37,7 @@ TEST(VowelSteps, OctaveOfAStep) {
 }
 
 TEST(VowelSteps, SliceFadeProgress) {
-    struct Case { double x; double step; double bar; double glide; double progress; };
+    struct Case { double x; int step; double bar; double glide; double progress; };
     const Case cases[] = {
         {3.5, 3, 4, 0, 1},          // no glide
         {3.0, 3, 4, 0.25, 0},       // start of the step

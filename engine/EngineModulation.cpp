@@ -1,0 +1,167 @@
+// Modulation of the controls that shape the filter and formant: the control-rate update with
+// its 16-sample ramps, the coefficient derivation, and the unsmoothed reading the Repeat stage
+// uses. Audio thread; no allocation.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+
+namespace formant {
+namespace {
+
+constexpr int kShapingTargets = 11;  // Cutoff .. Formant Shift
+constexpr int kVowelTarget = 9;
+constexpr int kRampBlock = 16;             // samples per coefficient ramp block
+constexpr double kRestartRampSeconds = 0.005;  // a vowel-step change spreads over 5 ms
+
+bool isFilterTarget(int t) { return t <= 2; }
+constexpr int kFormantMixTarget = 3;  // read directly by the formant stage
+constexpr int kFormantGainTarget = 8;
+
+float modulate(float base, float lfo, float lfoDepth, float envelope, float envDepth) {
+    return std::clamp(lfo * lfoDepth + base + envelope * envDepth, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+float Engine::modulated(int t) const {
+    const auto i = static_cast<std::size_t>(t);
+    const float base = base_[i].target;
+    const float lfoDepth = lfoDepth_[i].target;
+    const float envDepth = envDepth_[i].target;
+    if (lfoDepth <= 0.0f && envDepth == 0.0f) return base;
+    const double phase = transport_.positionBeats * lfo_.shape.cyclesPerBeat;
+    const double f = std::max(0.0, phase - std::floor(phase + 0.000001));
+    const auto saw = static_cast<float>(2.0 * f - 1.0);
+    return modulate(base, saw, lfoDepth, envelope_.value, envDepth);
+}
+
+void Engine::response(ResponseCoefficients& out, bool filter, bool formants, bool gain) const {
+    filterResponse(modulated_, sampleRate_, out, filter, formants, gain, applied_);
+}
+
+void Engine::updateModulation(bool force) {
+    if (vowelRestart_) {
+        vowelRestart_ = false;
+        if (!force) {
+            restartRamp_ = true;
+            rampBlocks_ = static_cast<int>(std::ceil(sampleRate_ * kRestartRampSeconds / kRampBlock));
+            blockCounter_ = 0;
+        }
+    }
+
+    bool moved = false;
+    bool stillMoving = false;
+    bool anyActive = false;
+    bool newFilter = false;
+    bool newFormant = false;
+    bool newGain = false;
+    const VowelSteps& steps = vowelSteps_;
+    for (int t = 0; t < kShapingTargets; ++t) {
+        const auto i = static_cast<std::size_t>(t);
+        Smoother& base = base_[i];
+        Smoother& lfoDepth = lfoDepth_[i];
+        Smoother& envDepth = envDepth_[i];
+        if (!base.settled() || !lfoDepth.settled() || !envDepth.settled()) {
+            base.step();
+            lfoDepth.step();
+            envDepth.step();
+            moved = true;
+            if (!base.settled() || !lfoDepth.settled() || !envDepth.settled()) stillMoving = true;
+        }
+        const bool active = lfoDepth.current > 0.0f || envDepth.current != 0.0f;
+        anyActive = anyActive || active;
+        const bool stepping = t == kVowelTarget && steps.active && steps.hasVowel;
+        const float b = stepping ? steps.currentPosition : base.current;
+        auto withDepths = [&](float x) {
+            return active ? modulate(x, lfo_.value, lfoDepth.current, envelope_.value, envDepth.current) : x;
+        };
+        const float value = withDepths(b);
+
+        if (t == kVowelTarget) {
+            VowelGlide glide = applied_;
+            if (stepping) {
+                glide.fraction = steps.glideProgress;
+                const bool done = glide.fraction >= 1.0;
+                if (!done) glide.previousVowel = withDepths(steps.previousPosition);
+                glide.currentOctave = steps.currentOctave;
+                if (!done) glide.previousOctave = steps.previousOctave;
+            } else {
+                glide.fraction = 1.0;
+                glide.currentOctave = 0.0;
+            }
+            if (glide.previousVowel != applied_.previousVowel || glide.fraction != applied_.fraction ||
+                glide.previousOctave != applied_.previousOctave || glide.currentOctave != applied_.currentOctave) {
+                applied_ = glide;
+                newFormant = true;
+            }
+        }
+
+        if (value != modulated_[i]) {
+            modulated_[i] = value;
+            if (isFilterTarget(t)) newFilter = true;
+            else if (t == kFormantGainTarget) newGain = true;
+            else if (t != kFormantMixTarget) newFormant = true;
+        }
+    }
+    pendingFilter_ = pendingFilter_ || newFilter;
+    pendingFormant_ = pendingFormant_ || newFormant;
+    pendingGain_ = pendingGain_ || newGain;
+    modulationActive_ = anyActive;
+
+    auto clearPending = [&] {
+        pendingFilter_ = pendingFormant_ = pendingGain_ = false;
+        coefficientsPending_ = false;
+        rampRunning_ = false;
+        increments_.fill(0.0f);
+    };
+
+    if (force || (moved && !restartRamp_)) {
+        // A control being smoothed (or a forced update): exact coefficients every sample.
+        response(coefficients_, force || pendingFilter_, force || pendingFormant_, force || pendingGain_);
+        clearPending();
+        blockCounter_ = 0;
+        rampBlocks_ = 0;
+        restartRamp_ = false;
+    } else {
+        // LFO and envelope movement, or a vowel restart: linear ramps in blocks of 16 samples.
+        if (newFilter || newFormant || newGain) coefficientsPending_ = true;
+        if (blockCounter_ == 0) {
+            ResponseCoefficients target = coefficients_;
+            response(target, pendingFilter_, pendingFormant_, pendingGain_);
+            const float samples = static_cast<float>(kRampBlock * std::max(1, rampBlocks_));
+            for (std::size_t c = 0; c < target.size(); ++c) increments_[c] = (target[c] - coefficients_[c]) / samples;
+            rampRunning_ = true;
+            if (rampBlocks_ > 0) --rampBlocks_;
+            blockCounter_ = kRampBlock;
+        }
+        --blockCounter_;
+        for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
+        if (blockCounter_ == 0 && rampBlocks_ == 0) {
+            if (rampRunning_) {
+                // The ramp ends on the exact values once nothing moves any more.
+                if (!anyActive && !moved) response(coefficients_, pendingFilter_, pendingFormant_, pendingGain_);
+                clearPending();
+            }
+            restartRamp_ = false;
+        }
+    }
+
+    modulationSettled_ = !stillMoving && !coefficientsPending_ && !rampRunning_ && !restartRamp_ &&
+                         !pendingFilter_ && !pendingFormant_ && !pendingGain_;
+    deriveRunningCoefficients();
+}
+
+void Engine::deriveRunningCoefficients() {
+    svf_ = svfCoefficients(coefficients_[kCutoffG], coefficients_[kDamping], coefficients_[kDrive], firstFactor_);
+    const float g = coefficients_[kCutoffG];
+    lowAllpassCoefficient_ = g / (1.0f + g);
+    const float kf = coefficients_[kFormantDamping];
+    for (int i = 0; i < 3; ++i) {
+        const float gi = coefficients_[kFormantG1 + static_cast<std::size_t>(i)];
+        formantG_[i] = gi;
+        formantD_[i] = 1.0f / ((gi + kf) * gi + 1.0f);
+    }
+}
+
+}  // namespace formant

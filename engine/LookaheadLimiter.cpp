@@ -1,0 +1,91 @@
+#include "engine/LookaheadLimiter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace formant {
+namespace {
+
+constexpr double kReleaseSeconds = 0.1;
+constexpr double kSnap = 0.0000001;  // the rising gain lands on its target once this close
+constexpr float kNoCeiling = std::numeric_limits<float>::infinity();
+
+}  // namespace
+
+void LookaheadLimiter::prepare(std::uint32_t lookahead, double sampleRate) {
+    lookahead_ = std::max<std::uint32_t>(1, lookahead);
+    release_ = 1.0 - std::exp(-1.0 / (sampleRate * kReleaseSeconds));
+    left_.assign(lookahead_, 0.0f);
+    right_.assign(lookahead_, 0.0f);
+    ceilings_.assign(lookahead_, kNoCeiling);
+    gainHistory_.assign(lookahead_, 1.0);
+    queueGain_.assign(lookahead_ + 1, 1.0f);
+    queueSample_.assign(lookahead_ + 1, 0);
+    reset();
+}
+
+void LookaheadLimiter::reset() {
+    std::fill(left_.begin(), left_.end(), 0.0f);
+    std::fill(right_.begin(), right_.end(), 0.0f);
+    std::fill(ceilings_.begin(), ceilings_.end(), kNoCeiling);
+    std::fill(gainHistory_.begin(), gainHistory_.end(), 1.0);
+    runningSum_ = lookahead_;
+    head_ = tail_ = 0;
+    write_ = 0;
+    smoothed_ = 1.0;
+    outputGain_ = 1.0f;
+    sample_ = 0;
+}
+
+void LookaheadLimiter::process(float& left, float& right, float ceiling) {
+    const std::uint32_t n = lookahead_;
+    if (n == 0) return;
+    if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
+
+    const float peak = std::max(std::fabs(left), std::fabs(right));
+    const float target = peak <= ceiling ? 1.0f : ceiling / peak;
+
+    // Lowest target over the last L frames.
+    const std::uint32_t slots = n + 1;
+    while (head_ != tail_) {
+        const std::uint32_t newest = tail_ == 0 ? slots - 1 : tail_ - 1;
+        if (queueGain_[newest] < target) break;
+        tail_ = newest;
+    }
+    queueGain_[tail_] = target;
+    queueSample_[tail_] = sample_;
+    tail_ = tail_ + 1 == slots ? 0 : tail_ + 1;
+    while (head_ != tail_ && queueSample_[head_] + n <= sample_) head_ = head_ + 1 == slots ? 0 : head_ + 1;
+    const double lowest = queueGain_[head_];
+
+    // Falls at once, rises over the release.
+    if (smoothed_ <= lowest) {
+        smoothed_ += (lowest - smoothed_) * release_;
+        if (lowest - smoothed_ < kSnap) smoothed_ = lowest;
+    } else {
+        smoothed_ = lowest;
+    }
+
+    // Averaged over L frames, so the gain is fully down when the loud frame leaves.
+    runningSum_ += smoothed_ - gainHistory_[write_];
+    gainHistory_[write_] = smoothed_;
+    if (write_ == 0) runningSum_ = std::accumulate(gainHistory_.begin(), gainHistory_.end(), 0.0);  // no drift
+    outputGain_ = static_cast<float>(std::clamp(runningSum_ / n, 0.0, 1.0));
+
+    left_[write_] = left;
+    right_[write_] = right;
+    ceilings_[write_] = ceiling;
+    const std::uint32_t next = write_ + 1 == n ? 0 : write_ + 1;
+    left = left_[next] * outputGain_;
+    right = right_[next] * outputGain_;
+    if (const float c = ceilings_[next]; c != kNoCeiling) {
+        left = std::clamp(left, -c, c);
+        right = std::clamp(right, -c, c);
+    }
+    ++sample_;
+    write_ = next;
+}
+
+}  // namespace formant

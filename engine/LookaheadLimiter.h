@@ -1,0 +1,47 @@
+// Stereo look-ahead limiter: the gain reaches its lowest by the time a loud frame leaves the
+// delay, so the output stays within the ceiling without clipping, at L - 1 frames of delay.
+// Sizes in prepare, never in process; process neither allocates nor throws.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace formant {
+
+class LookaheadLimiter {
+public:
+    // Sizes the delays for a look-ahead of `lookahead` frames (at least 1) and a 100 ms
+    // release at the sample rate, then resets. Until prepared the limiter does nothing.
+    void prepare(std::uint32_t lookahead, double sampleRate);
+
+    // Delays to 0, gains to 1, ceilings to none.
+    void reset();
+
+    // Limits one frame in place to the ceiling gain (+infinity: no limit, only the delay).
+    // A non-finite sample silences the frame.
+    void process(float& left, float& right, float ceiling);
+
+    std::uint32_t lookahead() const { return lookahead_; }
+    // The gain applied to the frame that just left.
+    float outputGain() const { return outputGain_; }
+
+private:
+    std::uint32_t lookahead_ = 0;
+    double release_ = 0.0;
+    std::vector<float> left_;
+    std::vector<float> right_;
+    std::vector<float> ceilings_;
+    std::vector<double> gainHistory_;
+    double runningSum_ = 0.0;
+    // Sliding minimum of the target gains: a monotonic queue in a ring of L + 1 entries.
+    std::vector<float> queueGain_;
+    std::vector<std::uint64_t> queueSample_;
+    std::uint32_t head_ = 0;  // oldest entry
+    std::uint32_t tail_ = 0;  // one past the newest
+    std::uint32_t write_ = 0;
+    double smoothed_ = 1.0;
+    float outputGain_ = 1.0f;
+    std::uint64_t sample_ = 0;
+};
+
+}  // namespace formant

@@ -1,0 +1,61 @@
+#include "engine/StateVariableFilter.h"
+
+#include <algorithm>
+
+namespace formant {
+
+void adjustForOversampling(int factor, double k, double& g, double& kk) {
+    const double f = factor;
+    // p and q describe the host-rate filter's pair of poles.
+    const double d2 = 2.0 / ((g + k) * g + 1.0);
+    const double a = (kk - g * g) * d2;
+    const double b = (kk + g * g) * d2;
+    const double p = (b - a) / (b + a);
+    const double q = (2.0 * p + 2.0) / b - 1.0 - p;
+    if (!(p > 0.0) || !(q > 0.0) || !std::isfinite(q)) {
+        g = std::tan(std::atan(g) / f);
+        return;
+    }
+    const double s = q * q / 4.0 - p;
+    double sum;      // A: the sum of the mapped pole terms
+    double product;  // Bp: their product
+    if (s < 0.0) {  // complex poles
+        const double r = std::sqrt(p);
+        const double t = std::tan(std::atan(r) / f);
+        sum = (q / r) * t;
+        product = t * t;
+    } else {
+        const double r = std::sqrt(s);
+        const double t1 = std::tan(std::atan(q / 2.0 - r) / f);
+        const double t2 = std::tan(std::atan(q / 2.0 + r) / f);
+        sum = t1 + t2;
+        product = t1 * t2;
+    }
+    const double n = sum + 1.0 + product;
+    const double c1 = 2.0 * (1.0 - product) / n;
+    const double c0 = (1.0 - sum + product) / n + 1.0;
+    const double e = (c0 - c1) / 4.0;
+    const double h = 1.0 - e;
+    g = (std::sqrt(e * e * k * k + 4.0 * e * h) + e * k) / (2.0 * h);
+    kk = ((g + k) * g + 1.0) * (c0 + c1) / 4.0;
+}
+
+SvfCoefficients svfCoefficients(double g0, double k, double drive, int factor) {
+    const int f = std::max(1, factor);
+    double g = g0;
+    double kk = 1.0 + std::min(0.9 * g0 * k, drive);
+    if (f > 1) adjustForOversampling(f, k, g, kk);
+    const double allpassG = f > 1 ? std::tan(std::atan(g0) / f) : g0;
+    SvfCoefficients c;
+    c.g = static_cast<float>(g);
+    c.k = static_cast<float>(k);
+    c.d = static_cast<float>(1.0 / ((g + k) * g + 1.0));
+    c.kk = static_cast<float>(kk);
+    c.r = static_cast<float>(k - (kk - 1.0) / g);
+    c.s = static_cast<float>(1.0 / (f * g));
+    c.blend = static_cast<float>(1.0 - 1.0 / f);
+    c.allpass = static_cast<float>(allpassG / (1.0 + allpassG));
+    return c;
+}
+
+}  // namespace formant

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "EngineProbe.h"
+#include "engine/ParamIds.h"
+
+namespace formant {
+namespace {
+
+using Settings = std::vector<std::pair<std::uint32_t, double>>;
+
+void prepareWith(Engine& engine, const Settings& settings, double rate = 48000) {
+    applyDefaults(engine);
+    for (const auto& [id, value] : settings) engine.setParameter(id, value);
+    ASSERT_TRUE(engine.prepare(rate));
+}
+
+StereoBlock sine(std::size_t frames, double hz, float amplitude, double rate = 48000) {
+    StereoBlock b(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        b.left[i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate));
+        b.right[i] = -b.left[i];
+    }
+    return b;
+}
+
+float peakOf(const std::vector<float>& v, std::size_t from = 0) {
+    float p = 0.0f;
+    for (std::size_t i = from; i < v.size(); ++i) p = std::max(p, std::fabs(v[i]));
+    return p;
+}
+
+TEST(EngineRender, BypassGivesTheInputDelayedBitExactOnceSettled) {
+    Engine engine;
+    prepareWith(engine, {{kIdOversampling, 2}, {kIdFilterBite, 1}, {kIdSub, 1}, {kIdCutoffLfo, 0.5}});
+    const StereoBlock in = sine(48000, 440, 0.8f);
+    const float* inputs[2] = {in.left.data(), in.right.data()};
+    StereoBlock out(in.size());
+    float* outputs[2] = {out.left.data(), out.right.data()};
+    engine.render(inputs, outputs, 0, 10000);
+    engine.setParameter(kIdBypass, 1);
+    engine.render(inputs, outputs, 10000, 48000);
+    // The 5 ms smoother snaps after about 12 time constants.
+    for (std::size_t i = 10000 + 4800; i < in.size(); ++i) {
+        ASSERT_EQ(out.left[i], in.left[i - 108]) << i;
+        ASSERT_EQ(out.right[i], in.right[i - 108]) << i;
+    }
+}
+
+TEST(EngineRender, LatencyIsTheSameAtEveryFactorAndWithTheStagesBypassed) {
+    // With both stages bypassed an impulse leaves exactly the reported latency later.
+    for (double factor : {0.0, 1.0, 2.0}) {
+        for (double mix : {0.0, 1.0}) {
+            Engine engine;
+            prepareWith(engine, {{kIdOversampling, factor}, {kIdFilterBypass, 1}, {kIdFormantBypass, 1}, {kIdMix, mix}});
+            StereoBlock in(400);
+            in.left[10] = 0.5f;
+            const StereoBlock out = renderBlock(engine, in);
+            std::size_t at = 0;
+            for (std::size_t i = 0; i < out.size(); ++i)
+                if (std::fabs(out.left[i]) > std::fabs(out.left[at])) at = i;
+            EXPECT_EQ(at, 10 + engine.latency()) << factor << " mix " << mix;
+            EXPECT_NEAR(out.left[at], 0.5f, 1e-6f) << factor << " mix " << mix;
+        }
+    }
+    // With the filter running, a tone comes out alike at 1x, 2x and 4x: no factor shifts it.
+    std::vector<StereoBlock> outs;
+    for (double factor : {0.0, 1.0, 2.0}) {
+        Engine engine;
+        prepareWith(engine, {{kIdOversampling, factor}, {kIdCutoff, 0.8}, {kIdResonance, 0.5}, {kIdDrive, 0}});
+        outs.push_back(renderBlock(engine, sine(9600, 300, 0.1f)));
+    }
+    for (std::size_t f = 1; f < outs.size(); ++f) {
+        for (std::size_t i = 4800; i < 9600; ++i) ASSERT_NEAR(outs[f].left[i], outs[0].left[i], 0.002f) << f << " @ " << i;
+    }
+}
+
+TEST(EngineRender, LimiterHoldsAFullScaleSquareUnderTheCeiling) {
+    for (double factor : {0.0, 2.0}) {
+        Engine engine;
+        prepareWith(engine, {{kIdLimiterCeiling, -6}, {kIdOversampling, factor}, {kIdResonance, 1}, {kIdFormantGain, 12}});
+        StereoBlock in(48000);
+        for (std::size_t i = 0; i < in.size(); ++i) in.left[i] = in.right[i] = (i / 60) % 2 ? 1.0f : -1.0f;
+        const StereoBlock out = renderBlock(engine, in);
+        EXPECT_LE(peakOf(out.left), 0.50119f) << factor;  // -6 dB
+        EXPECT_LE(peakOf(out.right), 0.50119f) << factor;
+        EXPECT_GT(peakOf(out.left, 24000), 0.3f) << factor;
+        EXPECT_LT(engine.gainReductionMinimum(), 0.9f);
+    }
+}
+
+TEST(EngineRender, GainReductionMinimumIsOneAfterQuietSignal) {
+    Engine engine;
+    prepareWith(engine, {});
+    renderBlock(engine, sine(4800, 200, 0.1f));
+    EXPECT_EQ(engine.gainReductionMinimum(), 1.0f);
+}
+
+TEST(EngineRender, SilenceInGivesSilenceOut) {
+    const Settings configurations[] = {
+        {},
+        {{kIdOversampling, 2}, {kIdFilterBite, 1}, {kIdDrive, 1}, {kIdResonance, 1}},
+        {{kIdSub, 1}, {kIdFilterMode, 1}, {kIdCutoffLfo, 1}, {kIdFormantMix, 1}, {kIdFormantQ, 30}},
+        {{kIdFilterMode, 2}, {kIdOversampling, 1}, {kIdVowelSteps, 1 | (5 << 24)}, {kIdMix, 0.5}},
+    };
+    for (const Settings& settings : configurations) {
+        Engine engine;
+        prepareWith(engine, settings);
+        const StereoBlock out = renderBlock(engine, StereoBlock(9600));
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_EQ(out.left[i], 0.0f) << i;
+            ASSERT_EQ(out.right[i], 0.0f) << i;
+        }
+    }
+}
+
+TEST(EngineRender, SubSplitReturnsTheLowBandPastTheFilter) {
+    // A highpass at the top of the range and no formant peaks: the wet path drops a 50 Hz tone.
+    const Settings wetKillsLows = {{kIdFilterMode, 1}, {kIdCutoff, 1}, {kIdFormantBypass, 1}};
+    Engine without;
+    prepareWith(without, wetKillsLows);
+    const StereoBlock lost = renderBlock(without, sine(48000, 50, 0.5f));
+    EXPECT_LT(peakOf(lost.left, 24000), 0.01f);
+
+    Settings withSub = wetKillsLows;
+    withSub.push_back({kIdSub, 1});
+    Engine with;
+    prepareWith(with, withSub);
+    const StereoBlock kept = renderBlock(with, sine(48000, 50, 0.5f));
+    // A fourth-order split at 110 Hz keeps 1 / (1 + (50/110)^4) = 0.959 of 50 Hz in the low band.
+    EXPECT_NEAR(peakOf(kept.left, 24000), 0.5f * 0.959f, 0.01f);
+}
+
+TEST(EngineRender, NoNonNumbersOverTheCutoffResonanceDriveGrid) {
+    const StereoBlock in = [] {
+        StereoBlock b(1024);
+        std::uint32_t seed = 12345;
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            b.left[i] = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;  // white noise, full scale
+            b.right[i] = (i / 32) % 2 ? 1.0f : -1.0f;
+        }
+        return b;
+    }();
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
+        for (double factor : {0.0, 2.0}) {
+            for (double cutoff : {0.0, 0.3, 0.6, 0.9, 1.0}) {
+                for (double resonance : {0.0, 0.5, 1.0}) {
+                    for (double drive : {0.0, 1.0}) {
+                        Engine engine;
+                        prepareWith(engine, {{kIdCutoff, cutoff}, {kIdResonance, resonance}, {kIdDrive, drive},
+                                             {kIdOversampling, factor}, {kIdFilterBite, 1}, {kIdLimiter, 0},
+                                             {kIdFormantQ, 30}, {kIdFormantMix, 1}, {kIdFormantGain, 12}}, rate);
+                        const StereoBlock out = renderBlock(engine, in);
+                        for (std::size_t i = 0; i < out.size(); ++i) {
+                            ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]))
+                                << rate << " " << factor << " " << cutoff << " " << resonance << " " << drive;
+                        }
+                        ASSERT_TRUE(EngineProbe{engine}.allFinite());
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(EngineRender, MixZeroGivesTheAllPassedDryAtUnityLevel) {
+    Engine engine;
+    prepareWith(engine, {{kIdMix, 0}, {kIdLimiter, 0}, {kIdOutputLevel, -6}});
+    const StereoBlock out = renderBlock(engine, sine(48000, 1000, 0.5f));
+    // An all-pass keeps the level; Output Level -6 dB halves it.
+    EXPECT_NEAR(peakOf(out.left, 24000), 0.5f * 0.50119f, 0.002f);
+}
+
+}  // namespace
+}  // namespace formant
