@@ -131,3 +131,40 @@ TEST(EngineRepeat, ResetSilencesTheVoicesAtOnce) {
 
 }  // namespace
 }  // namespace formant
+
+namespace formant {
+namespace {
+
+// Energy of the left channel over [first, last).
+double energy(const StereoBlock& block, std::size_t first, std::size_t last) {
+    double sum = 0.0;
+    for (std::size_t i = first; i < last && i < block.size(); ++i) sum += double(block.left[i]) * block.left[i];
+    return sum;
+}
+
+TEST(EngineRepeat, SlicesAreHeardThroughTheRenderLoop) {
+    // A 100 ms burst of a 440 Hz tone, then silence: with Repeat on, the captured slice keeps
+    // sounding through the filter and the output stage after the input has stopped.
+    constexpr std::size_t kBurst = 4800;
+    StereoBlock input(48000);
+    for (std::size_t i = 0; i < kBurst; ++i) {
+        input.left[i] = input.right[i] = 0.5f * float(std::sin(2.0 * 3.14159265358979 * 440.0 * double(i) / kRate));
+    }
+    auto render = [&](bool repeatOn) {
+        Engine engine = defaultEngine();
+        engine.setParameter(kIdRepeatChance, 1.0);
+        engine.setParameter(kIdRepeatMix, 1.0);
+        engine.setParameter(kIdRepeatDecay, 0.0);
+        engine.setParameter(kIdRepeat, repeatOn ? 1.0 : 0.0);
+        return renderBlock(engine, input);
+    };
+    const StereoBlock off = render(false);
+    const StereoBlock on = render(true);
+    const double tailOff = energy(off, 2 * kBurst, 4 * kBurst);
+    const double tailOn = energy(on, 2 * kBurst, 4 * kBurst);
+    EXPECT_GT(tailOn, 100.0 * tailOff + 1.0);
+    for (std::size_t i = 0; i < on.size(); ++i) ASSERT_TRUE(std::isfinite(on.left[i]) && std::isfinite(on.right[i]));
+}
+
+}  // namespace
+}  // namespace formant
