@@ -12,8 +12,8 @@ namespace {
 using namespace formant;
 
 constexpr std::array<std::uint32_t, 10> kHiddenIds = {
-    kIdFormant2Lfo, kIdFormant3Lfo, kIdFormantQLfo, kIdFormant2Env, kIdFormant3Env,
-    kIdFormantGainEnv, kIdOversampling, kIdRepeatPattern, kIdVowelSteps, kIdVowelStepOctaves};
+    kIdFormant1Lfo, kIdFormant2Lfo, kIdFormant3Lfo, kIdFormant1Env, kIdFormant2Env,
+    kIdFormant3Env, kIdOversampling, kIdRepeatPattern, kIdVowelSteps, kIdVowelStepOctaves};
 
 constexpr bool hidden(std::uint32_t id) {
   return std::find(kHiddenIds.begin(), kHiddenIds.end(), id) != kHiddenIds.end();

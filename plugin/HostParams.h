@@ -1,6 +1,6 @@
-// Which parameters the host sees: 64 of the 74 rows, in table order. The other ten (the
-// Formant 2 and 3 LFO and Env depths, Formant Q LFO, Formant Gain Env, Oversampling, and the
-// three step patterns) are the plug-in's own and never automated. Constant data; any thread.
+// Which parameters the host sees: 64 of the 74 rows, in table order. The other ten (the LFO
+// and Env depths of Formants 1 to 3, Oversampling, and the three step patterns) are the
+// plug-in's own and never automated. Constant data; any thread.
 #pragma once
 
 #include <cstdint>

@@ -23,9 +23,10 @@ namespace {
 // The engine never renders more at once, which bounds its scratch buffers.
 constexpr std::uint32_t kMaxPieceFrames = 1024;
 
-bool isStereo(const clap_audio_buffer_t* ports, std::uint32_t count) {
-  return ports && count > 0 && ports[0].channel_count >= 2 && ports[0].data32 &&
-         ports[0].data32[0] && ports[0].data32[1];
+// Port 0 has two 32-bit channels (an empty block may leave their frames null).
+bool isStereo(const clap_audio_buffer_t* ports, std::uint32_t count, std::uint32_t frames) {
+  if (!ports || count == 0 || ports[0].channel_count < 2 || !ports[0].data32) return false;
+  return frames == 0 || (ports[0].data32[0] && ports[0].data32[1]);
 }
 
 double beatTime(clap_beattime t) { return static_cast<double>(t) / CLAP_BEATTIME_FACTOR; }
@@ -33,15 +34,15 @@ double beatTime(clap_beattime t) { return static_cast<double>(t) / CLAP_BEATTIME
 }  // namespace
 
 clap_process_status Plugin::process(const clap_process_t& process) {
-  if (!isStereo(process.audio_inputs, process.audio_inputs_count) ||
-      !isStereo(process.audio_outputs, process.audio_outputs_count)) {
+  const std::uint32_t frames = process.frames_count;
+  if (!isStereo(process.audio_inputs, process.audio_inputs_count, frames) ||
+      !isStereo(process.audio_outputs, process.audio_outputs_count, frames)) {
     return CLAP_PROCESS_ERROR;
   }
   DenormalGuard denormals;
 
   drainParamEvents(process.out_events);
   applyTransportEvent(process.transport);
-  const std::uint32_t frames = process.frames_count;
   if (frames > 0) feedTimeSync(frames);
 
   const clap_input_events_t* in = process.in_events;
