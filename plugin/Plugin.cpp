@@ -67,6 +67,8 @@ bool Plugin::activate(double sampleRate, std::uint32_t, std::uint32_t maxFrames)
   return true;
 }
 
+double Plugin::sampleRate() const { return sampleRate_; }
+
 void Plugin::deactivate() { active_.store(false, std::memory_order_release); }
 
 void Plugin::reset() { engine_.reset(); }

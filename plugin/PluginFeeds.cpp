@@ -14,6 +14,4 @@ std::uint64_t Plugin::peakHistory(plugin::PeakEntry*, std::size_t) { return 0; }
 std::uint64_t Plugin::gainReductionHistory(float*, std::size_t) { return 0; }
 float Plugin::lfoValueAt(std::int64_t) { return 0.0f; }
 
-double Plugin::sampleRate() const { return sampleRate_; }
-
 }  // namespace plugin
