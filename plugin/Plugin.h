@@ -1,14 +1,158 @@
-// One instance of the plug-in, as the host sees it.
+// One instance of the plug-in, as the host sees it: the core of values, gestures and undo, the
+// sound engine, the event ring to the audio thread, the host's extensions, and the editor and
+// window while a GUI is open.
+//
+// Threads: the host's main thread runs everything but process, reset, start and stop of
+// processing, and the params flush while active, which run on the audio thread. Fields say
+// which thread owns them.
 #pragma once
 
-#include "plugin/clap/ClapCore.h"
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/ParamTable.h"
+#include "plugin/Core.h"
+#include "plugin/HostExtensions.h"
+#include "plugin/ParamEventRing.h"
+#include "plugin/clap/Clap.h"
+
+namespace editor {
+class Editor;
+class Window;
+}  // namespace editor
 
 namespace plugin {
 
+class AskState;
+class UpdateState;
+
+// The GUI layer's fields: the editor and window while a GUI is open (null otherwise, owned by
+// the plug-in), and the host timer that ticks them. Main thread.
+struct GuiSlots {
+  editor::Editor* editor = nullptr;
+  editor::Window* window = nullptr;
+  clap_id timerId = CLAP_INVALID_ID;
+};
+
 // Constructs a new instance for the host (128-byte aligned) and returns its clap_plugin record, which
-// the host frees through the record's destroy. Null while this build has no instance to offer.
-// Main thread; the factory calls it under the process-wide mutex (ProcessState.h) and counts the
-// result. Throws when memory runs out or construction fails, with nothing left behind.
+// the host frees through the record's destroy. Main thread; the factory calls it under the
+// process-wide mutex (ProcessState.h) and counts the result. Throws when memory runs out or
+// construction fails, with nothing left behind.
 const clap_plugin_t* createPlugin(const clap_host_t* host);
+
+class alignas(128) Plugin : public core::Core {
+public:
+  // Values at their defaults, handed to the engine (48000 Hz until activated); not active.
+  explicit Plugin(const clap_host_t* host);
+  // Cancels the ask state, leaves the link's list, deletes a window and editor still left.
+  ~Plugin() override;
+
+  // The record the host holds; its plugin_data is this object.
+  const clap_plugin_t* clapPlugin() const { return &clapPlugin_; }
+  static Plugin* from(const clap_plugin_t* plugin);
+  const clap_host_t* clapHost() const { return host_; }
+  const HostExtensions& hostExtensions() const { return hostExt_; }
+
+  // ---- clap_plugin (main thread unless said) -------------------------------------------------
+  bool init();
+  // False for a rate that is not finite and positive or that the engine refuses, and for a
+  // maximum block of 0 frames; the instance then stays inactive.
+  bool activate(double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames);
+  void deactivate();
+  bool isActive() const { return active_.load(std::memory_order_acquire); }
+  void reset();  // audio thread
+  // Audio thread: see PluginProcess.cpp for its stages.
+  clap_process_status process(const clap_process_t& process);
+  void onMainThread();
+  const void* extension(const char* id) const;  // any thread
+
+  // ---- clap_plugin_latency ------------------------------------------------------------------
+  std::uint32_t latency() const { return latency_; }
+
+  // ---- clap_plugin_params (PluginParams.cpp) ------------------------------------------------
+  bool paramInfo(std::uint32_t index, clap_param_info_t& info) const;
+  bool paramValue(clap_id id, double& value) const;
+  bool paramValueToText(clap_id id, double value, char* buffer, std::uint32_t size) const;
+  bool paramTextToValue(clap_id id, const char* text, double& value) const;
+  // Audio thread while active, main thread otherwise.
+  void flush(const clap_input_events_t* in, const clap_output_events_t* out);
+
+  // Consumer side of the event ring: applies queued events to the engine and reports values
+  // and gestures to the host when out is given; after an overflow, re-applies every value and
+  // repairs the host's gestures.
+  void drainParamEvents(const clap_output_events_t* out);
+  // One host event: parameter values (clamped, stored without undo) and transport.
+  void handleInputEvent(const clap_event_header_t& event);
+  // The host transport, or none.
+  void applyTransportEvent(const clap_event_transport_t* transport);
+
+  // ---- The GUI layer and its neighbours ------------------------------------------------------
+  GuiSlots& gui() { return gui_; }
+  AskState* askState() { return ask_.get(); }
+
+  // ---- EditorController overrides ------------------------------------------------------------
+  plugin::AskStatus askStatus(bool alsoAskSecretStore) override;
+  bool setApiKey(const std::string& key) override;
+  void ask(const std::string& line) override;
+  void cancelAsk() override;
+  std::string availableUpdate() override;
+  void readClipboard(TextCallback callback) override;
+  void writeClipboard(const std::string& text) override;
+  bool openUrl(const std::string& url) override;
+  void storeThemeName(const std::string& name) override;
+  void storeHintsShown(bool shown) override;
+  void storeShowRobot(bool shown) override;
+  void storeLedMouth(bool led) override;
+  bool canRequestResize() override;
+  std::uint64_t peakHistory(plugin::PeakEntry* out, std::size_t count) override;
+  std::uint64_t gainReductionHistory(float* out, std::size_t count) override;
+  double sampleRate() const override;
+  float lfoValueAt(std::int64_t timeNs) override;
+  void queueParamEvent(const core::ParamEvent& event) override;
+  void valueTextsChanged() override;
+  void noteActivity() override;
+  void allValuesChanged() override;
+  void stateChanged() override;
+  std::filesystem::path presetsFolder() override;
+  void runFileDialog(bool save, const std::string& defaultName, TextCallback callback) override;
+  bool moveToRecycleBin(const std::filesystem::path& path) override;
+
+  // Read-only views for tests and tools.
+  const formant::Engine& engine() const { return engine_; }
+  const ParamEventRing& eventRing() const { return ring_; }
+
+protected:
+  // Renders frames [first, end) of the block, at most 1024, and feeds the visual histories.
+  // Virtual so that tests can watch how a block is split.
+  virtual void renderPiece(const clap_process_t& process, std::uint32_t first, std::uint32_t end);
+
+private:
+  void applyAllValues();
+  void pushGesture(const clap_output_events_t* out, std::uint32_t id, bool begin);
+
+  // Visual feed hooks (PluginFeeds.cpp): the feeds the editor reads come with their own file.
+  void resetFeeds();                                   // main thread, on activation
+  void feedTimeSync(std::uint32_t frames);             // audio thread, once per block
+  void feedPiece(const clap_process_t& process, std::uint32_t first, std::uint32_t end);
+  void feedTransportSnapshot();                        // audio thread, end of block
+
+  clap_plugin_t clapPlugin_{};
+  const clap_host_t* host_;
+  HostExtensions hostExt_;                  // main thread writes in init
+  std::uint32_t latency_ = 0;               // main thread; last value reported to the host
+  double sampleRate_ = 48000.0;             // main thread; the last activation's rate
+  std::atomic<bool> active_{false};
+  formant::Engine engine_;                  // main thread while inactive, audio thread while active
+  std::atomic<bool> valueTextsChanged_{false};
+  ParamEventRing ring_;
+  // Consumer side of the ring: a gesture begin reached the host for the row and no end yet.
+  std::array<std::uint8_t, formant::kParamCount> gestureOpen_{};
+  GuiSlots gui_;                            // main thread
+  std::unique_ptr<AskState> ask_;           // main thread
+  UpdateState* update_;                     // the process-wide one, not owned
+};
 
 }  // namespace plugin

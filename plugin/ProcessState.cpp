@@ -2,6 +2,10 @@
 
 #include <mutex>
 
+#include "ask/UpdateState.h"
+#include "editor/EditorFonts.h"
+#include "editor/win32/KeptDevice.h"
+
 namespace plugin {
 namespace {
 
@@ -17,12 +21,16 @@ Counts& counts() {
   return c;
 }
 
-// Called with the mutex held. The editor's kept view, the shared WebGPU instance and the editor
-// fonts are released here once the editor exists; each release is harmless when nothing is held.
-void releaseShared(Counts& c) { ++c.releases; }
+// Called with the mutex held: the editor's kept view with the shared WebGPU instance, then the
+// editor fonts; each release is harmless when nothing is held.
+void releaseShared(Counts& c) {
+  ++c.releases;
+  editor::releaseKeptDevice();
+  editor::releaseEditorFonts();
+}
 
-// Called with the mutex held, for the last instance only. The update check stops here once it exists.
-void stopUpdateCheck() {}
+// Called with the mutex held, for the last instance only.
+void stopUpdateCheck() { UpdateState::instance().stop(); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "plugin/clap/Clap.h"
 #include "plugin/support/ClapLibrary.h"
@@ -56,6 +57,46 @@ TEST(ClapModule, SurvivesNestedInitsAndReloading) {
     EXPECT_NE(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
     entry.deinit();
   }
+}
+
+TEST(ClapModule, CreatesActivatesProcessesSilenceAndDestroysAnInstance) {
+  auto library = load();
+  ASSERT_NE(library, nullptr);
+  const clap_plugin_entry_t& entry = library->entry();
+  ASSERT_TRUE(entry.init(PLIMB_CLAP_PATH));
+  const auto* factory =
+      static_cast<const clap_plugin_factory_t*>(entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
+  ASSERT_NE(factory, nullptr);
+  {
+    plimbtest::FakeHost host;
+    const clap_plugin_t* plugin = factory->create_plugin(factory, host.host(), "com.ombrel.plimb");
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->init(plugin));
+    ASSERT_TRUE(plugin->activate(plugin, 48000.0, 1, 512));
+    ASSERT_TRUE(plugin->start_processing(plugin));
+
+    constexpr uint32_t kFrames = 512;
+    std::vector<float> left(kFrames, 0.0f), right(kFrames, 0.0f);
+    float* channels[2] = {left.data(), right.data()};
+    clap_audio_buffer_t in{channels, nullptr, 2, 0, 0};
+    clap_audio_buffer_t out{channels, nullptr, 2, 0, 0};  // in place, as the ports allow
+    clap_input_events_t noEvents{nullptr, [](const clap_input_events_t*) { return 0u; },
+                                 [](const clap_input_events_t*, uint32_t) -> const clap_event_header_t* {
+                                   return nullptr;
+                                 }};
+    clap_output_events_t sink{nullptr, [](const clap_output_events_t*, const clap_event_header_t*) {
+                                return true;
+                              }};
+    clap_process_t process{-1, kFrames, nullptr, &in, &out, 1, 1, &noEvents, &sink};
+    for (int block = 0; block < 8; ++block) {
+      ASSERT_EQ(plugin->process(plugin, &process), CLAP_PROCESS_CONTINUE);
+    }
+    for (float s : left) EXPECT_EQ(s, 0.0f);
+    plugin->stop_processing(plugin);
+    plugin->deactivate(plugin);
+    plugin->destroy(plugin);
+  }
+  entry.deinit();
 }
 
 }  // namespace
