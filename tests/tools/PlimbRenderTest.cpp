@@ -93,7 +93,7 @@ TEST_F(PlimbRender, RendersThroughThePlugInWithAChangeAtAGivenTime) {
   EXPECT_EQ(a.left.size(), static_cast<std::size_t>(kRate));
   EXPECT_EQ(b.left.size(), static_cast<std::size_t>(kRate + kRate / 100));
   const long first = firstDifference(a, b);
-  if (first < 0) GTEST_SKIP() << "the engine's output level does not act on the sound yet";
+  ASSERT_GE(first, 0) << "the change never reached the sound";
   EXPECT_EQ(first, kRate / 2);
 }
 
