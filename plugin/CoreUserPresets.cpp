@@ -78,6 +78,16 @@ bool createFolder(const fs::path& folder) {
   return !error;
 }
 
+// Renames a file to a spelling that names the same file (another letter case) by way of a
+// temporary name: some file systems take a direct rename onto the same file as done already.
+int renameThroughTemporary(const fs::path& from, const fs::path& to) {
+  const fs::path temporary = formant::state::tempFileName(from);
+  if (const int error = formant::state::moveFileNoReplace(from, temporary); error != 0) return error;
+  const int error = formant::state::moveFileNoReplace(temporary, to);
+  if (error != 0) formant::state::moveFileNoReplace(temporary, from);
+  return error;
+}
+
 void reportNotSaved(const std::string& what) {
   std::fprintf(stderr, "Plimb: couldn't save %s\n", what.c_str());
 }
@@ -400,7 +410,7 @@ bool Core::renameUserPreset(const std::string& from, const std::string& to) {
       // Two links to one file are not renamed onto each other.
       const fs::path entry = formant::state::onDiskPresetPath(oldPath);
       if (entry.empty() || entry != formant::state::onDiskPresetPath(newPath)) return false;
-      error = formant::state::replaceFile(oldPath, newPath);
+      if (oldPath.native() != newPath.native()) error = renameThroughTemporary(oldPath, newPath);
     } else {
       error = formant::state::moveFileNoReplace(oldPath, newPath);
     }

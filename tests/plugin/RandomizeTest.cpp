@@ -71,7 +71,9 @@ TEST(Randomize, RowsNotSelectedKeepTheirValuesAndDrawnValuesStayInRange) {
         }
         EXPECT_GE(sound[r], info.minimum) << info.name;
         EXPECT_LE(sound[r], info.maximum) << info.name;
-        if (info.stepped) EXPECT_EQ(sound[r], std::round(sound[r])) << info.name;
+        if (info.stepped) {
+          EXPECT_EQ(sound[r], std::round(sound[r])) << info.name;
+        }
       }
       if (!repeatOnly) {
         EXPECT_GE(at(sound, formant::kIdFormantQ), 1);
@@ -175,8 +177,11 @@ TEST(CoreRandomize, RepeatOnlyChangesOnlyTheRepeatPart) {
   const formant::Sound before = core.currentSound();
   for (int i = 0; i < 20; ++i) core.randomize(true);
   const formant::Sound after = core.currentSound();
-  for (std::size_t r = 0; r < formant::kParamCount; ++r)
-    if (kRepeatOnly.count(kParams[r].id) == 0) EXPECT_EQ(after[r], before[r]) << kParams[r].name;
+  for (std::size_t r = 0; r < formant::kParamCount; ++r) {
+    if (kRepeatOnly.count(kParams[r].id) == 0) {
+      EXPECT_EQ(after[r], before[r]) << kParams[r].name;
+    }
+  }
   EXPECT_NE(after, before);
 }
 
