@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "engine/ParamIds.h"
+#include "plugin/FactoryPresets.h"
 
 namespace core {
 
 namespace {
 
 constexpr int kTripletRow = formant::kParamRowById[formant::kIdRepeatTriplet];
-
-// Factory preset 0 is Init: every row at its default, which is the sound a new core holds.
-constexpr int kInitFactoryPreset = 0;
 
 bool validRow(int row) { return row >= 0 && row < static_cast<int>(formant::kParamCount); }
 
@@ -46,7 +44,8 @@ Core::Core() : rng_(nextSeed()) {
     values_[r].store(formant::kParams[r].defaultValue);
     touched_[r].store(0);
   }
-  factoryIndex_ = kInitFactoryPreset;
+  // The defaults are the Init preset's sound.
+  factoryIndex_ = formant::state::matchFactoryPreset(currentSound());
   openSnapshot_ = presetState();
 }
 

@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -164,6 +165,60 @@ public:
   // The records, oldest first.
   const std::vector<UndoRecord>& undoStack() const { return undoStack_; }
   const std::vector<UndoRecord>& redoStack() const { return redoStack_; }
+
+  // ---- Host state (CorePresets.cpp) -------------------------------------------------------
+
+  // The current sound as FFMT: version 2 with the loaded preset, or with the factory preset's
+  // name and values when the sound is one, else version 1.
+  std::vector<std::uint8_t> saveState() const;
+
+  // Sets all 74 values (Bypass and Oversampling too) from an FFMT sound, recognises a factory
+  // preset, forgets any preset file and empties undo and redo. The host is told to re-read the
+  // values but not that the state changed. False, with nothing changed, for bytes that are not
+  // a sound.
+  bool loadState(const void* bytes, std::size_t size);
+
+  // ---- Randomize (CorePresets.cpp) ---------------------------------------------------------
+
+  // Restarts randomize's generator from a known seed, so a test can predict the sounds.
+  void seedRandomizer(std::uint32_t seed);
+
+  // ---- User preset files (CoreUserPresets.cpp) -------------------------------------------
+  // Names of existing presets must be in normalizePresetName's form (trimmed, no separators or
+  // dots at the ends), else the operation is refused: no name reaches outside the folder.
+
+  // Another party (the sound tools) rewrote the user preset of this name: records and the
+  // current sound tied to it take the file's new values and identity.
+  void presetFileChanged(const std::string& name);
+
+  // Loads a preset file as one undoable change and ties the sound to it; prints
+  // "Plimb: <path> isn't a preset file" and gives false when it cannot be read whole.
+  bool openPresetFile(const std::filesystem::path& path);
+
+  // The sound becomes the file's preset: one undoable whole-sound change of the preset rows.
+  void adoptLoadedPreset(const std::filesystem::path& path, const formant::Sound& values,
+                         const formant::state::FileIdentity& identity);
+  // The current sound was just written to the file: tie it to it without an undo record.
+  void adoptSavedPreset(const std::filesystem::path& path, const formant::Sound& values,
+                        const formant::state::FileIdentity& identity);
+  // Records tied to the file take its saved values and identity; so does the current sound
+  // when it is tied to it, and then the result is whether that changed anything.
+  bool refreshPresetFile(const std::filesystem::path& path, const formant::Sound& values,
+                         const formant::state::FileIdentity& identity);
+  // Every preset state in the undo and redo records (and the open change's snapshot) tied to
+  // the file, by the same spelling or the same file on disk. Valid until the history changes.
+  std::vector<PresetState*> recordsForFile(const std::filesystem::path& path);
+
+  // Writes the values over the file under the folder's lock and gives its new identity. With
+  // onlyIfUnchanged, refuses unless the file is still the one this sound last read or wrote.
+  std::optional<formant::state::FileIdentity> writeUserPresetFile(
+      const std::filesystem::path& path, const formant::Sound& values, bool onlyIfUnchanged);
+  // The save dialog's answer: writes the sound there (".ffpreset" added when missing) and ties
+  // the sound to it; prints "Plimb: couldn't save <chosen>" on failure.
+  void writePresetFileTo(const std::string& chosen);
+  // Copies a preset file into the presets folder under a free name (or finds the same preset
+  // already there) and loads it.
+  bool importFile(const std::filesystem::path& path);
 
 private:
   bool stepHistory(std::vector<UndoRecord>& from, std::vector<UndoRecord>& to,
