@@ -116,6 +116,7 @@ public:
   void noteActivity() override;
   void allValuesChanged() override;
   void stateChanged() override;
+  void factoryPresetLoaded(int index) override;
   std::filesystem::path presetsFolder() override;
   void runFileDialog(bool save, const std::string& defaultName, TextCallback callback) override;
   bool moveToRecycleBin(const std::filesystem::path& path) override;

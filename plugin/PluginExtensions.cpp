@@ -4,6 +4,7 @@
 
 #include "plugin/ParamsExtension.h"
 #include "plugin/Plugin.h"
+#include "plugin/StateExtension.h"
 
 namespace plugin {
 namespace {
@@ -40,15 +41,16 @@ struct ExtensionEntry {
   const void* table;
 };
 
-// In the order the host is most likely to ask. Still to join: "clap.state" (stateSave,
-// stateLoad) and "clap.preset-load/2" with "clap.preset-load.draft/2" (presetLoadFromLocation),
-// which come with the sound format; the GUI, context menu ("clap.context-menu/1" and
-// "clap.context-menu.draft/0"), timer support, POSIX fd support and the preview extension,
-// which come with the editor window.
+// In the order the host is most likely to ask. Still to join: the GUI, context menu
+// ("clap.context-menu/1" and "clap.context-menu.draft/0"), timer support, POSIX fd support and
+// the preview extension, which come with the editor window.
 const ExtensionEntry kExtensions[] = {
     {CLAP_EXT_AUDIO_PORTS, &kAudioPorts},
     {CLAP_EXT_PARAMS, &paramsExtension()},
     {CLAP_EXT_LATENCY, &kLatency},
+    {CLAP_EXT_STATE, &stateExtension()},
+    {CLAP_EXT_PRESET_LOAD, &presetLoadExtension()},
+    {CLAP_EXT_PRESET_LOAD_COMPAT, &presetLoadExtension()},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ParamText.h"
 #include "plugin/HostParams.h"
 #include "plugin/Plugin.h"
+#include "plugin/PresetLoad.h"
 
 namespace plugin {
 namespace {
@@ -58,6 +59,8 @@ void Plugin::allValuesChanged() {
 void Plugin::stateChanged() {
   if (hostExt_.state && hostExt_.state->mark_dirty) hostExt_.state->mark_dirty(host_);
 }
+
+void Plugin::factoryPresetLoaded(int index) { reportFactoryPresetLoaded(host_, hostExt_.presetLoad, index); }
 
 // ---- Consumer (audio thread while active) -----------------------------------------------------
 
