@@ -2,6 +2,9 @@
 # (and ccache) and runs a build folder's tests.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Paths inside the checkout are hashed relative to it, so every clone shares the compiler cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 plimb_configure() {
   local dir=$1; shift
