@@ -6,7 +6,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
 source "$root/scripts/configure.sh"
 
-started=$SECONDS
+started=0  # bash counts SECONDS from the script's start
 lane_done() { echo "-- $1 took $((SECONDS - started)) s"; started=$SECONDS; }
 lane_done setup
 
