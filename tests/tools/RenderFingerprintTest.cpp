@@ -91,11 +91,11 @@ TEST(RenderFingerprint, ThePlugInSoundsAsItDoesOnLinux) {
   std::vector<double> expected;
   for (double v; file >> v;) expected.push_back(v);
   ASSERT_EQ(measured.size(), expected.size());
-  // Levels here are 0.01 to 1: an ulp's difference in a coefficient moves them by far less
-  // than this, while a wrong filter, slice or gain moves them by far more.
+  // Levels here are 0.01 to 1. Linux and Windows renders differ by at most 1.5e-6 in a sample
+  // (measured), a seventh of the tightest tolerance here; a wrong filter, slice or gain moves them by far more.
   for (std::size_t i = 0; i < measured.size(); ++i) {
     const std::size_t window = i / 4;
-    EXPECT_NEAR(measured[i], expected[i], 1e-4 + 1e-3 * std::abs(expected[i]))
+    EXPECT_NEAR(measured[i], expected[i], 1e-5 + 1e-4 * std::abs(expected[i]))
         << (i % 4 < 2 ? "left " : "right ") << (i % 2 ? "mean" : "RMS") << " of window " << window
         << " (" << window * kWindow * 1000 / kRate << " ms)";
   }
