@@ -7,8 +7,8 @@
 // A named mutex keyed by the folder's volume serial number and file index, so every spelling of
 // the folder meets the same mutex. A mutex belongs to the thread that waited for it: a lock on
 // another thread of this process waits like one in another process, and when the holder's
-// process ends the system hands the mutex on as abandoned, which counts as taken (the holder
-// died between whole-file writes, which never leave a half-written file behind).
+// process ends the system hands the mutex on as abandoned, which counts as taken: a holder that
+// died mid-write leaves at most a stray temporary file, never a half-written preset.
 
 namespace formant::state {
 
