@@ -1,8 +1,11 @@
 #pragma once
 // The cross-process lock of a presets folder. Every write, rename or delete in the folder, by any
 // instance in any process, holds it, so writers never interleave. Keyed by the folder itself,
-// not by its spelling; two locks on one folder exclude each other also within one process.
-// Any thread. The constructor waits without time-out; the holder's end releases it.
+// not by its spelling; two locks on one folder exclude each other between threads of one process
+// too. Any thread, but destroy a lock on the thread that took it (a Windows mutex can only be
+// released by its owner), and never take a second one on a thread that holds one: POSIX would
+// wait for itself forever, while Windows lets a mutex's owner take it again at once.
+// The constructor waits without time-out; the holder's end (also a crash) releases it.
 
 #include <cstdint>
 #include <filesystem>

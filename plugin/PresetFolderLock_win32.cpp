@@ -1,22 +1,40 @@
 #include "plugin/PresetFolderLock.h"
 
-#include "plugin/FileIdentity.h"
-
+#include <cstdint>
 #include <string>
 #include <windows.h>
 
-// A named mutex keyed by the folder's volume serial number and file index: every spelling of
-// the folder meets the same mutex, a second lock in the same process waits too (each lock opens
-// its own handle and a mutex is owned by a thread, so locks are not shared across threads), and
-// the system releases it as abandoned when the holder ends.
+// A named mutex keyed by the folder's volume serial number and file index, so every spelling of
+// the folder meets the same mutex. A mutex belongs to the thread that waited for it: a lock on
+// another thread of this process waits like one in another process, and when the holder's
+// process ends the system hands the mutex on as abandoned, which counts as taken: a holder that
+// died mid-write leaves at most a stray temporary file, never a half-written preset.
 
 namespace formant::state {
 
+namespace {
+
+// The mutex's name for a folder, or empty when the path is not a folder that can be identified
+// (a file is refused, as the POSIX lock refuses it).
+std::wstring mutexName(const std::filesystem::path& folder) {
+  HANDLE handle = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool read = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!read || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+  const std::uint64_t fileIndex = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return L"Local\\PlimbPresetFolder-" + std::to_wstring(info.dwVolumeSerialNumber) + L"-" +
+         std::to_wstring(fileIndex);
+}
+
+} // namespace
+
 PresetFolderLock::PresetFolderLock(const std::filesystem::path& folder) {
-  const auto identity = fileIdentity(folder.empty() ? std::filesystem::path(".") : folder);
-  if (!identity) return;
-  const std::wstring name = L"Local\\PlimbPresetFolder-" + std::to_wstring(identity->volumeSerial) +
-                            L"-" + std::to_wstring(identity->fileIndex);
+  const std::wstring name = mutexName(folder.empty() ? std::filesystem::path(".") : folder);
+  if (name.empty()) return;
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
   if (!mutex) return;
   handle_ = reinterpret_cast<std::intptr_t>(mutex);

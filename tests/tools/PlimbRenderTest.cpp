@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ StereoAudio sine(std::size_t frames = kRate) {
   StereoAudio a;
   a.sampleRate = kRate;
   for (std::size_t i = 0; i < frames; ++i) {
-    const double t = 2.0 * M_PI * 220.0 * static_cast<double>(i) / kRate;
+    const double t = 2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / kRate;
     a.left.push_back(static_cast<float>(0.5 * std::sin(t)));
     a.right.push_back(static_cast<float>(0.5 * std::cos(t)));
   }
