@@ -23,6 +23,7 @@ Plugin::Plugin(const clap_host_t* host)
   clapPlugin_ = pluginCallbacks();
   clapPlugin_.desc = &pluginDescriptor();
   clapPlugin_.plugin_data = this;
+  engine_.setHistory(&feeds_.engineHistory());
   applyAllValues();
 }
 
