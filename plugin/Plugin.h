@@ -135,7 +135,7 @@ public:
   const formant::Engine& engine() const { return engine_; }
   const ParamEventRing& eventRing() const { return ring_; }
   // The clock the feeds read; tests set their own. Main thread, before processing.
-  void setFeedClock(FeedClock clock) { feeds_.setClock(clock); }
+  void setFeedClock(FeedClock clock) { feeds_->setClock(clock); }
 
 protected:
   // Renders frames [first, end) of the block, at most 1024, and feeds the visual histories.
@@ -165,7 +165,9 @@ private:
   ParamEventRing ring_;
   // Consumer side of the ring: a gesture begin reached the host for the row and no end yet.
   std::array<std::uint8_t, formant::kParamCount> gestureOpen_{};
-  VisualFeeds feeds_;                       // written on the audio thread, read on the main thread
+  // Written on the audio thread, read on the main thread; made with the instance (about 240 KB,
+  // kept off the stack of whoever holds a plug-in by value).
+  std::unique_ptr<VisualFeeds> feeds_;
   GuiSlots gui_;                            // main thread
   std::unique_ptr<AskState> ask_;           // main thread
   UpdateState* update_;                     // the process-wide one, not owned
