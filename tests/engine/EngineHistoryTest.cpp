@@ -8,12 +8,18 @@
 namespace formant {
 namespace {
 
-TEST(EngineHistory, AnEntryEvery32RenderedSamples) {
-    auto history = std::make_unique<EngineHistory>();
+// An engine at its defaults, prepared for 48 kHz, writing into a history block.
+struct EngineHistoryTest : ::testing::Test {
+    void SetUp() override {
+        applyDefaults(engine);
+        engine.setHistory(history.get());
+        ASSERT_TRUE(engine.prepare(48000.0));
+    }
+    std::unique_ptr<EngineHistory> history = std::make_unique<EngineHistory>();
     Engine engine;
-    applyDefaults(engine);
-    engine.setHistory(history.get());
-    ASSERT_TRUE(engine.prepare(48000.0));
+};
+
+TEST_F(EngineHistoryTest, AnEntryEvery32RenderedSamples) {
     // Split anywhere, the render leaves the same entries: samples 0, 32, 64 and 96.
     renderSilence(engine, 33);
     renderSilence(engine, 67);
@@ -29,12 +35,7 @@ TEST(EngineHistory, AnEntryEvery32RenderedSamples) {
     EXPECT_EQ(history->offset[0].load(), engine.transport().originBeats);
 }
 
-TEST(EngineHistory, PlayingPositionsHaveNoOffsetAndTheEnvelopeFollowsTheInput) {
-    auto history = std::make_unique<EngineHistory>();
-    Engine engine;
-    applyDefaults(engine);
-    engine.setHistory(history.get());
-    ASSERT_TRUE(engine.prepare(48000.0));
+TEST_F(EngineHistoryTest, PlayingPositionsHaveNoOffsetAndTheEnvelopeFollowsTheInput) {
     engine.setTransport(true, 8.0, 120.0, 0.0, 0.0, true);
     renderBlock(engine, StereoBlock(4096, 0.5f));
     const std::uint64_t last = history->writeCount.load() - 1;

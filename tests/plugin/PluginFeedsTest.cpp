@@ -18,6 +18,17 @@ struct TestClock {
   }
 };
 
+// A stopped host transport with a tempo and a time signature.
+clap_event_transport_t stoppedTransport(double tempo, std::uint16_t numerator, std::uint16_t denominator) {
+  clap_event_transport_t transport{};
+  transport.header = {sizeof(transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+  transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_TIME_SIGNATURE;
+  transport.tempo = tempo;
+  transport.tsig_num = numerator;
+  transport.tsig_denom = denominator;
+  return transport;
+}
+
 std::int64_t nsOf(double frames, double rate) { return std::llround(frames / rate * 1e9); }
 
 struct PluginFeeds : ::testing::Test {
@@ -62,12 +73,7 @@ TEST_F(PluginFeeds, TheFirstColumnAt120BpmIs1600Samples) {
 
 TEST_F(PluginFeeds, TheColumnFollowsTheHostsMetreAndTempo) {
   activate(192000.0);
-  clap_event_transport_t transport{};
-  transport.header = {sizeof(transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-  transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_TIME_SIGNATURE;
-  transport.tempo = 30.0;
-  transport.tsig_num = 7;
-  transport.tsig_denom = 4;
+  const clap_event_transport_t transport = stoppedTransport(30.0, 7, 4);
   plugin::PeakEntry peak;
   for (int b = 0; b < 43; ++b) process(1024, &transport);  // 44032
   process(767, &transport);                               // 44799
@@ -89,12 +95,7 @@ TEST_F(PluginFeeds, AHostBufferSplitInTwoIsTimedAsOne) {
 
 TEST_F(PluginFeeds, HistoryPositionAndTransportFollowTheHeardSample) {
   activate(48000.0);
-  clap_event_transport_t transport{};
-  transport.header = {sizeof(transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-  transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_TIME_SIGNATURE;
-  transport.tempo = 90.0;
-  transport.tsig_num = 3;
-  transport.tsig_denom = 4;
+  const clap_event_transport_t transport = stoppedTransport(90.0, 3, 4);
   const std::int64_t start = clock.ns;
   for (int b = 0; b < 4; ++b, clock.ns += nsOf(1024, 48000.0)) process(1024, &transport);
   // 3 x 48000 / 90 = 1600 samples a column; sample 2400 is heard 2400 + 1024 frames after start.
