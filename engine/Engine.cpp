@@ -158,6 +158,7 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         stepLfo();
         stepEnvelope(x[0], x[1]);
+        if (history_) writeHistory();
         if (vowelSteps_.active) updateVowelSequence();
         if (repeatOn_) stepRepeatGrid();
 
@@ -359,6 +360,21 @@ void Engine::stepEnvelope(float left, float right) {
     } else {
         envelope_.value = std::max(e, envelope_.value - envelope_.releaseStep);
     }
+}
+
+void Engine::writeHistory() {
+    const std::uint64_t sample = history_->sampleCounter.load(std::memory_order_relaxed);
+    history_->sampleCounter.store(sample + 1, std::memory_order_release);
+    if (sample % EngineHistory::kSamplesPerEntry != 0) return;
+    const std::uint64_t count = history_->writeCount.load(std::memory_order_relaxed);
+    const std::size_t i = count % EngineHistory::kEntries;
+    const bool running = transport_.running;
+    const double origin = running ? 0.0 : transport_.originBeats;
+    history_->lfo[i].store(lfo_.value, std::memory_order_relaxed);
+    history_->envelope[i].store(envelope_.value, std::memory_order_relaxed);
+    history_->position[i].store(transport_.positionBeats - origin, std::memory_order_relaxed);
+    history_->offset[i].store(origin, std::memory_order_relaxed);
+    history_->writeCount.store(count + 1, std::memory_order_release);
 }
 
 bool Engine::patternHit(std::int64_t step) const {

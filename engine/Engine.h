@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/BiteDrive.h"
+#include "engine/EngineHistory.h"
 #include "engine/FilterResponse.h"
 #include "engine/LfoShape.h"
 #include "engine/LookaheadLimiter.h"
@@ -81,6 +82,10 @@ public:
     // Lowest gain (limiter and bypass) since the plug-in last cleared it.
     float gainReductionMinimum() const { return gainReductionMin_; }
     void clearGainReductionMinimum() { gainReductionMin_ = 1.0f; }
+    // Where render leaves its LFO, envelope and position every 32 samples; null for nowhere.
+    // Set once, before the audio thread renders; the block must outlive the engine's use of it.
+    void setHistory(EngineHistory* history) { history_ = history; }
+
     // Whether Repeat voice 0..2 sounds.
     bool voiceActive(int voice) const { return repeater_.voices[static_cast<std::size_t>(voice)].active; }
 
@@ -118,6 +123,7 @@ private:
     void noteVowelRestart();
     void stepLfo();
     void stepEnvelope(float left, float right);
+    void writeHistory();
 
     // Render stages (one frame each).
     void splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]);
@@ -264,6 +270,7 @@ private:
     float gainReductionMin_ = 1.0f;
 
     Transport transport_;
+    EngineHistory* history_ = nullptr;  // the plug-in's, not owned
 };
 
 }  // namespace formant

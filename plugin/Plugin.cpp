@@ -19,10 +19,14 @@ const clap_plugin_t* createPlugin(const clap_host_t* host) {
 }
 
 Plugin::Plugin(const clap_host_t* host)
-    : host_(host), ask_(std::make_unique<AskState>(this)), update_(&UpdateState::instance()) {
+    : host_(host),
+      feeds_(std::make_unique<VisualFeeds>()),
+      ask_(std::make_unique<AskState>(this)),
+      update_(&UpdateState::instance()) {
   clapPlugin_ = pluginCallbacks();
   clapPlugin_.desc = &pluginDescriptor();
   clapPlugin_.plugin_data = this;
+  engine_.setHistory(&feeds_->engineHistory());
   applyAllValues();
 }
 

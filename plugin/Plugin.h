@@ -17,6 +17,7 @@
 #include "plugin/Core.h"
 #include "plugin/HostExtensions.h"
 #include "plugin/ParamEventRing.h"
+#include "plugin/VisualFeeds.h"
 #include "plugin/clap/Clap.h"
 
 namespace editor {
@@ -107,10 +108,20 @@ public:
   void storeShowRobot(bool shown) override;
   void storeLedMouth(bool led) override;
   bool canRequestResize() override;
+  // The host's context menu of a parameter (PluginHostMenu.cpp).
+  std::vector<HostMenuItem> hostMenuItems(int row) override;
+  void performHostMenuItem(int row, std::uint32_t actionId) override;
+  bool popupHostMenu(int row, int x, int y) override;
+  bool canPopupHostMenu(int row) override;
+  // The visual feeds (PluginFeeds.cpp).
   std::uint64_t peakHistory(plugin::PeakEntry* out, std::size_t count) override;
   std::uint64_t gainReductionHistory(float* out, std::size_t count) override;
+  double historyPositionAt(std::int64_t timeNs) override;
   double sampleRate() const override;
   float lfoValueAt(std::int64_t timeNs) override;
+  float envelopeValueAt(std::int64_t timeNs) override;
+  std::uint64_t scopeFrames(float* in, float* out, std::size_t frames) override;
+  bool transportAt(std::int64_t timeNs, plugin::TransportView& out) override;
   void queueParamEvent(const core::ParamEvent& event) override;
   void valueTextsChanged() override;
   void noteActivity() override;
@@ -124,6 +135,8 @@ public:
   // Read-only views for tests and tools.
   const formant::Engine& engine() const { return engine_; }
   const ParamEventRing& eventRing() const { return ring_; }
+  // The clock the feeds read; tests set their own. Main thread, before processing.
+  void setFeedClock(FeedClock clock) { feeds_->setClock(clock); }
 
 protected:
   // Renders frames [first, end) of the block, at most 1024, and feeds the visual histories.
@@ -137,6 +150,8 @@ private:
   // Visual feed hooks (PluginFeeds.cpp): the feeds the editor reads come with their own file.
   void resetFeeds();                                   // main thread, on activation
   void feedTimeSync(std::uint32_t frames);             // audio thread, once per block
+  // Audio thread, around the rendering of each piece.
+  void feedPieceInput(const clap_process_t& process, std::uint32_t first, std::uint32_t end);
   void feedPiece(const clap_process_t& process, std::uint32_t first, std::uint32_t end);
   void feedTransportSnapshot();                        // audio thread, end of block
 
@@ -151,6 +166,9 @@ private:
   ParamEventRing ring_;
   // Consumer side of the ring: a gesture begin reached the host for the row and no end yet.
   std::array<std::uint8_t, formant::kParamCount> gestureOpen_{};
+  // Written on the audio thread, read on the main thread; made with the instance (about 240 KB,
+  // kept off the stack of whoever holds a plug-in by value).
+  std::unique_ptr<VisualFeeds> feeds_;
   GuiSlots gui_;                            // main thread
   std::unique_ptr<AskState> ask_;           // main thread
   UpdateState* update_;                     // the process-wide one, not owned

@@ -74,6 +74,7 @@ clap_process_status Plugin::process(const clap_process_t& process) {
 }
 
 void Plugin::renderPiece(const clap_process_t& process, std::uint32_t first, std::uint32_t end) {
+  feedPieceInput(process, first, end);
   engine_.render(process.audio_inputs[0].data32, process.audio_outputs[0].data32, first, end);
   feedPiece(process, first, end);
 }
