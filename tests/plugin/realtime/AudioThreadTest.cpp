@@ -142,7 +142,7 @@ TEST(AudioThread, TheWatchSeesAllocationsAndLocks) {
   const std::uint64_t afterAlignedNew = watch.counts().allocations;
   EXPECT_GT(afterAlignedNew, afterNew);
   if (plimbtest::watchesMalloc()) {
-    void* raw = std::malloc(16);
+    void* volatile raw = std::malloc(16);  // volatile: a malloc and free pair may be elided
     std::free(raw);
     EXPECT_EQ(watch.counts().allocations, afterAlignedNew + 1);
   }
