@@ -1,6 +1,6 @@
 // What each factory preset sounds like over the demo signal (4 s at 48 kHz, 120 bpm): RMS level
-// and peak in dBFS and two spectral moments in Hz (see fingerprintOf), in kFactoryPresets order. Print fresh rows with
-// PLIMB_PRINT_FINGERPRINTS=1 after a deliberate change of a preset's sound.
+// and peak in dBFS and two spectral moments in Hz (see fingerprintOf), in kFactoryPresets order.
+// Print fresh rows with PLIMB_PRINT_FINGERPRINTS=1 after a deliberate change of a preset's sound.
 #pragma once
 
 #include <array>
