@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
-# Main command: builds the plug-in in release mode.
+# Main command: builds the plug-in in release mode, installs it where CLAP hosts look for the
+# current user (~/.clap), and renders a short demo through it with a factory preset.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
 source "$root/scripts/configure.sh"
 
-plimb_configure "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DPLIMB_TESTS=OFF
-cmake --build "$root/build/release"
-echo "build: libraries built in $root/build/release"
+build="$root/build/release"
+plimb_configure "$build" -DCMAKE_BUILD_TYPE=Release -DPLIMB_TESTS=OFF
+cmake --build "$build" --target plimb_clap plimb-render plimb-signal
+module="$build/deliverables/plimb.clap"
+
+# Install for this user. The module carries its own C++ runtime; the WebGPU library goes beside
+# it only when the module links it.
+clap_dir="$HOME/.clap"
+mkdir -p "$clap_dir"
+install -m 0755 "$module" "$clap_dir/plimb.clap"
+if readelf -d "$module" | grep -q 'NEEDED.*libwebgpu_wrapper\.so'; then
+  install -m 0755 "$root"/build/deps/dawn/node_modules/bun-webgpu-linux-x64/libwebgpu_wrapper.so "$clap_dir/"
+fi
+
+# The demo: four seconds of drum-like pulses and a chord, through the installed plug-in with the
+# factory preset "Talk" at 120 bpm, with a second of tail.
+demo="$root/build/demo"
+mkdir -p "$demo"
+"$build/tools/plimb-signal" "$demo/input.wav" 4
+"$build/tools/plimb-render" "$clap_dir/plimb.clap" "$demo/input.wav" "$demo/plimb-demo-talk.wav" \
+  --preset talk --tempo 120 --tail 1
+
+echo "build: plug-in installed as $clap_dir/plimb.clap (built in $build)"
+echo "build: demo input $demo/input.wav"
+echo "build: demo rendered with the preset Talk: $demo/plimb-demo-talk.wav"

@@ -1,45 +1,129 @@
-// Cost of rendering one second of stereo audio at 48 kHz through the whole engine.
+// Cost of the whole engine: one second of stereo audio per iteration, rendered in 1024-frame
+// blocks with a playing transport. Counters:
+//   x_realtime    seconds of audio per CPU second (100 means a hundredth of one core)
+//   voices        mean number of Repeat voices sounding, sampled per block
+// The worst-block benchmark times each block on its own and reports the slowest one against
+// its real-time length (1024 / 48000 s = 21.3 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <utility>
-#include <vector>
 
-#include "engine/Engine.h"
-#include "engine/ParamIds.h"
-#include "engine/ParamTable.h"
+#include "bench/engine/EngineScene.h"
 
 namespace {
 
-void renderOneSecond(benchmark::State& state, const std::vector<std::pair<std::uint32_t, double>>& settings) {
+constexpr std::uint32_t kBlock = 1024;
+
+struct Scene {
     formant::Engine engine;
-    for (const formant::ParamInfo& row : formant::kParams) engine.setParameter(row.id, row.defaultValue);
-    for (const auto& [id, value] : settings) engine.setParameter(id, value);
-    engine.prepare(48000);
-    constexpr std::uint32_t kBlock = 512;
-    std::vector<float> left(kBlock), right(kBlock), outLeft(kBlock), outRight(kBlock);
-    for (std::uint32_t i = 0; i < kBlock; ++i) {
-        left[i] = 0.5f * std::sin(0.031f * static_cast<float>(i));
-        right[i] = 0.5f * std::sin(0.017f * static_cast<float>(i));
+    benchscene::Input input;
+    benchscene::Playhead playhead;
+    std::vector<float> outLeft, outRight;
+    std::size_t frames;
+    std::size_t at = 0;
+
+    Scene(const benchscene::Settings& settings, double rate)
+        : input(rate, static_cast<std::size_t>(rate)), playhead{rate}, outLeft(kBlock), outRight(kBlock),
+          frames(static_cast<std::size_t>(rate) / kBlock * kBlock) {
+        benchscene::setUp(engine, settings, rate);
     }
-    const float* inputs[2] = {left.data(), right.data()};
-    float* outputs[2] = {outLeft.data(), outRight.data()};
+
+    // One block of the looped input; returns the number of voices sounding after it.
+    int block() {
+        const float* in[2] = {input.left.data() + at, input.right.data() + at};
+        float* out[2] = {outLeft.data(), outRight.data()};
+        playhead.step(engine, kBlock);
+        engine.render(in, out, 0, kBlock);
+        at = (at + kBlock) % frames;
+        return engine.voiceActive(0) + engine.voiceActive(1) + engine.voiceActive(2);
+    }
+};
+
+void setRealTimeCounters(benchmark::State& state, double audioSecondsPerIteration, double voiceSum, double blocks) {
+    state.counters["x_realtime"] =
+        benchmark::Counter(audioSecondsPerIteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["voices"] = blocks > 0 ? voiceSum / blocks : 0.0;
+}
+
+// range(0): scene (0 Init, 1 everything on); range(1): oversampling index; range(2): rate in Hz.
+void BM_Render(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(2));
+    const benchscene::Settings settings =
+        state.range(0) == 0 ? benchscene::Settings{} : benchscene::everythingOn(static_cast<int>(state.range(1)));
+    Scene scene(settings, rate);
+    const int blocksPerSecond = static_cast<int>(std::lround(rate / kBlock));
+    for (int i = 0; i < blocksPerSecond * 2; ++i) scene.block();  // past the start-up ramps
+    double voices = 0, blocks = 0;
     for (auto _ : state) {
-        for (std::uint32_t done = 0; done < 48000; done += kBlock) engine.render(inputs, outputs, 0, kBlock);
-        benchmark::DoNotOptimize(outLeft.data());
+        for (int i = 0; i < blocksPerSecond; ++i) voices += scene.block();
+        blocks += blocksPerSecond;
+        benchmark::DoNotOptimize(scene.outLeft.data());
     }
-    state.SetLabel("per iteration: 1 s of stereo at 48 kHz");
+    setRealTimeCounters(state, blocksPerSecond * kBlock / rate, voices, blocks);
 }
+BENCHMARK(BM_Render)
+    ->ArgNames({"everything", "oversampling", "rate"})
+    ->Args({0, 0, 48000})
+    ->Args({1, 2, 48000})
+    ->Args({1, 1, 48000})
+    ->Args({1, 0, 48000})
+    ->Args({1, 2, 96000})
+    ->Args({1, 2, 192000})
+    ->Unit(benchmark::kMillisecond);
 
-void BM_RenderInit(benchmark::State& state) { renderOneSecond(state, {}); }
-BENCHMARK(BM_RenderInit)->Unit(benchmark::kMillisecond);
-
-// Filter, Bite drive, formant peaks and limiter at 4x, with the cutoff under the LFO.
-void BM_RenderFullAt4x(benchmark::State& state) {
-    using namespace formant;
-    renderOneSecond(state, {{kIdOversampling, 2}, {kIdFilterBite, 1}, {kIdDrive, 0.8}, {kIdResonance, 0.7},
-                            {kIdFormantMix, 1}, {kIdLimiter, 1}, {kIdLimiterCeiling, -6}, {kIdCutoffLfo, 0.3}});
+// "Everything on" at 4x and 48 kHz, ten seconds per iteration, each block timed alone.
+void BM_WorstBlock(benchmark::State& state) {
+    constexpr double kRate = 48000.0;
+    constexpr double kBlockMs = 1000.0 * kBlock / kRate;
+    Scene scene(benchscene::everythingOn(2), kRate);
+    double worstMs = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < 470; ++i) {  // 470 blocks: ten seconds
+            const auto start = std::chrono::steady_clock::now();
+            scene.block();
+            const auto end = std::chrono::steady_clock::now();
+            worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(end - start).count());
+        }
+    }
+    state.counters["worst_ms"] = worstMs;
+    state.counters["worst_share_pct"] = 100.0 * worstMs / kBlockMs;
 }
-BENCHMARK(BM_RenderFullAt4x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// "Everything on" at 4x with one parameter moved every block (range(0): its id; 0 for none), the
+// way a host's automation lane arrives: a new value before each block.
+void BM_Automation(benchmark::State& state) {
+    constexpr double kRate = 48000.0;
+    const auto id = static_cast<std::uint32_t>(state.range(0));
+    Scene scene(benchscene::everythingOn(2), kRate);
+    const formant::ParamInfo* row = id == 0 ? nullptr : formant::paramRow(id);
+    const int blocksPerSecond = static_cast<int>(std::lround(kRate / kBlock));
+    double phase = 0.0;
+    double voices = 0, blocks = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < blocksPerSecond; ++i) {
+            if (row) {
+                // A 0.5 Hz sweep over the whole range, stepped per block.
+                phase += 0.5 * kBlock / kRate;
+                const double share = 0.5 + 0.5 * std::sin(2.0 * M_PI * phase);
+                scene.engine.setParameter(id, row->minimum + share * (row->maximum - row->minimum));
+            }
+            voices += scene.block();
+        }
+        blocks += blocksPerSecond;
+        benchmark::DoNotOptimize(scene.outLeft.data());
+    }
+    setRealTimeCounters(state, blocksPerSecond * kBlock / kRate, voices, blocks);
+}
+BENCHMARK(BM_Automation)
+    ->ArgName("param")
+    ->Arg(0)                         // static
+    ->Arg(formant::kIdCutoff)        // filter coefficients
+    ->Arg(formant::kIdFormant2)      // formant peak
+    ->Arg(formant::kIdFormantShift)  // all three peaks
+    ->Arg(formant::kIdRepeatSize)    // the Repeat grid's slices
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -122,6 +122,8 @@ TEST_F(PlimbRender, RefusesBadCommandLinesAndFilesWithAMessage) {
       {{PLIMB_CLAP_PATH, in, out, "--set", "Oversampling=1"}, 1, "no host parameter"},
       {{PLIMB_CLAP_PATH, in, out, "--set", "Filter Mode=Sideways"}, 1, "not a value of Filter Mode"},
       {{PLIMB_CLAP_PATH, in, out, "--set", "Cutoff=0.5@2"}, 1, "after the end"},
+      {{PLIMB_CLAP_PATH, in, out, "--preset", ""}, 2, "needs a key"},
+      {{PLIMB_CLAP_PATH, in, out, "--preset", "nope"}, 1, "refused to load the preset \"nope\""},
       {{PLIMB_CLAP_PATH, in, path("no/such/folder/out.wav")}, 1, "Couldn't write"},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "engine/ParamIds.h"
+#include "plugin/FactoryPresets.h"
 #include "plugin/clap/Clap.h"
 #include "tools/plimb-render/ClapModule.h"
 #include "tools/plimb-render/WavFile.h"
@@ -117,6 +119,57 @@ clap_event_transport_t transportAt(const RenderOptions& o, std::uint64_t frame, 
   return t;
 }
 
+// Loads a factory preset before activation: through the plug-in's preset-load extension when it
+// has one, else by sending the preset's values as host parameter values in a flush. That way
+// reaches only the host parameters and leaves Bypass as it is, as a preset load does; out says
+// how many of the preset's values it could not send.
+bool loadPreset(const clap_plugin_t* plugin, const clap_plugin_params_t* params, const std::string& key,
+                std::ostream& out, std::string& error) {
+  const void* extension = plugin->get_extension(plugin, CLAP_EXT_PRESET_LOAD);
+  if (!extension) extension = plugin->get_extension(plugin, CLAP_EXT_PRESET_LOAD_COMPAT);
+  if (const auto* presetLoad = static_cast<const clap_plugin_preset_load_t*>(extension)) {
+    if (presetLoad->from_location(plugin, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, key.c_str())) return true;
+    error = "The plug-in refused to load the preset \"" + key + "\".";
+    return false;
+  }
+  const int index = formant::state::findFactoryPreset(key);
+  if (index < 0) {
+    error = "\"" + key + "\" is no factory preset.";
+    return false;
+  }
+  if (!params || !params->flush) {
+    error = "The plug-in has no host parameters to load a preset through.";
+    return false;
+  }
+  const formant::Sound& values = formant::state::kFactoryPresets[static_cast<std::size_t>(index)].values;
+  std::vector<bool> sent(formant::kParamCount, false);
+  BlockEvents events;
+  const std::uint32_t count = params->count(plugin);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    clap_param_info_t info{};
+    const int row = params->get_info(plugin, i, &info) ? formant::paramRowIndex(info.id) : -1;
+    if (row < 0) continue;
+    sent[static_cast<std::size_t>(row)] = true;
+    if (info.id == formant::kIdBypass) continue;
+    clap_event_param_value_t e{};
+    e.header = {sizeof(e), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+    e.param_id = info.id;
+    e.note_id = -1;
+    e.port_index = e.channel = e.key = -1;
+    e.value = values[static_cast<std::size_t>(row)];
+    events.values.push_back(e);
+  }
+  clap_output_events_t sink{nullptr, ignoreOutput};
+  params->flush(plugin, &events.list, &sink);
+  int missed = 0;  // values of the preset no host parameter carries, where they are not the default
+  for (std::size_t row = 0; row < formant::kParamCount; ++row)
+    if (!sent[row] && values[row] != formant::kParams[row].defaultValue && formant::kParams[row].id != formant::kIdOversampling)
+      ++missed;
+  if (missed > 0)
+    out << "Preset " << key << ": " << missed << " of its values are not host parameters and keep their defaults.\n";
+  return true;
+}
+
 }  // namespace
 
 bool renderFile(const RenderOptions& options, std::ostream& out, std::string& error) {
@@ -144,6 +197,8 @@ bool renderFile(const RenderOptions& options, std::ostream& out, std::string& er
     return false;
   }
   const auto* params = static_cast<const clap_plugin_params_t*>(s.plugin->get_extension(s.plugin, CLAP_EXT_PARAMS));
+
+  if (!options.presetKey.empty() && !loadPreset(s.plugin, params, options.presetKey, out, error)) return false;
 
   std::vector<TimedChange> changes;
   for (const ParamChange& c : options.changes) {

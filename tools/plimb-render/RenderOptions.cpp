@@ -86,6 +86,12 @@ std::optional<RenderOptions> parseRenderOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       options.tailSeconds = *seconds;
+    } else if (arg == "--preset") {
+      if (value.empty()) {
+        error = "The preset needs a key.";
+        return std::nullopt;
+      }
+      options.presetKey = value;
     } else {
       error = "Unknown option " + arg + ".";
       return std::nullopt;

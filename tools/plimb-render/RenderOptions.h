@@ -8,6 +8,9 @@
 //     --tempo <bpm>                        a playing transport at this tempo (default: none)
 //     --meter <n>/<d>                      its time signature (default 4/4)
 //     --tail <seconds>                     silence fed after the input (default 0)
+//     --preset <key>                       a factory preset loaded before activation (the
+//                                          plug-in's preset-load extension, else its values
+//                                          through the host parameters); --set changes follow it
 #pragma once
 
 #include <optional>
@@ -32,11 +35,13 @@ struct RenderOptions {
   unsigned meterNumerator = 4;
   unsigned meterDenominator = 4;
   double tailSeconds = 0;
+  std::string presetKey;  // empty: none
 };
 
 inline constexpr char kRenderUsage[] =
     "usage: plimb-render <plugin.clap> <input.wav> <output.wav> [--set <id|name>=<value>[@<seconds>]]...\n"
-    "                    [--block <frames>] [--tempo <bpm>] [--meter <n>/<d>] [--tail <seconds>]\n";
+    "                    [--block <frames>] [--tempo <bpm>] [--meter <n>/<d>] [--tail <seconds>]\n"
+    "                    [--preset <key>]\n";
 
 // The options of argv[1..]; empty with one sentence in error when they are wrong.
 std::optional<RenderOptions> parseRenderOptions(const std::vector<std::string>& args, std::string& error);

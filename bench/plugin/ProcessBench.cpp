@@ -1,0 +1,88 @@
+// What process costs around the engine: one 4096-frame block at 48 kHz (the Init sound) with no
+// events, with 64 host parameter events spread over it (65 pieces, each change applied at its
+// frame), and after the editor filled the event ring (1024 events to drain). The difference to
+// the plain block is the overhead.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bench/plugin/BenchInstance.h"
+#include "engine/ParamIds.h"
+#include "engine/ParamTable.h"
+
+namespace {
+
+constexpr std::uint32_t kFrames = 4096;
+
+bool ignoreOutput(const clap_output_events_t*, const clap_event_header_t*) { return true; }
+
+struct EventList {
+  std::vector<clap_event_param_value_t> values;
+  clap_input_events_t list{this, &size, &get};
+  static std::uint32_t size(const clap_input_events_t* l) {
+    return static_cast<std::uint32_t>(static_cast<const EventList*>(l->ctx)->values.size());
+  }
+  static const clap_event_header_t* get(const clap_input_events_t* l, std::uint32_t i) {
+    return &static_cast<const EventList*>(l->ctx)->values[i].header;
+  }
+};
+
+struct Host {
+  benchplugin::Instance instance;
+  std::vector<float> inL = std::vector<float>(kFrames), inR = std::vector<float>(kFrames);
+  std::vector<float> outL = std::vector<float>(kFrames), outR = std::vector<float>(kFrames);
+  float* in[2] = {inL.data(), inR.data()};
+  float* out[2] = {outL.data(), outR.data()};
+  clap_audio_buffer_t inPort{in, nullptr, 2, 0, 0};
+  clap_audio_buffer_t outPort{out, nullptr, 2, 0, 0};
+  clap_output_events_t sink{nullptr, ignoreOutput};
+  EventList events;
+  clap_process_t process{};
+
+  Host() {
+    for (std::uint32_t i = 0; i < kFrames; ++i) inL[i] = inR[i] = 0.25f * std::sin(0.05f * static_cast<float>(i));
+    instance.activate(48000.0, kFrames);
+    instance.clap->start_processing(instance.clap);
+    process = clap_process_t{-1, kFrames, nullptr, &inPort, &outPort, 1, 1, &events.list, &sink};
+  }
+  void run() { instance.clap->process(instance.clap, &process); }
+};
+
+// range(0): host events in the block, at evenly spaced frames, alternating Cutoff and Formant 1.
+void BM_ProcessBlock(benchmark::State& state) {
+  Host host;
+  const auto count = static_cast<std::uint32_t>(state.range(0));
+  for (std::uint32_t i = 0; i < count; ++i) {
+    clap_event_param_value_t e{};
+    e.header = {sizeof(e), (i + 1) * kFrames / (count + 1), CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+    e.param_id = i % 2 == 0 ? formant::kIdCutoff : formant::kIdFormant1;
+    e.note_id = -1;
+    e.port_index = e.channel = e.key = -1;
+    e.value = i % 2 == 0 ? 0.3 + 0.4 * (i % 4 == 0) : 500.0 + 10.0 * i;
+    host.events.values.push_back(e);
+  }
+  for (auto _ : state) {
+    host.run();
+    benchmark::DoNotOptimize(host.outL.data());
+  }
+}
+BENCHMARK(BM_ProcessBlock)->ArgName("events")->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+// The editor queued a full ring of value changes before the block.
+void BM_ProcessFullRing(benchmark::State& state) {
+  Host host;
+  const int cutoffRow = formant::paramRowIndex(formant::kIdCutoff);
+  const int drainEvery = static_cast<int>(plugin::ParamEventRing::kCapacity);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < drainEvery; ++i) host.instance.plugin->performEdit(cutoffRow, 0.2 + 0.6 * (i % 2));
+    state.ResumeTiming();
+    host.run();
+    benchmark::DoNotOptimize(host.outL.data());
+  }
+  state.counters["events_drained"] = drainEvery;
+}
+BENCHMARK(BM_ProcessFullRing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
