@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 
 #include "bench/engine/EngineScene.h"
 
@@ -107,7 +108,7 @@ void BM_Automation(benchmark::State& state) {
             if (row) {
                 // A 0.5 Hz sweep over the whole range, stepped per block.
                 phase += 0.5 * kBlock / kRate;
-                const double share = 0.5 + 0.5 * std::sin(2.0 * M_PI * phase);
+                const double share = 0.5 + 0.5 * std::sin(2.0 * std::numbers::pi * phase);
                 scene.engine.setParameter(id, row->minimum + share * (row->maximum - row->minimum));
             }
             voices += scene.block();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -67,9 +68,9 @@ struct Input {
         for (std::size_t i = 0; i < frames; ++i) {
             const double t = static_cast<double>(i) / sampleRate;
             const double sinceBeat = std::fmod(static_cast<double>(i), beat) / sampleRate;
-            const double kick = std::exp(-sinceBeat * 30.0) * std::sin(2.0 * M_PI * 55.0 * sinceBeat);
-            const double chord = 0.15 * (std::sin(2.0 * M_PI * 220.0 * t) + std::sin(2.0 * M_PI * 277.18 * t) +
-                                         std::sin(2.0 * M_PI * 329.63 * t));
+            const double kick = std::exp(-sinceBeat * 30.0) * std::sin(2.0 * std::numbers::pi * 55.0 * sinceBeat);
+            const double chord = 0.15 * (std::sin(2.0 * std::numbers::pi * 220.0 * t) + std::sin(2.0 * std::numbers::pi * 277.18 * t) +
+                                         std::sin(2.0 * std::numbers::pi * 329.63 * t));
             left[i] = static_cast<float>(0.6 * kick + chord);
             right[i] = static_cast<float>(0.6 * kick + 0.9 * chord);
         }

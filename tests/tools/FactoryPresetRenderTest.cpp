@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -73,8 +74,8 @@ PresetFingerprint fingerprintOf(const char* key, const StereoAudio& a) {
   }
   const double frames = 2.0 * static_cast<double>(a.left.size());
   const auto db = [](double v) { return 20.0 * std::log10(std::max(v, 1e-9)); };
-  const double rmsHz = power > 0 ? std::sqrt(diffPower / power) * a.sampleRate / (2.0 * M_PI) : 0.0;
-  const double upperHz = diffPower > 0 ? std::sqrt(diff2Power / diffPower) * a.sampleRate / (2.0 * M_PI) : 0.0;
+  const double rmsHz = power > 0 ? std::sqrt(diffPower / power) * a.sampleRate / (2.0 * std::numbers::pi) : 0.0;
+  const double upperHz = diffPower > 0 ? std::sqrt(diff2Power / diffPower) * a.sampleRate / (2.0 * std::numbers::pi) : 0.0;
   return {key, db(std::sqrt(power / frames)), db(peak), rmsHz, upperHz};
 }
 
