@@ -4,16 +4,14 @@
 #include <vector>
 
 #include "plugin/clap/Clap.h"
-#include "plugin/support/ClapLibrary.h"
 #include "plugin/support/FakeHost.h"
+#include "tools/plimb-render/ClapModule.h"
 
 namespace {
 
-using plimbtest::ClapLibrary;
-
-std::unique_ptr<ClapLibrary> load() {
+std::unique_ptr<render::ClapModule> load() {
   std::string error;
-  auto library = ClapLibrary::open(PLIMB_CLAP_PATH, &error);
+  auto library = render::ClapModule::open(PLIMB_CLAP_PATH, error);
   EXPECT_NE(library, nullptr) << error;
   return library;
 }
