@@ -10,23 +10,13 @@
 #include "bench/plugin/BenchInstance.h"
 #include "engine/ParamIds.h"
 #include "engine/ParamTable.h"
+#include "tools/plimb-render/ParamValueEvents.h"
 
 namespace {
 
 constexpr std::uint32_t kFrames = 4096;
 
 bool ignoreOutput(const clap_output_events_t*, const clap_event_header_t*) { return true; }
-
-struct EventList {
-  std::vector<clap_event_param_value_t> values;
-  clap_input_events_t list{this, &size, &get};
-  static std::uint32_t size(const clap_input_events_t* l) {
-    return static_cast<std::uint32_t>(static_cast<const EventList*>(l->ctx)->values.size());
-  }
-  static const clap_event_header_t* get(const clap_input_events_t* l, std::uint32_t i) {
-    return &static_cast<const EventList*>(l->ctx)->values[i].header;
-  }
-};
 
 struct Host {
   benchplugin::Instance instance;
@@ -37,7 +27,7 @@ struct Host {
   clap_audio_buffer_t inPort{in, nullptr, 2, 0, 0};
   clap_audio_buffer_t outPort{out, nullptr, 2, 0, 0};
   clap_output_events_t sink{nullptr, ignoreOutput};
-  EventList events;
+  render::ParamValueEvents events;
   clap_process_t process{};
 
   Host() {

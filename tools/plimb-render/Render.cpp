@@ -11,6 +11,7 @@
 #include "plugin/FactoryPresets.h"
 #include "plugin/clap/Clap.h"
 #include "tools/plimb-render/ClapModule.h"
+#include "tools/plimb-render/ParamValueEvents.h"
 #include "tools/plimb-render/WavFile.h"
 
 namespace render {
@@ -29,20 +30,6 @@ struct TimedChange {
   std::string name;
   double value;
   std::uint64_t frame;
-};
-
-// The input events of one block, sorted by time.
-struct BlockEvents {
-  std::vector<clap_event_param_value_t> values;
-  clap_input_events_t list{this, &size, &get};
-
-  static std::uint32_t size(const clap_input_events_t* l) {
-    return static_cast<std::uint32_t>(static_cast<const BlockEvents*>(l->ctx)->values.size());
-  }
-  static const clap_event_header_t* get(const clap_input_events_t* l, std::uint32_t i) {
-    const auto& v = static_cast<const BlockEvents*>(l->ctx)->values;
-    return i < v.size() ? &v[i].header : nullptr;
-  }
 };
 
 bool ignoreOutput(const clap_output_events_t*, const clap_event_header_t*) { return true; }
@@ -143,7 +130,7 @@ bool loadPreset(const clap_plugin_t* plugin, const clap_plugin_params_t* params,
   }
   const formant::Sound& values = formant::state::kFactoryPresets[static_cast<std::size_t>(index)].values;
   std::vector<bool> sent(formant::kParamCount, false);
-  BlockEvents events;
+  ParamValueEvents events;  // one block's, sorted by time
   const std::uint32_t count = params->count(plugin);
   for (std::uint32_t i = 0; i < count; ++i) {
     clap_param_info_t info{};
@@ -244,7 +231,7 @@ bool renderFile(const RenderOptions& options, std::ostream& out, std::string& er
       inL[i] = fromInput ? input->left[pos + i] : 0.0f;
       inR[i] = fromInput ? input->right[pos + i] : 0.0f;
     }
-    BlockEvents events;
+    ParamValueEvents events;  // one block's, sorted by time
     for (; next < changes.size() && changes[next].frame < pos + frames; ++next) {
       clap_event_param_value_t e{};
       e.header = {sizeof(e), static_cast<std::uint32_t>(changes[next].frame - pos),
