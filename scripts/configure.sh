@@ -5,6 +5,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Paths inside the checkout are hashed relative to it, so every clone shares the compiler cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# PLIMB_JOBS limits the build's and the tests' parallelism (default: every core).
+if [ -n "${PLIMB_JOBS:-}" ]; then
+  export CMAKE_BUILD_PARALLEL_LEVEL=$PLIMB_JOBS
+fi
 
 plimb_configure() {
   local dir=$1; shift
@@ -17,5 +21,5 @@ plimb_configure() {
 
 # plimb_ctest <build folder> [ctest options...]
 plimb_ctest() {
-  ctest --test-dir "$1" --output-on-failure --timeout 600 -j "$(nproc)" "${@:2}"
+  ctest --test-dir "$1" --output-on-failure --timeout 600 -j "${PLIMB_JOBS:-$(nproc)}" "${@:2}"
 }
