@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "plugin/AskStatus.h"
+#include "plugin/core/AskStatus.h"
 
 namespace plugin {
 

@@ -9,13 +9,24 @@ macro(plimb_platform_sources var)
   endif()
 endmacro()
 
-# plimb_library(<target> [DEPS <targets...>] [SYSTEM_DEPS <libs...>])
-# A static library from the *.cpp files of the calling folder (not its subfolders), platform
-# files filtered as above.
+# plimb_sources(<var> [<subfolders...>]): the *.cpp files of the calling folder and of the named
+# subfolders (not deeper), platform files filtered as above.
+function(plimb_sources var)
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir ${ARGN})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  endforeach()
+  file(GLOB found CONFIGURE_DEPENDS ${patterns})
+  plimb_platform_sources(found)
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# plimb_library(<target> [DEPS <targets...>] [SUBDIRS <folders...>])
+# A static library from the *.cpp files of the calling folder and of its SUBDIRS (see
+# plimb_sources).
 function(plimb_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  plimb_platform_sources(sources)
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  plimb_sources(sources ${ARG_SUBDIRS})
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -32,13 +43,13 @@ endfunction()
 # and runs each test on its own there too.
 set(PLIMB_TEST_SHARDS 4 CACHE STRING "GoogleTest shards per test executable run under an emulator")
 
-# plimb_test(<target> [DEPS <targets...>] [LABELS <labels...>] [ENVIRONMENT <NAME=value...>])
-# One GoogleTest executable from the *.cpp files of the calling folder (platform files filtered as
-# above), registered with CTest.
+# plimb_test(<target> [DEPS <targets...>] [SUBDIRS <folders...>] [LABELS <labels...>]
+#            [ENVIRONMENT <NAME=value...>])
+# One GoogleTest executable from the *.cpp files of the calling folder and of its SUBDIRS (see
+# plimb_sources), registered with CTest.
 function(plimb_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENVIRONMENT" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  plimb_platform_sources(sources)
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;LABELS;ENVIRONMENT" ${ARGN})
+  plimb_sources(sources ${ARG_SUBDIRS})
   if(NOT sources)
     return()
   endif()

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "plugin/AskStatus.h"
-#include "plugin/CameraStatus.h"
-#include "plugin/FeedRecords.h"
+#include "plugin/core/AskStatus.h"
+#include "plugin/core/CameraStatus.h"
+#include "plugin/feeds/FeedRecords.h"
 #include "plugin/ParamEvent.h"
-#include "plugin/PresetFile.h"
+#include "plugin/state/PresetFile.h"
 
 namespace editor {
 

@@ -14,10 +14,10 @@
 
 #include "engine/Engine.h"
 #include "engine/ParamTable.h"
-#include "plugin/Core.h"
+#include "plugin/core/Core.h"
 #include "plugin/HostExtensions.h"
 #include "plugin/ParamEventRing.h"
-#include "plugin/VisualFeeds.h"
+#include "plugin/feeds/VisualFeeds.h"
 #include "plugin/clap/Clap.h"
 
 namespace editor {

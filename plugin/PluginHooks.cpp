@@ -5,7 +5,7 @@
 #include "ask/UpdateState.h"
 #include "editor/win32/Window.h"
 #include "plugin/Plugin.h"
-#include "plugin/Settings.h"
+#include "plugin/state/Settings.h"
 
 namespace plugin {
 namespace {

@@ -1,6 +1,6 @@
 #include "plugin/PresetDiscoveryFactory.h"
 
-#include "plugin/PresetProvider.h"
+#include "plugin/state/PresetProvider.h"
 
 namespace plugin {
 namespace {

@@ -1,6 +1,6 @@
 #include "plugin/PresetLoad.h"
 
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 
 namespace plugin {
 

@@ -1,10 +1,10 @@
 #include "plugin/StateExtension.h"
 
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 #include "plugin/Plugin.h"
 #include "plugin/PresetLoad.h"
-#include "plugin/SoundFile.h"
-#include "plugin/StateStream.h"
+#include "plugin/state/SoundFile.h"
+#include "plugin/state/StateStream.h"
 
 namespace plugin {
 namespace {

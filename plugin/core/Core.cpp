@@ -1,10 +1,10 @@
-#include "plugin/Core.h"
+#include "plugin/core/Core.h"
 
 #include <chrono>
 #include <cmath>
 
 #include "engine/ParamIds.h"
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 
 namespace core {
 

@@ -30,8 +30,8 @@
 #include "engine/Sound.h"
 #include "plugin/EditorController.h"
 #include "plugin/ParamEvent.h"
-#include "plugin/PresetState.h"
-#include "plugin/UndoRecord.h"
+#include "plugin/core/PresetState.h"
+#include "plugin/core/UndoRecord.h"
 
 namespace core {
 

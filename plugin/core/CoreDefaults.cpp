@@ -1,6 +1,6 @@
 // What the core answers where the host, the window, the ask state or the visual feeds are
 // needed: a build without them still works, and the plug-in overrides these where it has them.
-#include "plugin/Core.h"
+#include "plugin/core/Core.h"
 
 namespace core {
 

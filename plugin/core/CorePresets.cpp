@@ -1,10 +1,10 @@
 // The core's whole-sound operations: factory presets, the host state and randomize.
-#include "plugin/Core.h"
+#include "plugin/core/Core.h"
 
 #include "engine/ParamIds.h"
-#include "plugin/FactoryPresets.h"
-#include "plugin/Randomize.h"
-#include "plugin/SoundFormat.h"
+#include "plugin/state/FactoryPresets.h"
+#include "plugin/core/Randomize.h"
+#include "plugin/state/SoundFormat.h"
 
 namespace core {
 

@@ -6,23 +6,23 @@
 // Writes, renames and deletes hold the folder's PresetFolderLock; reads notice a concurrent
 // change by comparing the file's identity before and after. The sound and the records change
 // only after the file operation succeeded.
-#include "plugin/Core.h"
+#include "plugin/core/Core.h"
 
 #include <cstdio>
 #include <map>
 #include <system_error>
 
 #include "engine/ParamIds.h"
-#include "plugin/AtomicFile.h"
-#include "plugin/FileIdentity.h"
-#include "plugin/FileOps.h"
-#include "plugin/PlainFile.h"
-#include "plugin/PresetFolder.h"
-#include "plugin/PresetFolderLock.h"
-#include "plugin/PresetNames.h"
-#include "plugin/SoundFile.h"
-#include "plugin/SoundFormat.h"
-#include "plugin/Utf8Path.h"
+#include "plugin/files/AtomicFile.h"
+#include "plugin/files/FileIdentity.h"
+#include "plugin/files/FileOps.h"
+#include "plugin/files/PlainFile.h"
+#include "plugin/state/PresetFolder.h"
+#include "plugin/files/PresetFolderLock.h"
+#include "plugin/state/PresetNames.h"
+#include "plugin/state/SoundFile.h"
+#include "plugin/state/SoundFormat.h"
+#include "plugin/files/Utf8Path.h"
 
 namespace core {
 

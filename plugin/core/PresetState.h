@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "plugin/FileIdentity.h"
-#include "plugin/PresetFile.h"
+#include "plugin/files/FileIdentity.h"
+#include "plugin/state/PresetFile.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "plugin/Randomize.h"
+#include "plugin/core/Randomize.h"
 
 #include <algorithm>
 #include <cmath>

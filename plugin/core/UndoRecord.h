@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/PresetState.h"
+#include "plugin/core/PresetState.h"
 
 namespace core {
 

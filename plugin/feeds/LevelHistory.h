@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/FeedRecords.h"
+#include "plugin/feeds/FeedRecords.h"
 
 namespace plugin {
 

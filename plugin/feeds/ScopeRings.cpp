@@ -1,4 +1,4 @@
-#include "plugin/ScopeRings.h"
+#include "plugin/feeds/ScopeRings.h"
 
 #include <algorithm>
 

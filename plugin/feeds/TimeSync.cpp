@@ -1,4 +1,4 @@
-#include "plugin/TimeSync.h"
+#include "plugin/feeds/TimeSync.h"
 
 #include <algorithm>
 

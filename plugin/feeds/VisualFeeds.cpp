@@ -1,4 +1,4 @@
-#include "plugin/VisualFeeds.h"
+#include "plugin/feeds/VisualFeeds.h"
 
 #include <algorithm>
 #include <cmath>

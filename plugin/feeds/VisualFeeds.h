@@ -15,11 +15,11 @@
 #include <cstdint>
 
 #include "engine/EngineHistory.h"
-#include "plugin/FeedClock.h"
-#include "plugin/FeedRecords.h"
-#include "plugin/LevelHistory.h"
-#include "plugin/ScopeRings.h"
-#include "plugin/TimeSync.h"
+#include "plugin/feeds/FeedClock.h"
+#include "plugin/feeds/FeedRecords.h"
+#include "plugin/feeds/LevelHistory.h"
+#include "plugin/feeds/ScopeRings.h"
+#include "plugin/feeds/TimeSync.h"
 
 namespace plugin {
 

@@ -1,6 +1,6 @@
-#include "plugin/AtomicFile.h"
+#include "plugin/files/AtomicFile.h"
 
-#include "plugin/FileOps.h"
+#include "plugin/files/FileOps.h"
 
 #include <atomic>
 #include <cerrno>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugin/FileIdentity.h"
+#include "plugin/files/FileIdentity.h"
 
 namespace formant::state {
 

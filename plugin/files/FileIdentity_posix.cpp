@@ -1,4 +1,4 @@
-#include "plugin/FileIdentity.h"
+#include "plugin/files/FileIdentity.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/PlainFile.h"
+#include "plugin/files/PlainFile.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/PresetFolderLock.h"
+#include "plugin/files/PresetFolderLock.h"
 
 #include <cstdint>
 #include <string>

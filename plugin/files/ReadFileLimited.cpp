@@ -1,4 +1,4 @@
-#include "plugin/ReadFileLimited.h"
+#include "plugin/files/ReadFileLimited.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "plugin/Utf8Path.h"
+#include "plugin/files/Utf8Path.h"
 
 namespace formant::state {
 

@@ -1,4 +1,4 @@
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 
 #include <initializer_list>
 

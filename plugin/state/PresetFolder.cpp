@@ -1,7 +1,7 @@
-#include "plugin/PresetFolder.h"
+#include "plugin/state/PresetFolder.h"
 
-#include "plugin/FileIdentity.h"
-#include "plugin/PresetNames.h"
+#include "plugin/files/FileIdentity.h"
+#include "plugin/state/PresetNames.h"
 
 #include <algorithm>
 #include <system_error>

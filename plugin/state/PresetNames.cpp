@@ -1,6 +1,6 @@
-#include "plugin/PresetNames.h"
+#include "plugin/state/PresetNames.h"
 
-#include "plugin/Utf8Path.h"
+#include "plugin/files/Utf8Path.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "plugin/PresetProvider.h"
+#include "plugin/state/PresetProvider.h"
 
 #include <cstring>
 #include <new>
 
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 #include "plugin/PluginDescriptor.h"
 
 namespace plugin {

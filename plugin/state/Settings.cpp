@@ -1,7 +1,7 @@
-#include "plugin/Settings.h"
+#include "plugin/state/Settings.h"
 
-#include "plugin/AtomicFile.h"
-#include "plugin/Utf8Path.h"
+#include "plugin/files/AtomicFile.h"
+#include "plugin/files/Utf8Path.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "plugin/SoundFile.h"
+#include "plugin/state/SoundFile.h"
 
-#include "plugin/ReadFileLimited.h"
-#include "plugin/SoundFormat.h"
+#include "plugin/files/ReadFileLimited.h"
+#include "plugin/state/SoundFormat.h"
 
 namespace formant::state {
 

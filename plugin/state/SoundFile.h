@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/Sound.h"
-#include "plugin/AtomicFile.h"
+#include "plugin/files/AtomicFile.h"
 
 namespace formant::state {
 

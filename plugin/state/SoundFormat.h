@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/Sound.h"
-#include "plugin/PresetFile.h"
+#include "plugin/state/PresetFile.h"
 
 namespace formant::state {
 

@@ -1,4 +1,4 @@
-#include "plugin/StateStream.h"
+#include "plugin/state/StateStream.h"
 
 #include <new>
 

@@ -12,7 +12,7 @@
 #include "plugin/Entry.h"
 #include "plugin/PluginHarness.h"
 #include "plugin/ProcessState.h"
-#include "plugin/Settings.h"
+#include "plugin/state/Settings.h"
 #include "plugin/TempFolder.h"
 
 namespace {

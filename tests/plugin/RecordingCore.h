@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ParamIds.h"
-#include "plugin/Core.h"
+#include "plugin/core/Core.h"
 
 namespace plimbtest {
 

@@ -4,7 +4,7 @@
 
 #include "engine/ParamIds.h"
 #include "engine/ParamTable.h"
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 #include "plugin/MemoryStreams.h"
 #include "plugin/PluginHarness.h"
 #include "plugin/StateExtension.h"

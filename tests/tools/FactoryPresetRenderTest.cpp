@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/ParamIds.h"
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 #include "plugin/TempFolder.h"
 #include "plugin/clap/Clap.h"
 #include "tools/FactoryPresetFingerprints.h"

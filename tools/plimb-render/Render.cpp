@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/ParamIds.h"
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 #include "plugin/clap/Clap.h"
 #include "tools/plimb-render/ClapModule.h"
 #include "tools/plimb-render/ParamValueEvents.h"

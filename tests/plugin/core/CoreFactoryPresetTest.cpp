@@ -1,7 +1,7 @@
 // Loading factory presets into the core.
 #include <gtest/gtest.h>
 
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 #include "plugin/PresetWindowCore.h"
 #include "plugin/TempFolder.h"
 

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "engine/ParamIds.h"
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 #include "plugin/PresetWindowCore.h"
 #include "plugin/SoundBytes.h"
-#include "plugin/SoundFormat.h"
+#include "plugin/state/SoundFormat.h"
 #include "plugin/TempFolder.h"
 
 using core::ParamEventKind;

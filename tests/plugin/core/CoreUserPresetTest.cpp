@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "plugin/AtomicFile.h"
-#include "plugin/PresetNames.h"
+#include "plugin/files/AtomicFile.h"
+#include "plugin/state/PresetNames.h"
 #include "plugin/PresetWindowCore.h"
-#include "plugin/SoundFile.h"
-#include "plugin/SoundFormat.h"
+#include "plugin/state/SoundFile.h"
+#include "plugin/state/SoundFormat.h"
 #include "plugin/TempFolder.h"
-#include "plugin/Utf8Path.h"
+#include "plugin/files/Utf8Path.h"
 
 using formant::state::pathToUtf8;
 using namespace plimbtest;

@@ -1,9 +1,9 @@
 // Rename and delete leave symbolic links in the presets folder alone.
 #include <gtest/gtest.h>
 
-#include "plugin/AtomicFile.h"
+#include "plugin/files/AtomicFile.h"
 #include "plugin/PresetWindowCore.h"
-#include "plugin/SoundFormat.h"
+#include "plugin/state/SoundFormat.h"
 #include "plugin/TempFolder.h"
 
 using namespace plimbtest;

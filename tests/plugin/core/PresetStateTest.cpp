@@ -1,4 +1,4 @@
-#include "plugin/PresetState.h"
+#include "plugin/core/PresetState.h"
 
 #include <gtest/gtest.h>
 

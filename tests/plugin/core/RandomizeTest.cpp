@@ -1,6 +1,6 @@
 // Random sounds: which rows change, how depths and the Cutoff are drawn, and the core's
 // randomize action as one undoable change.
-#include "plugin/Randomize.h"
+#include "plugin/core/Randomize.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "plugin/LevelHistory.h"
-#include "plugin/ScopeRings.h"
-#include "plugin/TimeSync.h"
-#include "plugin/VisualFeeds.h"
+#include "plugin/feeds/LevelHistory.h"
+#include "plugin/feeds/ScopeRings.h"
+#include "plugin/feeds/TimeSync.h"
+#include "plugin/feeds/VisualFeeds.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/AtomicFile.h"
+#include "plugin/files/AtomicFile.h"
 
 #include "plugin/TempFolder.h"
 

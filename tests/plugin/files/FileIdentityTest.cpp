@@ -1,6 +1,6 @@
-#include "plugin/FileIdentity.h"
+#include "plugin/files/FileIdentity.h"
 
-#include "plugin/AtomicFile.h"
+#include "plugin/files/AtomicFile.h"
 #include "plugin/TempFolder.h"
 
 #include <gtest/gtest.h>

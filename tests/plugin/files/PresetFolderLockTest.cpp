@@ -1,8 +1,8 @@
-#include "plugin/PresetFolderLock.h"
+#include "plugin/files/PresetFolderLock.h"
 
 #include "LockHolderProcess.h"
 #include "plugin/TempFolder.h"
-#include "plugin/Utf8Path.h"
+#include "plugin/files/Utf8Path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "plugin/Utf8Path.h"
+#include "plugin/files/Utf8Path.h"
 
-#include "plugin/AtomicFile.h"
-#include "plugin/PresetFolder.h"
+#include "plugin/files/AtomicFile.h"
+#include "plugin/state/PresetFolder.h"
 #include "plugin/TempFolder.h"
 
 #include <gtest/gtest.h>

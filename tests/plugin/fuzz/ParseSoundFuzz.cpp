@@ -1,6 +1,6 @@
 // Fuzzes the FFMT reader: any bytes either fail, leaving the sound and preset untouched with a
 // message, or give in-range values that write back and read again to the same sound and preset.
-#include "plugin/SoundFormat.h"
+#include "plugin/state/SoundFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,8 @@
 // time, writes the released mark and lets go ("release"), or ends at once while holding it,
 // without running any destructor ("abandon"). Exit code 0 when the lock was held, 1 when not,
 // 2 for a wrong command line.
-#include "plugin/PresetFolderLock.h"
-#include "plugin/Utf8Path.h"
+#include "plugin/files/PresetFolderLock.h"
+#include "plugin/files/Utf8Path.h"
 #include "tools/plimb-render/CommandLine.h"
 
 #include <chrono>

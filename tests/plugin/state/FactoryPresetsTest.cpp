@@ -1,4 +1,4 @@
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/ParamIds.h"
-#include "plugin/SoundFormat.h"
+#include "plugin/state/SoundFormat.h"
 
 using namespace formant;
 using namespace formant::state;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/FactoryPresets.h"
+#include "plugin/state/FactoryPresets.h"
 #include "plugin/PresetDiscoveryFactory.h"
-#include "plugin/PresetProvider.h"
+#include "plugin/state/PresetProvider.h"
 #include "plugin/clap/Clap.h"
 
 namespace {

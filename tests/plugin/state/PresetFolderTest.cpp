@@ -1,4 +1,4 @@
-#include "plugin/PresetFolder.h"
+#include "plugin/state/PresetFolder.h"
 
 #include "plugin/TempFolder.h"
 

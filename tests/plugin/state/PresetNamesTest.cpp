@@ -1,4 +1,4 @@
-#include "plugin/PresetNames.h"
+#include "plugin/state/PresetNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/Settings.h"
+#include "plugin/state/Settings.h"
 
 #include "plugin/TempFolder.h"
 

@@ -1,11 +1,11 @@
-#include "plugin/SoundFile.h"
+#include "plugin/state/SoundFile.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/ParamIds.h"
-#include "plugin/FileIdentity.h"
-#include "plugin/ReadFileLimited.h"
-#include "plugin/SoundFormat.h"
+#include "plugin/files/FileIdentity.h"
+#include "plugin/files/ReadFileLimited.h"
+#include "plugin/state/SoundFormat.h"
 #include "plugin/TempFolder.h"
 
 using namespace formant;

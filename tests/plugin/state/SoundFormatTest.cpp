@@ -1,4 +1,4 @@
-#include "plugin/SoundFormat.h"
+#include "plugin/state/SoundFormat.h"
 
 #include <gtest/gtest.h>
 

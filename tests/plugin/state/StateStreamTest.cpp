@@ -1,4 +1,4 @@
-#include "plugin/StateStream.h"
+#include "plugin/state/StateStream.h"
 
 #include "plugin/MemoryStreams.h"
 
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugin/SoundFile.h"
-#include "plugin/SoundFormat.h"
+#include "plugin/state/SoundFile.h"
+#include "plugin/state/SoundFormat.h"
 
 using namespace formant;
 using plugin::readStateStream;

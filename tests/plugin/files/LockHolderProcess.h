@@ -2,9 +2,9 @@
 // Runs plimb-lock-holder (probe/LockHolder.cpp) as a second process that holds a presets-folder
 // lock, for the lock tests of every platform.
 
-#include "plugin/PresetFolderLock.h"
+#include "plugin/files/PresetFolderLock.h"
 #include "plugin/TempFolder.h"
-#include "plugin/Utf8Path.h"
+#include "plugin/files/Utf8Path.h"
 #include "plugin/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
