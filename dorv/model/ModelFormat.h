@@ -88,4 +88,23 @@ void filterSection(std::span<const std::uint8_t> in, std::size_t recordBytes,
 void unfilterSection(std::span<const std::uint8_t> in, std::size_t recordBytes,
                      std::span<std::uint8_t> out);
 
+// Unfilters a section a block of records at a time, so a reader needs no buffer of the whole
+// section. Records of at most kMaxFilteredRecord bytes.
+class SectionUnfilter {
+public:
+  static constexpr std::size_t kMaxFilteredRecord = 32;
+
+  SectionUnfilter(std::span<const std::uint8_t> planes, std::size_t recordBytes);
+
+  // Writes the next `records` records (recordBytes each) to `out`; at most the ones left.
+  void next(std::size_t records, std::uint8_t* out);
+
+private:
+  const std::uint8_t* planes_;
+  std::size_t count_;
+  std::size_t recordBytes_;
+  std::size_t done_ = 0;
+  std::array<std::uint16_t, kMaxFilteredRecord / 2> lanes_{};
+};
+
 } // namespace dorv::model_format

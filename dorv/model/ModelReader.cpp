@@ -318,31 +318,47 @@ private:
 
   // ---- Filtered sections (version 2) ----
 
+  // Filtered sections are paid for here, in this order, and unfiltered a block at a time as their
+  // records are read.
   bool unfilter() {
     for (const Section s : {Section::Vert, Section::Skin, Section::Surf, Section::Indx}) {
       const SectionRef& r = ref(s);
-      if (!r.filtered || r.count == 0) {
-        continue;
-      }
-      if (!charge(r.size)) {
+      if (r.filtered && r.count > 0 && !charge(r.size)) {
         return false;
       }
-      auto& buffer = unfiltered_[static_cast<int>(s)];
-      buffer.reset(new std::uint8_t[r.size]); // filled whole below
-      unfilterSection({data(s), static_cast<std::size_t>(r.size)},
-                      recordBytes_[static_cast<int>(s)], {buffer.get(), static_cast<std::size_t>(r.size)});
-      data_[static_cast<int>(s)] = buffer.get();
     }
     return true;
   }
+
+  // Calls read(records, first, n) for consecutive blocks of a vertex-stream section's records,
+  // unfiltered when the section is filtered.
+  template <class Read>
+  void forEachBlock(Section s, Read read) const {
+    const SectionRef& r = sections_[static_cast<int>(s)];
+    const std::size_t bytes = recordBytes_[static_cast<int>(s)];
+    if (!r.filtered) {
+      read(data(s), u64{0}, r.count);
+      return;
+    }
+    SectionUnfilter unfilter({data(s), static_cast<std::size_t>(r.size)}, bytes);
+    std::uint8_t block[kBlockBytes];
+    const u64 perBlock = kBlockBytes / bytes;
+    for (u64 first = 0; first < r.count; first += perBlock) {
+      const u64 n = std::min(perBlock, r.count - first);
+      unfilter.next(static_cast<std::size_t>(n), block);
+      read(static_cast<const std::uint8_t*>(block), first, n);
+    }
+  }
+
+  static constexpr std::size_t kBlockBytes = 8192;
 
   // ---- Vertex streams ----
 
   bool readVertices() {
     const u64 n = count(Section::Vert);
-    model_.vertices.resize(n);
     const std::uint8_t* src = data(Section::Vert);
     if (version_ == 1) {
+      model_.vertices.resize(n);
       copyBytes(model_.vertices.data(), src, n * sizeof(Model::Vertex));
       for (u64 i = 0; i < n; ++i) {
         if (!bytesFinite(src + i * kVertex1Bytes, 17)) {
@@ -354,47 +370,56 @@ private:
       }
       return true;
     }
+    model_.vertices.reserve(n); // each vertex is built once, in place
     std::uint32_t bad = 0;
-    for (u64 i = 0; i < n; ++i, src += 32) {
-      Model::Vertex& v = model_.vertices[i];
-      std::memcpy(v.position, src, 12);
-      std::memcpy(v.uv, src + 24, 8);
-      bad |= static_cast<std::uint32_t>(!bytesFinite(src, 3) || !bytesFinite(src + 24, 2));
-      float x = snorm(load<std::int16_t>(src + 12));
-      float y = snorm(load<std::int16_t>(src + 14));
-      const float z = 1.0f - std::fabs(x) - std::fabs(y);
-      if (z < 0.0f) {
-        const float ox = x;
-        const float oy = y;
-        x = (ox >= 0.0f ? 1.0f : -1.0f) * (1.0f - std::fabs(oy));
-        y = (oy >= 0.0f ? 1.0f : -1.0f) * (1.0f - std::fabs(ox));
+    forEachBlock(Section::Vert, [&](const std::uint8_t* src, u64, u64 records) {
+      for (u64 i = 0; i < records; ++i, src += 32) {
+        model_.vertices.push_back(widenVertex(src, bad));
       }
-      const float length = std::sqrt(x * x + y * y + z * z);
-      if (length > 0.0f) {
-        v.normal[0] = x / length;
-        v.normal[1] = y / length;
-        v.normal[2] = z / length;
-      } else {
-        v.normal[0] = x;
-        v.normal[1] = y;
-        v.normal[2] = z;
-      }
-      for (int k = 0; k < 4; ++k) {
-        v.color[k] = unorm(load<std::uint16_t>(src + 16 + 2 * k));
-      }
-      v.emissive[0] = v.emissive[1] = v.emissive[2] = 1.0f;
-      v.roughness = 1.0f;
-      v.metalness = 1.0f;
-      v.layer = -1.0f;
-    }
+    });
     return bad == 0 || fail("Vertex values must be finite");
+  }
+
+  // A 32-byte version-2 record widened; `bad` collects positions and uvs that are not finite.
+  static Model::Vertex widenVertex(const std::uint8_t* src, std::uint32_t& bad) {
+    Model::Vertex v;
+    std::memcpy(v.position, src, 12);
+    std::memcpy(v.uv, src + 24, 8);
+    bad |= static_cast<std::uint32_t>(!bytesFinite(src, 3) || !bytesFinite(src + 24, 2));
+    float x = snorm(load<std::int16_t>(src + 12));
+    float y = snorm(load<std::int16_t>(src + 14));
+    const float z = 1.0f - std::fabs(x) - std::fabs(y);
+    if (z < 0.0f) {
+      const float ox = x;
+      const float oy = y;
+      x = (ox >= 0.0f ? 1.0f : -1.0f) * (1.0f - std::fabs(oy));
+      y = (oy >= 0.0f ? 1.0f : -1.0f) * (1.0f - std::fabs(ox));
+    }
+    const float length = std::sqrt(x * x + y * y + z * z);
+    if (length > 0.0f) {
+      v.normal[0] = x / length;
+      v.normal[1] = y / length;
+      v.normal[2] = z / length;
+    } else {
+      v.normal[0] = x;
+      v.normal[1] = y;
+      v.normal[2] = z;
+    }
+    for (int k = 0; k < 4; ++k) {
+      v.color[k] = unorm(load<std::uint16_t>(src + 16 + 2 * k));
+    }
+    v.emissive[0] = v.emissive[1] = v.emissive[2] = 1.0f;
+    v.roughness = 1.0f;
+    v.metalness = 1.0f;
+    v.layer = -1.0f;
+    return v;
   }
 
   bool readSkinVertices() {
     const u64 n = count(Section::Skin);
-    model_.skinVertices.resize(n);
     const std::uint8_t* src = data(Section::Skin);
     if (version_ == 1) {
+      model_.skinVertices.resize(n);
       copyBytes(model_.skinVertices.data(), src, n * sizeof(Model::SkinVertex));
       for (u64 i = 0; i < n; ++i) {
         if (!bytesFinite(src + i * kSkin1Bytes + 8, 4)) {
@@ -403,21 +428,25 @@ private:
       }
       return true;
     }
-    for (u64 i = 0; i < n; ++i, src += 16) {
-      Model::SkinVertex& v = model_.skinVertices[i];
-      std::memcpy(v.joints, src, 8);
-      for (int k = 0; k < 4; ++k) {
-        v.weights[k] = unorm(load<std::uint16_t>(src + 8 + 2 * k));
+    model_.skinVertices.reserve(n);
+    forEachBlock(Section::Skin, [&](const std::uint8_t* src, u64, u64 records) {
+      for (u64 i = 0; i < records; ++i, src += 16) {
+        Model::SkinVertex v;
+        std::memcpy(v.joints, src, 8);
+        for (int k = 0; k < 4; ++k) {
+          v.weights[k] = unorm(load<std::uint16_t>(src + 8 + 2 * k));
+        }
+        model_.skinVertices.push_back(v);
       }
-    }
+    });
     return true;
   }
 
   bool readSurfaceVertices() {
     const u64 n = count(Section::Surf);
-    model_.surfaceVertices.resize(n);
     const std::uint8_t* src = data(Section::Surf);
     if (version_ == 1) {
+      model_.surfaceVertices.resize(n);
       copyBytes(model_.surfaceVertices.data(), src, n * sizeof(Model::SurfaceVertex));
       for (u64 i = 0; i < n; ++i) {
         const Model::SurfaceVertex& v = model_.surfaceVertices[i];
@@ -429,11 +458,16 @@ private:
       }
       return true;
     }
-    for (u64 i = 0; i < n; ++i, src += 8) {
-      for (int k = 0; k < 4; ++k) {
-        model_.surfaceVertices[i].tangent[k] = snorm(load<std::int16_t>(src + 2 * k));
+    model_.surfaceVertices.reserve(n);
+    forEachBlock(Section::Surf, [&](const std::uint8_t* src, u64, u64 records) {
+      for (u64 i = 0; i < records; ++i, src += 8) {
+        Model::SurfaceVertex v;
+        for (int k = 0; k < 4; ++k) {
+          v.tangent[k] = snorm(load<std::int16_t>(src + 2 * k));
+        }
+        model_.surfaceVertices.push_back(v);
       }
-    }
+    });
     return true;
   }
 
@@ -448,14 +482,17 @@ private:
   bool readIndices() {
     const u64 n = count(Section::Indx);
     model_.indices.resize(n);
-    const std::uint8_t* src = data(Section::Indx);
-    if (recordBytes_[static_cast<int>(Section::Indx)] == 4) {
-      copyBytes(model_.indices.data(), src, n * 4);
-    } else {
-      for (u64 i = 0; i < n; ++i) {
-        model_.indices[i] = load<std::uint16_t>(src + 2 * i);
+    const bool wide = recordBytes_[static_cast<int>(Section::Indx)] == 4;
+    forEachBlock(Section::Indx, [&](const std::uint8_t* src, u64 first, u64 records) {
+      std::uint32_t* out = model_.indices.data() + first;
+      if (wide) {
+        copyBytes(out, src, records * 4);
+        return;
       }
-    }
+      for (u64 i = 0; i < records; ++i) {
+        out[i] = load<std::uint16_t>(src + 2 * i);
+      }
+    });
     return true;
   }
 
@@ -987,7 +1024,6 @@ private:
   std::array<SectionRef, kSectionKinds> sections_{};
   std::array<std::uint32_t, kSectionKinds> recordBytes_ = kRecordBytes;
   std::array<const std::uint8_t*, kSectionKinds> data_{};
-  std::array<std::unique_ptr<std::uint8_t[]>, kSectionKinds> unfiltered_;
   std::uint32_t edge_ = 0;
   std::uint32_t layers_ = 0;
   u64 budget_ = 0;
