@@ -56,6 +56,32 @@ TEST(ModelWriter, MaterialRecordsGrowOnlyForOcclusion) {
   }
 }
 
+TEST(ModelWriter, QuantisesAsTheUploadPacksHalvesAwayFromZero) {
+  Model m;
+  m.vertices.resize(2);
+  const float color[4] = {0.5f, 1.5f, -0.25f, 1.0f}; // 32767.5 rounds up; the others clamp
+  std::copy(color, color + 4, m.vertices[0].color);
+  m.vertices[0].normal[2] = -1; // octahedral (1, 1) before quantisation
+  m.vertices[1].normal[0] = -0.5f;
+  m.vertices[1].normal[2] = 0.5f; // (-0.5, 0): -16383.5 rounds down
+  m.surfaceVertices.resize(2);
+  m.surfaceVertices[0].tangent[0] = -0.5f;
+  m.skinVertices.resize(2);
+  m.skinVertices[1].weights[3] = 0.5f;
+  auto sections = dorv::modelSections(m, {.filterVertices = false, .filterSkin = false, .filterSurface = false});
+  const std::vector<std::uint8_t>& vert = section(sections, "VERT").data;
+  EXPECT_EQ(get<std::int16_t>(vert, 12), 32767);
+  EXPECT_EQ(get<std::int16_t>(vert, 14), 32767);
+  const std::uint16_t colours[4] = {32768, 65535, 0, 65535};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(get<std::uint16_t>(vert, 16 + 2 * k), colours[k]) << k;
+  }
+  EXPECT_EQ(get<std::int16_t>(vert, 32 + 12), -16384);
+  EXPECT_EQ(get<std::int16_t>(vert, 32 + 14), 0);
+  EXPECT_EQ(get<std::int16_t>(section(sections, "SURF").data, 0), -16384);
+  EXPECT_EQ(get<std::uint16_t>(section(sections, "SKIN").data, 16 + 8 + 6), 32768);
+}
+
 TEST(ModelWriter, FilteredSectionsHaveALowerCaseFirstLetter) {
   const Model m = fullModel();
   auto filtered = dorv::modelSections(m);
