@@ -23,12 +23,13 @@ if(PLIMB_FUZZ)
   add_custom_target(plimb_fuzz_targets)
 endif()
 
-# plimb_fuzz(<target> SOURCES <files...> [DEPS <targets...>] [CORPUS <dir>])
+# plimb_fuzz(<target> SOURCES <files...> [DEPS <targets...>] [CORPUS <dir>] [FLAGS <flags...>])
 # One fuzz target: SOURCES define LLVMFuzzerTestOneInput; CORPUS is the folder of seed inputs
-# kept in the repository (relative to the calling folder), read but never written. Call it from a
-# tests/<folder>/CMakeLists.txt; tests/ is on the include path.
+# kept in the repository (relative to the calling folder), read but never written; FLAGS are
+# extra libFuzzer options for the fuzz test (-malloc_limit_mb=64), ignored by the replay. Call it
+# from a tests/<folder>/CMakeLists.txt; tests/ is on the include path.
 function(plimb_fuzz target)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS;FLAGS" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "plimb_fuzz(${target}): SOURCES is required")
   endif()
@@ -42,10 +43,11 @@ function(plimb_fuzz target)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     add_dependencies(plimb_fuzz_targets ${target})
+    list(JOIN ARG_FLAGS " " flags)
     add_test(NAME fuzz.${target}
              COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${target}> "-DCORPUS=${corpus}"
                      -DWORK=${CMAKE_BINARY_DIR}/fuzz-work/${target}
-                     -DSECONDS=${PLIMB_FUZZ_SECONDS} -P ${PLIMB_FUZZ_RUNNER})
+                     -DSECONDS=${PLIMB_FUZZ_SECONDS} "-DFLAGS=${flags}" -P ${PLIMB_FUZZ_RUNNER})
     math(EXPR timeout "${PLIMB_FUZZ_SECONDS} + 300")
     set_tests_properties(fuzz.${target} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
   else()
