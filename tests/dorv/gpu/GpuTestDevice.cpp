@@ -129,6 +129,8 @@ bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
 
   WGPUDeviceDescriptor deviceDesc{};
   deviceDesc.nextInChain = &toggles.chain;
+  deviceDesc.requiredFeatureCount = requiredFeatures.size();
+  deviceDesc.requiredFeatures = requiredFeatures.data();
   deviceDesc.uncapturedErrorCallbackInfo.callback = [](WGPUDevice const*, WGPUErrorType,
                                                        WGPUStringView message, void* user, void*) {
     static_cast<GpuTestDevice*>(user)->uncapturedErrors.push_back(str(message));

@@ -45,6 +45,9 @@ public:
   // Draws the test frame with the pipeline and reads back tightly packed RGBA8 rows.
   bool renderTestFrame(WGPURenderPipeline pipeline, std::vector<uint8_t>& pixels);
 
+  // Features the device is asked for; open fails when the adapter lacks one.
+  std::vector<WGPUFeatureName> requiredFeatures;
+
   WGPUInstance instance = nullptr;
   WGPUAdapter adapter = nullptr;
   WGPUDevice device = nullptr;
