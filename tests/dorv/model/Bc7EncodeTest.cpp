@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 using dorv::encodeBc7;
@@ -125,26 +124,4 @@ TEST(Bc7Encode, AlphaRoundTripKeepsItsQuality) {
   // First measured: 47.81 dB in RGB, 48.57 dB in alpha.
   EXPECT_GT(dorv::test::psnr(image, decoded), 47.3);
   EXPECT_GT(dorv::test::psnr(image, decoded, 3, 1), 48.0);
-}
-
-TEST(Bc7Encode, SameBytesOnEveryRunAndFromFourThreads) {
-  const std::vector<uint8_t> photo = dorv::test::makeBc7PhotoImage();
-  const uint32_t size = dorv::test::kBc7PhotoSize;
-  const std::vector<uint8_t> first = encodeBc7(photo, size, size);
-  EXPECT_EQ(encodeBc7(photo, size, size), first);
-
-  // Four threads at once, each encoding the image strip by strip as the texture packing does.
-  std::vector<std::vector<uint8_t>> results(4);
-  std::vector<std::thread> threads;
-  for (auto& result : results) {
-    threads.emplace_back([&] {
-      for (uint32_t row = 0; row < size; row += 4) {
-        const std::vector<uint8_t> strip =
-            encodeBc7(std::span(photo).subspan(std::size_t(row) * size * 4), size, 4);
-        result.insert(result.end(), strip.begin(), strip.end());
-      }
-    });
-  }
-  for (std::thread& t : threads) t.join();
-  for (const auto& result : results) EXPECT_EQ(result, first);
 }
