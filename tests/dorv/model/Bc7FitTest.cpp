@@ -104,20 +104,7 @@ TEST(Bc7Fit, FindsExactEndpointsOfAnInterpolatedBlock) {
 }
 
 TEST(Bc7Fit, ChoosesThePartitionThatSplitsTwoLines) {
-  // Subset 0's texels lie on one RGB line, subset 1's on another: only the true partition
-  // fits both subsets by a line.
-  for (uint32_t p = 0; p < 64; ++p) {
-    Rgb texels[16];
-    uint32_t state = p + 1;
-    for (int k = 0; k < 16; ++k) {
-      state = state * 1664525u + 1013904223u;
-      const int t = int(state >> 28);  // 0 to 15 along the line
-      texels[k] = (kBc7Partitions2[p] >> k) & 1
-                      ? Rgb{uint8_t(200 - 9 * t), uint8_t(30 + 12 * t), uint8_t(60 + 5 * t)}
-                      : Rgb{uint8_t(20 + 7 * t), uint8_t(40 + 3 * t), uint8_t(220 - 11 * t)};
-    }
-    EXPECT_EQ(chooseBc7Partition(opaqueBlock(texels)), p);
-  }
+  for (uint32_t p = 0; p < 64; ++p) EXPECT_EQ(chooseBc7Partition(test::makeBc7TwoLineBlock(p)), p);
 }
 
 TEST(Bc7Fit, AnchorFixSwapsEndpointsAndKeepsEveryColour) {

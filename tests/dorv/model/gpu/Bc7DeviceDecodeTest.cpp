@@ -91,25 +91,7 @@ bool decodeOnDevice(GpuTestDevice& gpu, const std::vector<uint8_t>& blocks, uint
   WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
   wgpuQueueSubmit(gpu.queue, 1, &commands);
 
-  struct Mapped {
-    bool done = false;
-    WGPUMapAsyncStatus status = WGPUMapAsyncStatus_Error;
-  } mapped;
-  WGPUBufferMapCallbackInfo mapCallback{};
-  mapCallback.mode = WGPUCallbackMode_AllowProcessEvents;
-  mapCallback.callback = [](WGPUMapAsyncStatus status, WGPUStringView, void* user, void*) {
-    static_cast<Mapped*>(user)->status = status;
-    static_cast<Mapped*>(user)->done = true;
-  };
-  mapCallback.userdata1 = &mapped;
-  wgpuBufferMapAsync(readback, WGPUMapMode_Read, 0, bytes, mapCallback);
-  bool ok = gpu.waitFor(mapped.done) && mapped.status == WGPUMapAsyncStatus_Success;
-  if (ok) {
-    auto data = static_cast<const uint8_t*>(wgpuBufferGetConstMappedRange(readback, 0, bytes));
-    ok = data != nullptr;
-    if (ok) rgba.assign(data, data + bytes);
-    wgpuBufferUnmap(readback);
-  }
+  const bool ok = gpu.readBuffer(readback, bytes, rgba);
 
   wgpuCommandBufferRelease(commands);
   wgpuCommandEncoderRelease(encoder);
@@ -125,22 +107,10 @@ bool decodeOnDevice(GpuTestDevice& gpu, const std::vector<uint8_t>& blocks, uint
   return ok;
 }
 
-// One mode-1 block per partition, 8 x 8 blocks: subset 0's texels along one colour line,
-// subset 1's along another, so that the encoder picks exactly that partition.
+// One mode-1 block per partition, 8 x 8 blocks.
 std::vector<uint8_t> partitionBlocks() {
   std::vector<uint8_t> blocks(64 * 16);
-  for (uint32_t p = 0; p < 64; ++p) {
-    Bc7Block block;
-    for (int k = 0; k < 16; ++k) {
-      const float t = float((k * 7 + p) % 16);
-      const bool one = (kBc7Partitions2[p] >> k) & 1;
-      const float rgb[3] = {one ? 230 - 12 * t : 10 + 6 * t, one ? 20 + 9 * t : 60 + 2 * t,
-                            one ? 40 + 4 * t : 240 - 13 * t};
-      for (int c = 0; c < 3; ++c) block.texels[k][c] = rgb[c];
-      block.texels[k][3] = 255.0f;
-    }
-    encodeBc7Block(block, &blocks[p * 16]);
-  }
+  for (uint32_t p = 0; p < 64; ++p) encodeBc7Block(makeBc7TwoLineBlock(p), &blocks[p * 16]);
   return blocks;
 }
 

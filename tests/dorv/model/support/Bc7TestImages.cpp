@@ -151,4 +151,17 @@ std::vector<uint8_t> makeBc7AlphaImage() {
   return out;
 }
 
+Bc7Block makeBc7TwoLineBlock(uint32_t partition) {
+  Bc7Block block;
+  for (uint32_t k = 0; k < 16; ++k) {
+    const float t = float(hash(k, partition, 80) % 16);  // position along the line
+    const bool one = (kBc7Partitions2[partition] >> k) & 1;
+    const float rgb[3] = {one ? 230 - 12 * t : 10 + 6 * t, one ? 20 + 9 * t : 60 + 2 * t,
+                          one ? 40 + 4 * t : 240 - 13 * t};
+    for (int c = 0; c < 3; ++c) block.texels[k][c] = rgb[c];
+    block.texels[k][3] = 255.0f;
+  }
+  return block;
+}
+
 } // namespace dorv::test
