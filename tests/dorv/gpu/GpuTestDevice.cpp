@@ -129,6 +129,8 @@ bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
 
   WGPUDeviceDescriptor deviceDesc{};
   deviceDesc.nextInChain = &toggles.chain;
+  deviceDesc.requiredFeatureCount = requiredFeatures.size();
+  deviceDesc.requiredFeatures = requiredFeatures.data();
   deviceDesc.uncapturedErrorCallbackInfo.callback = [](WGPUDevice const*, WGPUErrorType,
                                                        WGPUStringView message, void* user, void*) {
     static_cast<GpuTestDevice*>(user)->uncapturedErrors.push_back(str(message));
@@ -218,6 +220,29 @@ WGPUComputePipeline GpuTestDevice::createTestComputePipeline() {
   return pipeline;
 }
 
+bool GpuTestDevice::readBuffer(WGPUBuffer buffer, uint64_t size, std::vector<uint8_t>& bytes) {
+  struct Mapped {
+    bool done = false;
+    WGPUMapAsyncStatus status = WGPUMapAsyncStatus_Error;
+  } mapped;
+  WGPUBufferMapCallbackInfo mapCallback{};
+  mapCallback.mode = WGPUCallbackMode_AllowProcessEvents;
+  mapCallback.callback = [](WGPUMapAsyncStatus status, WGPUStringView, void* user, void*) {
+    static_cast<Mapped*>(user)->status = status;
+    static_cast<Mapped*>(user)->done = true;
+  };
+  mapCallback.userdata1 = &mapped;
+  wgpuBufferMapAsync(buffer, WGPUMapMode_Read, 0, size, mapCallback);
+  if (!waitFor(mapped.done) || mapped.status != WGPUMapAsyncStatus_Success) {
+    return error = "read-back failed", false;
+  }
+  auto data = static_cast<const uint8_t*>(wgpuBufferGetConstMappedRange(buffer, 0, size));
+  if (data) bytes.assign(data, data + size);
+  wgpuBufferUnmap(buffer);
+  if (!data) error = "read-back failed";
+  return data != nullptr;
+}
+
 bool GpuTestDevice::renderTestFrame(WGPURenderPipeline pipeline, std::vector<uint8_t>& pixels) {
   WGPUTextureDescriptor textureDesc{};
   textureDesc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
@@ -262,32 +287,13 @@ bool GpuTestDevice::renderTestFrame(WGPURenderPipeline pipeline, std::vector<uin
   wgpuCommandBufferRelease(commands);
   wgpuCommandEncoderRelease(encoder);
 
-  struct Mapped {
-    bool done = false;
-    WGPUMapAsyncStatus status = WGPUMapAsyncStatus_Error;
-  } mapped;
-  WGPUBufferMapCallbackInfo mapCallback{};
-  mapCallback.mode = WGPUCallbackMode_AllowProcessEvents;
-  mapCallback.callback = [](WGPUMapAsyncStatus status, WGPUStringView, void* user, void*) {
-    static_cast<Mapped*>(user)->status = status;
-    static_cast<Mapped*>(user)->done = true;
-  };
-  mapCallback.userdata1 = &mapped;
-  wgpuBufferMapAsync(readback, WGPUMapMode_Read, 0, bufferDesc.size, mapCallback);
-  bool ok = waitFor(mapped.done) && mapped.status == WGPUMapAsyncStatus_Success;
+  std::vector<uint8_t> padded;
+  const bool ok = readBuffer(readback, bufferDesc.size, padded);
   if (ok) {
-    auto bytes = static_cast<const uint8_t*>(
-        wgpuBufferGetConstMappedRange(readback, 0, bufferDesc.size));
-    ok = bytes != nullptr;
-    if (ok) {
-      pixels.resize(size_t{rowBytes} * kFrameHeight);
-      for (uint32_t y = 0; y < kFrameHeight; ++y) {
-        std::memcpy(&pixels[size_t{y} * rowBytes], bytes + size_t{y} * paddedRow, rowBytes);
-      }
+    pixels.resize(size_t{rowBytes} * kFrameHeight);
+    for (uint32_t y = 0; y < kFrameHeight; ++y) {
+      std::memcpy(&pixels[size_t{y} * rowBytes], &padded[size_t{y} * paddedRow], rowBytes);
     }
-    wgpuBufferUnmap(readback);
-  } else {
-    error = "read-back failed";
   }
   wgpuBufferRelease(readback);
   wgpuTextureViewRelease(target);

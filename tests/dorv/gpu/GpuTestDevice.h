@@ -42,8 +42,13 @@ public:
   WGPURenderPipeline createTestPipeline();
   // Creates a compute pipeline synchronously (a second kind of cached pipeline).
   WGPUComputePipeline createTestComputePipeline();
+  // Maps a MapRead buffer and copies its first `size` bytes; false with `error` set on failure.
+  bool readBuffer(WGPUBuffer buffer, uint64_t size, std::vector<uint8_t>& bytes);
   // Draws the test frame with the pipeline and reads back tightly packed RGBA8 rows.
   bool renderTestFrame(WGPURenderPipeline pipeline, std::vector<uint8_t>& pixels);
+
+  // Features the device is asked for; open fails when the adapter lacks one.
+  std::vector<WGPUFeatureName> requiredFeatures;
 
   WGPUInstance instance = nullptr;
   WGPUAdapter adapter = nullptr;
