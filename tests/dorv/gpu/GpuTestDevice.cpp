@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "dorv/gpu/PipelineBlobCache.h"
+#include "dorv/gpu/WebGpuLibrary.h"
 
 namespace dorv::test {
 
@@ -76,7 +77,7 @@ bool GpuTestDevice::waitFor(const bool& done) {
 bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
   WGPUInstanceDescriptor instanceDesc{};
   instance = wgpuCreateInstance(&instanceDesc);
-  if (!instance) return error = "no instance", false;
+  if (!instance) return error = "no instance: " + webGpuLoadError(), false;
 
   struct AdapterResult {
     bool done = false;
