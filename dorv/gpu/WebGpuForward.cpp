@@ -15,9 +15,9 @@ extern "C" {
 
 uint64_t plimb_webgpu_absent() { return 0; }
 
-// One slot per function, named for the jumps below; hidden, so the jumps reach them directly.
-#define PLIMB_WEBGPU_SLOT(name) \
-  __attribute__((visibility("hidden"))) void* plimb_webgpu_##name = reinterpret_cast<void*>(&plimb_webgpu_absent);
+// One slot per function, named for the jumps below (hidden on ELF by the build's default
+// visibility, so the jumps reach them directly).
+#define PLIMB_WEBGPU_SLOT(name) void* plimb_webgpu_##name = reinterpret_cast<void*>(&plimb_webgpu_absent);
 #define PLIMB_WEBGPU_FUNCTION(name) PLIMB_WEBGPU_SLOT(name)
 #define PLIMB_WEBGPU_ENTRY(name) PLIMB_WEBGPU_SLOT(name)
 #include "dorv/gpu/WebGpuFunctions.inc"
@@ -26,19 +26,22 @@ uint64_t plimb_webgpu_absent() { return 0; }
 
 }  // extern "C"
 
+// COFF has no section stack: the jumps switch to .text, where the compiler places its own code
+// right after them (top-level asm comes first in its output).
 #if defined(_WIN32)
-#define PLIMB_WEBGPU_SYMBOL(name) ".globl " name "\n.def " name "; .scl 2; .type 32; .endef\n"
-#define PLIMB_WEBGPU_SIZE(name) ""
+#define PLIMB_WEBGPU_BEGIN(name) ".text\n.globl " name "\n.def " name "; .scl 2; .type 32; .endef\n"
+#define PLIMB_WEBGPU_END(name) ""
 #else
-#define PLIMB_WEBGPU_SYMBOL(name) ".globl " name "\n.hidden " name "\n.type " name ", @function\n"
-#define PLIMB_WEBGPU_SIZE(name) ".size " name ", . - " name "\n"
+#define PLIMB_WEBGPU_BEGIN(name) \
+  ".pushsection .text\n.globl " name "\n.hidden " name "\n.type " name ", @function\n"
+#define PLIMB_WEBGPU_END(name) ".size " name ", . - " name "\n.popsection\n"
 #endif
 
 // Each listed name must be declared in webgpu.h (the decltype fails to compile otherwise).
 #define PLIMB_WEBGPU_FUNCTION(name)                                                     \
   using plimb_webgpu_declared_##name = decltype(&::name);                               \
-  asm(".pushsection .text\n" PLIMB_WEBGPU_SYMBOL(#name) ".p2align 4\n" #name ":\n"     \
-      "  jmp *plimb_webgpu_" #name "(%rip)\n" PLIMB_WEBGPU_SIZE(#name) ".popsection\n");
+  asm(PLIMB_WEBGPU_BEGIN(#name) ".p2align 4\n" #name ":\n"                              \
+      "  jmp *plimb_webgpu_" #name "(%rip)\n" PLIMB_WEBGPU_END(#name));
 // Entries are defined in WebGpuLibrary.cpp: they load the library first.
 #define PLIMB_WEBGPU_ENTRY(name) using plimb_webgpu_declared_##name = decltype(&::name);
 #include "dorv/gpu/WebGpuFunctions.inc"

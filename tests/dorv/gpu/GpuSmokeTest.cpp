@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GpuTestDevice.h"
+#include "plugin/support/ChildProcess.h"
 
 namespace dorv::test {
 namespace {
@@ -86,10 +87,8 @@ struct ProbeRun {
 };
 
 ProbeRun runProbe(const std::filesystem::path& folder, const std::filesystem::path& report) {
-  std::string command = std::string("\"") + PLIMB_GPU_CACHE_PROBE + "\" \"" + folder.string() +
-                        "\" > \"" + report.string() + "\"";
   ProbeRun run;
-  run.exitCode = std::system(command.c_str());
+  run.exitCode = plimbtest::runProcess(PLIMB_GPU_CACHE_PROBE, {folder.string(), report.string()});
   if (std::FILE* file = std::fopen(report.string().c_str(), "r")) {
     if (std::fscanf(file, "loads %d hits %d stores %d", &run.loads, &run.hits, &run.stores) != 3) {
       run.loads = -1;

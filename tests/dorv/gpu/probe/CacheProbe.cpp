@@ -1,12 +1,13 @@
-// Usage: gpu_cache_probe <cache folder>. Opens a device on the folder, builds the test pipelines,
-// draws one frame and prints "loads <n> hits <n> stores <n>". Exit code 0 on success.
+// Usage: gpu_cache_probe <cache folder> <report file>. Opens a device on the folder, builds the
+// test pipelines, draws one frame and writes "loads <n> hits <n> stores <n>" to the report file.
+// Exit code 0 on success.
 #include <cstdio>
 #include <vector>
 
 #include "../GpuTestDevice.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 3) return 2;
   dorv::test::CacheCounts counts;
   {
     dorv::test::GpuTestDevice gpu;
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("loads %d hits %d stores %d\n", counts.loads, counts.hits, counts.stores);
-  return 0;
+  std::FILE* report = std::fopen(argv[2], "w");
+  if (!report) return 1;
+  std::fprintf(report, "loads %d hits %d stores %d\n", counts.loads, counts.hits, counts.stores);
+  return std::fclose(report) == 0 ? 0 : 1;
 }
