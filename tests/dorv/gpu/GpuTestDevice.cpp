@@ -106,6 +106,8 @@ bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
   backend = info.backendType;
   adapterName = str(info.device);
   wgpuAdapterInfoFreeMembers(info);
+  // The Null backend validates but draws nothing: every GPU test needs the real Vulkan adapter.
+  if (backend != WGPUBackendType_Vulkan) return error = "no Vulkan adapter, got " + adapterName, false;
 
   // Timestamps are wanted unquantised; the pipeline cache rides on the same chain.
   const char* disabled[] = {"timestamp_quantization"};
