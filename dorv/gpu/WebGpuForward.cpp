@@ -32,6 +32,7 @@ uint64_t plimb_webgpu_absent() { return 0; }
 #define PLIMB_WEBGPU_BEGIN(name) ".text\n.globl " name "\n.def " name "; .scl 2; .type 32; .endef\n"
 #define PLIMB_WEBGPU_END(name) ""
 #else
+// Hidden: the library calls some of its own exports by name and must never bind to these.
 #define PLIMB_WEBGPU_BEGIN(name) \
   ".pushsection .text\n.globl " name "\n.hidden " name "\n.type " name ", @function\n"
 #define PLIMB_WEBGPU_END(name) ".size " name ", . - " name "\n.popsection\n"

@@ -1,5 +1,6 @@
 #include "dorv/gpu/WebGpuLibrary.h"
 
+#include <iterator>
 #include <mutex>
 
 #include "dorv/gpu/SharedLibrary.h"
@@ -34,8 +35,9 @@ struct LoadState {
 };
 
 LoadState& loadState() {
-  static LoadState state;  // lives until the process ends: the library may be in use till then
-  return state;
+  // Never destroyed: the library and its table may be used until the process ends.
+  static LoadState* state = new LoadState;
+  return *state;
 }
 
 // The typed function of an entry's slot.

@@ -56,23 +56,8 @@ TEST(GpuSmoke, ErrorScopeReturnsTheCompilerMessageOfBadWgsl) {
   desc.nextInChain = &wgsl.chain;
   WGPUShaderModule module = wgpuDeviceCreateShaderModule(gpu.device, &desc);
 
-  struct Popped {
-    bool done = false;
-    WGPUErrorType type = WGPUErrorType_NoError;
-    std::string message;
-  } popped;
-  WGPUPopErrorScopeCallbackInfo callback{};
-  callback.mode = WGPUCallbackMode_AllowProcessEvents;
-  callback.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType type, WGPUStringView message,
-                         void* user, void*) {
-    auto p = static_cast<Popped*>(user);
-    p->type = type;
-    p->message = str(message);
-    p->done = true;
-  };
-  callback.userdata1 = &popped;
-  wgpuDevicePopErrorScope(gpu.device, callback);
-  ASSERT_TRUE(gpu.waitFor(popped.done));
+  GpuTestDevice::PoppedError popped = gpu.popErrorScope();
+  ASSERT_TRUE(popped.done);
   if (module) wgpuShaderModuleRelease(module);
   EXPECT_EQ(popped.type, WGPUErrorType_Validation);
   // The compiler's diagnostic names the line and column of the fault.

@@ -165,6 +165,23 @@ bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
   return true;
 }
 
+GpuTestDevice::PoppedError GpuTestDevice::popErrorScope() {
+  PoppedError popped;
+  WGPUPopErrorScopeCallbackInfo callback{};
+  callback.mode = WGPUCallbackMode_AllowProcessEvents;
+  callback.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType type, WGPUStringView message,
+                         void* user, void*) {
+    auto p = static_cast<PoppedError*>(user);
+    p->type = type;
+    p->message = str(message);
+    p->done = true;
+  };
+  callback.userdata1 = &popped;
+  wgpuDevicePopErrorScope(device, callback);
+  waitFor(popped.done);
+  return popped;
+}
+
 WGPURenderPipeline GpuTestDevice::createTestPipeline() {
   WGPUShaderSourceWGSL wgsl{};
   wgsl.code = view(kTestShader);

@@ -42,6 +42,13 @@ public:
   WGPURenderPipeline createTestPipeline();
   // Creates a compute pipeline synchronously (a second kind of cached pipeline).
   WGPUComputePipeline createTestComputePipeline();
+  // Pops the innermost error scope and waits for its result; `done` false on timeout.
+  struct PoppedError {
+    bool done = false;
+    WGPUErrorType type = WGPUErrorType_NoError;
+    std::string message;
+  };
+  PoppedError popErrorScope();
   // Draws the test frame with the pipeline and reads back tightly packed RGBA8 rows.
   bool renderTestFrame(WGPURenderPipeline pipeline, std::vector<uint8_t>& pixels);
 

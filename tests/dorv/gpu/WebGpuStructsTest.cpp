@@ -482,33 +482,14 @@ TEST(WebGpuStructs, LabelsTimestampWritesAndFuturesReachTheLibrary) {
   GpuTestDevice gpu;
   ASSERT_TRUE(gpu.open()) << gpu.error;
 
-  struct Popped {
-    bool done = false;
-    WGPUErrorType type = WGPUErrorType_NoError;
-    std::string message;
-  };
-  auto popInto = [&](Popped& popped) {
-    WGPUPopErrorScopeCallbackInfo callback{};
-    callback.mode = WGPUCallbackMode_AllowProcessEvents;
-    callback.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType type, WGPUStringView message, void* user, void*) {
-      auto p = static_cast<Popped*>(user);
-      p->type = type;
-      p->message = str(message);
-      p->done = true;
-    };
-    callback.userdata1 = &popped;
-    wgpuDevicePopErrorScope(gpu.device, callback);
-    EXPECT_TRUE(gpu.waitFor(popped.done));
-  };
-
   wgpuDevicePushErrorScope(gpu.device, WGPUErrorFilter_Validation);
   WGPUCommandEncoderDescriptor encoderDesc{};
   encoderDesc.label = view("labelled encoder");
   WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device, &encoderDesc);
   wgpuCommandEncoderPopDebugGroup(encoder);  // nothing was pushed: the encoder is invalid
   WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-  Popped labelled;
-  popInto(labelled);
+  GpuTestDevice::PoppedError labelled = gpu.popErrorScope();
+  ASSERT_TRUE(labelled.done);
   EXPECT_EQ(labelled.type, WGPUErrorType_Validation);
   EXPECT_NE(labelled.message.find("labelled encoder"), std::string::npos) << labelled.message;
   wgpuCommandBufferRelease(commands);
@@ -530,8 +511,8 @@ TEST(WebGpuStructs, LabelsTimestampWritesAndFuturesReachTheLibrary) {
   wgpuComputePassEncoderEnd(pass);
   wgpuComputePassEncoderRelease(pass);
   WGPUCommandBuffer timedCommands = wgpuCommandEncoderFinish(timed, nullptr);
-  Popped refused;
-  popInto(refused);
+  GpuTestDevice::PoppedError refused = gpu.popErrorScope();
+  ASSERT_TRUE(refused.done);
   EXPECT_EQ(refused.type, WGPUErrorType_Validation);
   std::string lower = refused.message;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
