@@ -11,14 +11,14 @@ plimb_configure "$build" -DCMAKE_BUILD_TYPE=Release -DPLIMB_TESTS=OFF
 cmake --build "$build" --target plimb_clap plimb-render plimb-signal
 module="$build/deliverables/plimb.clap"
 
-# Install for this user. The module carries its own C++ runtime; the WebGPU library goes beside
-# it only when the module links it.
+# Install the deliverable folder's files for this user: the module (it carries its own C++
+# runtime) and beside it the WebGPU library it loads for its GPU features, with its notices.
 clap_dir="$HOME/.clap"
+deliverable="$build/deliverables"
 mkdir -p "$clap_dir"
 install -m 0755 "$module" "$clap_dir/plimb.clap"
-if readelf -d "$module" | grep -q 'NEEDED.*libwebgpu_wrapper\.so'; then
-  install -m 0755 "$root"/build/deps/dawn/node_modules/bun-webgpu-linux-x64/libwebgpu_wrapper.so "$clap_dir/"
-fi
+install -m 0755 "$deliverable/libwebgpu_wrapper.so" "$clap_dir/"
+install -m 0644 "$deliverable/webgpu_wrapper-LICENSE.txt" "$deliverable/webgpu_wrapper-NOTICES.txt" "$clap_dir/"
 
 # The demo: four seconds of drum-like pulses and a chord, through the installed plug-in with the
 # factory preset "Talk" at 120 bpm, with a second of tail.

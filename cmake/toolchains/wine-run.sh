@@ -7,8 +7,9 @@
 #
 # The Wine state lives in <build folder>/wine (PLIMB_WINE_ROOT overrides it): a private prefix
 # and a home folder, since Wine maps Documents, the desktop and the recycle bin into HOME. Runs
-# are headless and quiet, and a crash ends the program with exit code 5 instead of starting
-# the debugger (which would print a backtrace and exit 0).
+# are quiet, on the X display PLIMB_WINE_DISPLAY names (none without it), and a crash ends the
+# program with exit code 5 instead of starting the debugger (which would print a backtrace and
+# exit 0).
 set -euo pipefail
 
 loader=/usr/lib/wine/wine64
@@ -32,7 +33,10 @@ use_state() {
   export HOME=$state/home
   export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
   export XDG_RUNTIME_DIR=$HOME/.run
-  unset DISPLAY WAYLAND_DISPLAY  # tests are headless: no window, no display needed
+  # Tests show no window, but Wine's Vulkan needs an X display to find a real adapter: the lane
+  # names its private one in PLIMB_WINE_DISPLAY; no other display is ever used.
+  unset DISPLAY WAYLAND_DISPLAY
+  if [ -n "${PLIMB_WINE_DISPLAY:-}" ]; then export DISPLAY=$PLIMB_WINE_DISPLAY; fi
   export LC_ALL=C.UTF-8  # Wine takes the Windows user locale from here: the same on every machine
 }
 

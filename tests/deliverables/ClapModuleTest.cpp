@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,24 +59,31 @@ TEST(ClapModule, SurvivesNestedInitsAndReloading) {
   }
 }
 
-TEST(ClapModule, CreatesActivatesProcessesSilenceAndDestroysAnInstance) {
-  auto library = load();
-  ASSERT_NE(library, nullptr);
+// Creates, activates and runs an instance of the module at `path` for eight blocks of a 440 Hz
+// tone (or of silence), then destroys it; the output of the last block.
+std::vector<float> processEightBlocks(const std::string& path, bool tone) {
+  std::string error;
+  auto library = render::ClapModule::open(path, error);
+  EXPECT_NE(library, nullptr) << error;
+  if (!library) return {};
   const clap_plugin_entry_t& entry = library->entry();
-  ASSERT_TRUE(entry.init(PLIMB_CLAP_PATH));
+  EXPECT_TRUE(entry.init(path.c_str()));
   const auto* factory =
       static_cast<const clap_plugin_factory_t*>(entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
-  ASSERT_NE(factory, nullptr);
+  EXPECT_NE(factory, nullptr);
+  std::vector<float> left, right;
   {
     plimbtest::FakeHost host;
-    const clap_plugin_t* plugin = factory->create_plugin(factory, host.host(), "com.ombrel.plimb");
-    ASSERT_NE(plugin, nullptr);
-    ASSERT_TRUE(plugin->init(plugin));
-    ASSERT_TRUE(plugin->activate(plugin, 48000.0, 1, 512));
-    ASSERT_TRUE(plugin->start_processing(plugin));
+    const clap_plugin_t* plugin = factory ? factory->create_plugin(factory, host.host(), "com.ombrel.plimb") : nullptr;
+    EXPECT_NE(plugin, nullptr);
+    if (!plugin) return {};
+    EXPECT_TRUE(plugin->init(plugin));
+    EXPECT_TRUE(plugin->activate(plugin, 48000.0, 1, 512));
+    EXPECT_TRUE(plugin->start_processing(plugin));
 
     constexpr uint32_t kFrames = 512;
-    std::vector<float> left(kFrames, 0.0f), right(kFrames, 0.0f);
+    left.assign(kFrames, 0.0f);
+    right.assign(kFrames, 0.0f);
     float* channels[2] = {left.data(), right.data()};
     clap_audio_buffer_t in{channels, nullptr, 2, 0, 0};
     clap_audio_buffer_t out{channels, nullptr, 2, 0, 0};  // in place, as the ports allow
@@ -86,15 +95,50 @@ TEST(ClapModule, CreatesActivatesProcessesSilenceAndDestroysAnInstance) {
                                 return true;
                               }};
     clap_process_t process{-1, kFrames, nullptr, &in, &out, 1, 1, &noEvents, &sink};
-    for (int block = 0; block < 8; ++block) {
-      ASSERT_EQ(plugin->process(plugin, &process), CLAP_PROCESS_CONTINUE);
+    for (uint32_t block = 0; block < 8; ++block) {
+      for (uint32_t i = 0; i < kFrames && tone; ++i) {
+        left[i] = right[i] = 0.25f * static_cast<float>(std::sin(2 * 3.14159265358979 * 440.0 * (block * kFrames + i) / 48000.0));
+      }
+      EXPECT_EQ(plugin->process(plugin, &process), CLAP_PROCESS_CONTINUE);
     }
-    for (float s : left) EXPECT_EQ(s, 0.0f);
     plugin->stop_processing(plugin);
     plugin->deactivate(plugin);
     plugin->destroy(plugin);
   }
   entry.deinit();
+  return left;
+}
+
+TEST(ClapModule, CreatesActivatesProcessesSilenceAndDestroysAnInstance) {
+  std::vector<float> out = processEightBlocks(PLIMB_CLAP_PATH, false);
+  ASSERT_FALSE(out.empty());
+  for (float s : out) EXPECT_EQ(s, 0.0f);
+}
+
+// The deliverable folder holds the WebGPU library and its notices beside the module, and the
+// module needs none of them to load and make sound: it loads the library only for the GPU.
+TEST(ClapModule, MakesSoundBesideTheWebGpuLibraryAndWithoutIt) {
+  namespace fs = std::filesystem;
+  const fs::path module = PLIMB_CLAP_PATH;
+  for (const char* file : {PLIMB_WEBGPU_LIBRARY_NAME, "webgpu_wrapper-LICENSE.txt", "webgpu_wrapper-NOTICES.txt"}) {
+    EXPECT_TRUE(fs::is_regular_file(module.parent_path() / file)) << file;
+  }
+  const fs::path alone = fs::path(PLIMB_TEST_TMP) / "module-alone";
+  fs::remove_all(alone);
+  fs::create_directories(alone);
+  fs::copy_file(module, alone / module.filename());
+
+  for (const fs::path& path : {module, alone / module.filename()}) {
+    SCOPED_TRACE(path.string());
+    std::vector<float> out = processEightBlocks(path.string(), true);
+    ASSERT_FALSE(out.empty());
+    double energy = 0;
+    for (float s : out) {
+      ASSERT_TRUE(std::isfinite(s));
+      energy += double{s} * s;
+    }
+    EXPECT_GT(energy, 1e-3);
+  }
 }
 
 }  // namespace

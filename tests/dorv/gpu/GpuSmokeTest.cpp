@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GpuTestDevice.h"
+#include "plugin/support/ChildProcess.h"
 
 namespace dorv::test {
 namespace {
@@ -55,23 +56,8 @@ TEST(GpuSmoke, ErrorScopeReturnsTheCompilerMessageOfBadWgsl) {
   desc.nextInChain = &wgsl.chain;
   WGPUShaderModule module = wgpuDeviceCreateShaderModule(gpu.device, &desc);
 
-  struct Popped {
-    bool done = false;
-    WGPUErrorType type = WGPUErrorType_NoError;
-    std::string message;
-  } popped;
-  WGPUPopErrorScopeCallbackInfo callback{};
-  callback.mode = WGPUCallbackMode_AllowProcessEvents;
-  callback.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType type, WGPUStringView message,
-                         void* user, void*) {
-    auto p = static_cast<Popped*>(user);
-    p->type = type;
-    p->message = str(message);
-    p->done = true;
-  };
-  callback.userdata1 = &popped;
-  wgpuDevicePopErrorScope(gpu.device, callback);
-  ASSERT_TRUE(gpu.waitFor(popped.done));
+  GpuTestDevice::PoppedError popped = gpu.popErrorScope();
+  ASSERT_TRUE(popped.done);
   if (module) wgpuShaderModuleRelease(module);
   EXPECT_EQ(popped.type, WGPUErrorType_Validation);
   // The compiler's diagnostic names the line and column of the fault.
@@ -86,10 +72,8 @@ struct ProbeRun {
 };
 
 ProbeRun runProbe(const std::filesystem::path& folder, const std::filesystem::path& report) {
-  std::string command = std::string("\"") + PLIMB_GPU_CACHE_PROBE + "\" \"" + folder.string() +
-                        "\" > \"" + report.string() + "\"";
   ProbeRun run;
-  run.exitCode = std::system(command.c_str());
+  run.exitCode = plimbtest::runProcess(PLIMB_GPU_CACHE_PROBE, {folder.string(), report.string()});
   if (std::FILE* file = std::fopen(report.string().c_str(), "r")) {
     if (std::fscanf(file, "loads %d hits %d stores %d", &run.loads, &run.hits, &run.stores) != 3) {
       run.loads = -1;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "dorv/gpu/PipelineBlobCache.h"
+#include "dorv/gpu/WebGpuLibrary.h"
 
 namespace dorv::test {
 
@@ -76,7 +77,7 @@ bool GpuTestDevice::waitFor(const bool& done) {
 bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
   WGPUInstanceDescriptor instanceDesc{};
   instance = wgpuCreateInstance(&instanceDesc);
-  if (!instance) return error = "no instance", false;
+  if (!instance) return error = "no instance: " + webGpuLoadError(), false;
 
   struct AdapterResult {
     bool done = false;
@@ -105,6 +106,8 @@ bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
   backend = info.backendType;
   adapterName = str(info.device);
   wgpuAdapterInfoFreeMembers(info);
+  // The Null backend validates but draws nothing: every GPU test needs the real Vulkan adapter.
+  if (backend != WGPUBackendType_Vulkan) return error = "no Vulkan adapter, got " + adapterName, false;
 
   // Timestamps are wanted unquantised; the pipeline cache rides on the same chain.
   const char* disabled[] = {"timestamp_quantization"};
@@ -162,6 +165,23 @@ bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
   device = deviceResult.device;
   queue = wgpuDeviceGetQueue(device);
   return true;
+}
+
+GpuTestDevice::PoppedError GpuTestDevice::popErrorScope() {
+  PoppedError popped;
+  WGPUPopErrorScopeCallbackInfo callback{};
+  callback.mode = WGPUCallbackMode_AllowProcessEvents;
+  callback.callback = [](WGPUPopErrorScopeStatus, WGPUErrorType type, WGPUStringView message,
+                         void* user, void*) {
+    auto p = static_cast<PoppedError*>(user);
+    p->type = type;
+    p->message = str(message);
+    p->done = true;
+  };
+  callback.userdata1 = &popped;
+  wgpuDevicePopErrorScope(device, callback);
+  waitFor(popped.done);
+  return popped;
 }
 
 WGPURenderPipeline GpuTestDevice::createTestPipeline() {

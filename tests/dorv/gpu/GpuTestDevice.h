@@ -44,6 +44,13 @@ public:
   WGPUComputePipeline createTestComputePipeline();
   // Maps a MapRead buffer and copies its first `size` bytes; false with `error` set on failure.
   bool readBuffer(WGPUBuffer buffer, uint64_t size, std::vector<uint8_t>& bytes);
+  // Pops the innermost error scope and waits for its result; `done` false on timeout.
+  struct PoppedError {
+    bool done = false;
+    WGPUErrorType type = WGPUErrorType_NoError;
+    std::string message;
+  };
+  PoppedError popErrorScope();
   // Draws the test frame with the pipeline and reads back tightly packed RGBA8 rows.
   bool renderTestFrame(WGPURenderPipeline pipeline, std::vector<uint8_t>& pixels);
 
