@@ -89,6 +89,35 @@ TEST_F(RendererSurface, MovesToASecondWindowWithoutStartingTheSceneAgain) {
   EXPECT_EQ(gpu->log->count("start"), 1);
 }
 
+TEST(RendererSurfaceFormat, ASurfaceOfAnotherFormatInitialisesTheSceneAgainOnTheSameDevice) {
+  ASSERT_NE(XvfbDisplay::display(), nullptr) << XvfbDisplay::error();
+  WGPUInstance instance = createTestInstance();
+  TestRenderer gpu(testRendererOptions(), nullptr, instance);  // offscreen: RGBA8Unorm
+  gpu.setScene();
+  gpu.renderer->setSize(kWidth, kHeight);
+  gpu.renderer->start();
+  ASSERT_TRUE(waitReady(*gpu.renderer)) << gpu.renderer->errorText();
+  ASSERT_EQ(gpu.renderer->backendType(), WGPUBackendType_Vulkan);
+  ASSERT_TRUE(drawUntil(*gpu.renderer, [&] { return gpu.log->count("presented") >= 1; }));
+  WGPUDevice device = gpu.renderer->device();
+
+  TestWindow window(kWidth, kHeight);
+  gpu.renderer->setSurface(window.createSurface(instance));
+  ASSERT_EQ(gpu.renderer->state(), 1) << gpu.renderer->errorText();
+  if (gpu.renderer->colorFormat() == WGPUTextureFormat_RGBA8Unorm) {
+    GTEST_SKIP() << "this driver's surfaces use the offscreen format";
+  }
+  EXPECT_EQ(gpu.renderer->device(), device);
+  EXPECT_EQ(gpu.log->lifecycle(),
+            (std::vector<std::string>{"resize 120x80", "initialize", "resize 120x80", "start",
+                                      "release", "resize 120x80", "initialize",
+                                      "resize 120x80"}));
+  EXPECT_EQ(gpu.log->lastContext.colorFormat, gpu.renderer->colorFormat());
+  CapturedFrame frame;
+  ASSERT_TRUE(captureFrame(*gpu.renderer, frame, "renderer-surface-after-offscreen"));
+  expectSceneColours(frame, *gpu.scene);
+}
+
 TEST_F(RendererSurface, WithoutASurfaceNothingIsDrawnAndCaptureIsRefused) {
   startReady();
   ASSERT_TRUE(drawFrames(1));
