@@ -30,35 +30,17 @@ enum Warmth { kCold, kDawnWarm, kBothWarm };
 
 // Compiles the test pipeline and draws one frame with it; false on any failure.
 bool compileAndDraw(GpuTestDevice& gpu) {
-  using dorv::test::view;
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.code = view(dorv::test::kTestShader);
-  WGPUShaderModuleDescriptor moduleDesc{};
-  moduleDesc.nextInChain = &wgsl.chain;
-  WGPUShaderModule module = wgpuDeviceCreateShaderModule(gpu.device, &moduleDesc);
-  WGPUColorTargetState target{};
-  target.format = WGPUTextureFormat_RGBA8UnormSrgb;
-  WGPUFragmentState fragment{};
-  fragment.module = module;
-  fragment.entryPoint = view("fs");
-  fragment.targetCount = 1;
-  fragment.targets = &target;
-  WGPURenderPipelineDescriptor desc{};
-  desc.vertex.module = module;
-  desc.vertex.entryPoint = view("vs");
-  desc.fragment = &fragment;
-
+  dorv::test::TestPipelineDescs descs(gpu.device);
   WGPURenderPipeline pipeline = nullptr;
   bool settled = false, ok = false;
   {
     dorv::PipelineCompiler compiler(
         gpu.device, [&] { settled = ok = true; }, [&](const std::string&) { settled = true; });
     compiler.beginBatch();
-    compiler.compileRender(&pipeline, desc);
+    compiler.compileRender(&pipeline, descs.render);
     compiler.endBatch();
     ok = gpu.waitFor(settled) && ok;
   }
-  wgpuShaderModuleRelease(module);
   std::vector<uint8_t> pixels;
   ok = ok && pipeline && gpu.renderTestFrame(pipeline, pixels);
   if (pipeline) wgpuRenderPipelineRelease(pipeline);

@@ -162,26 +162,31 @@ bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
   return true;
 }
 
-WGPURenderPipeline GpuTestDevice::createTestPipeline() {
+TestPipelineDescs::TestPipelineDescs(WGPUDevice device) {
   WGPUShaderSourceWGSL wgsl{};
   wgsl.code = view(kTestShader);
   WGPUShaderModuleDescriptor moduleDesc{};
   moduleDesc.nextInChain = &wgsl.chain;
-  WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &moduleDesc);
-
-  WGPUColorTargetState target{};
+  module = wgpuDeviceCreateShaderModule(device, &moduleDesc);
   target.format = WGPUTextureFormat_RGBA8UnormSrgb;
-  WGPUFragmentState fragment{};
   fragment.module = module;
   fragment.entryPoint = view("fs");
   fragment.targetCount = 1;
   fragment.targets = &target;
-  WGPURenderPipelineDescriptor desc{};
-  desc.label = view("test frame");
-  desc.vertex.module = module;
-  desc.vertex.entryPoint = view("vs");
-  desc.fragment = &fragment;
+  render.label = view("test frame");
+  render.vertex.module = module;
+  render.vertex.entryPoint = view("vs");
+  render.fragment = &fragment;
+  compute.compute.module = module;
+  compute.compute.entryPoint = view("fill");
+}
 
+TestPipelineDescs::~TestPipelineDescs() {
+  if (module) wgpuShaderModuleRelease(module);
+}
+
+WGPURenderPipeline GpuTestDevice::createTestPipeline() {
+  TestPipelineDescs descs(device);
   struct Result {
     bool done = false;
     WGPURenderPipeline pipeline = nullptr;
@@ -197,25 +202,15 @@ WGPURenderPipeline GpuTestDevice::createTestPipeline() {
     r->done = true;
   };
   callback.userdata1 = &result;
-  wgpuDeviceCreateRenderPipelineAsync(device, &desc, callback);
+  wgpuDeviceCreateRenderPipelineAsync(device, &descs.render, callback);
   bool finished = waitFor(result.done);
-  wgpuShaderModuleRelease(module);
   if (!finished || !result.pipeline) error = "no pipeline: " + result.message;
   return result.pipeline;
 }
 
 WGPUComputePipeline GpuTestDevice::createTestComputePipeline() {
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.code = view(kTestShader);
-  WGPUShaderModuleDescriptor moduleDesc{};
-  moduleDesc.nextInChain = &wgsl.chain;
-  WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &moduleDesc);
-  WGPUComputePipelineDescriptor desc{};
-  desc.compute.module = module;
-  desc.compute.entryPoint = view("fill");
-  WGPUComputePipeline pipeline = wgpuDeviceCreateComputePipeline(device, &desc);
-  wgpuShaderModuleRelease(module);
-  return pipeline;
+  TestPipelineDescs descs(device);
+  return wgpuDeviceCreateComputePipeline(device, &descs.compute);
 }
 
 bool GpuTestDevice::renderTestFrame(WGPURenderPipeline pipeline, std::vector<uint8_t>& pixels) {

@@ -204,25 +204,9 @@ TEST(PipelineCompilerGpu, CompilesRealPipelinesAndReportsAMissingEntryPoint) {
   ASSERT_TRUE(gpu.open()) << gpu.error;
   ASSERT_EQ(gpu.backend, WGPUBackendType_Vulkan) << gpu.adapterName;
 
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.code = view(kTestShader);
-  WGPUShaderModuleDescriptor moduleDesc{};
-  moduleDesc.nextInChain = &wgsl.chain;
-  WGPUShaderModule module = wgpuDeviceCreateShaderModule(gpu.device, &moduleDesc);
-  WGPUColorTargetState target{};
-  target.format = WGPUTextureFormat_RGBA8UnormSrgb;
-  WGPUFragmentState fragment{};
-  fragment.module = module;
-  fragment.entryPoint = view("fs");
-  fragment.targetCount = 1;
-  fragment.targets = &target;
-  WGPURenderPipelineDescriptor renderDesc{};
-  renderDesc.vertex.module = module;
-  renderDesc.vertex.entryPoint = view("vs");
-  renderDesc.fragment = &fragment;
-  WGPUComputePipelineDescriptor computeDesc{};
-  computeDesc.compute.module = module;
-  computeDesc.compute.entryPoint = view("fill");
+  TestPipelineDescs descs(gpu.device);
+  const WGPURenderPipelineDescriptor& renderDesc = descs.render;
+  const WGPUComputePipelineDescriptor& computeDesc = descs.compute;
 
   int ready = 0;
   std::vector<std::string> errors;
@@ -263,7 +247,6 @@ TEST(PipelineCompilerGpu, CompilesRealPipelinesAndReportsAMissingEntryPoint) {
   }
   wgpuRenderPipelineRelease(render);
   wgpuComputePipelineRelease(compute);
-  wgpuShaderModuleRelease(module);
 }
 
 }  // namespace
