@@ -82,11 +82,11 @@ void Renderer::popOutOfMemoryScope(bool fromResize) {
     std::unique_ptr<StateRef> ref(static_cast<StateRef*>(user));
     if (Renderer* owner = (*ref)->owner) {
       if (status != WGPUPopErrorScopeStatus_Success) type = WGPUErrorType_NoError;
-      owner->onOutOfMemory(type, gpuMessage(message), fromResize != nullptr);
+      owner->onOutOfMemory(type, gpuMessage(message), reinterpret_cast<uintptr_t>(fromResize));
     }
   };
   callback.userdata1 = newRef();
-  callback.userdata2 = fromResize ? this : nullptr;
+  callback.userdata2 = reinterpret_cast<void*>(uintptr_t{fromResize});
   wgpuDevicePopErrorScope(device_, callback);
 }
 
