@@ -184,26 +184,31 @@ GpuTestDevice::PoppedError GpuTestDevice::popErrorScope() {
   return popped;
 }
 
-WGPURenderPipeline GpuTestDevice::createTestPipeline() {
+TestPipelineDescs::TestPipelineDescs(WGPUDevice device) {
   WGPUShaderSourceWGSL wgsl{};
   wgsl.code = view(kTestShader);
   WGPUShaderModuleDescriptor moduleDesc{};
   moduleDesc.nextInChain = &wgsl.chain;
-  WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &moduleDesc);
-
-  WGPUColorTargetState target{};
+  module = wgpuDeviceCreateShaderModule(device, &moduleDesc);
   target.format = WGPUTextureFormat_RGBA8UnormSrgb;
-  WGPUFragmentState fragment{};
   fragment.module = module;
   fragment.entryPoint = view("fs");
   fragment.targetCount = 1;
   fragment.targets = &target;
-  WGPURenderPipelineDescriptor desc{};
-  desc.label = view("test frame");
-  desc.vertex.module = module;
-  desc.vertex.entryPoint = view("vs");
-  desc.fragment = &fragment;
+  render.label = view("test frame");
+  render.vertex.module = module;
+  render.vertex.entryPoint = view("vs");
+  render.fragment = &fragment;
+  compute.compute.module = module;
+  compute.compute.entryPoint = view("fill");
+}
 
+TestPipelineDescs::~TestPipelineDescs() {
+  if (module) wgpuShaderModuleRelease(module);
+}
+
+WGPURenderPipeline GpuTestDevice::createTestPipeline() {
+  TestPipelineDescs descs(device);
   struct Result {
     bool done = false;
     WGPURenderPipeline pipeline = nullptr;
@@ -219,25 +224,15 @@ WGPURenderPipeline GpuTestDevice::createTestPipeline() {
     r->done = true;
   };
   callback.userdata1 = &result;
-  wgpuDeviceCreateRenderPipelineAsync(device, &desc, callback);
+  wgpuDeviceCreateRenderPipelineAsync(device, &descs.render, callback);
   bool finished = waitFor(result.done);
-  wgpuShaderModuleRelease(module);
   if (!finished || !result.pipeline) error = "no pipeline: " + result.message;
   return result.pipeline;
 }
 
 WGPUComputePipeline GpuTestDevice::createTestComputePipeline() {
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.code = view(kTestShader);
-  WGPUShaderModuleDescriptor moduleDesc{};
-  moduleDesc.nextInChain = &wgsl.chain;
-  WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &moduleDesc);
-  WGPUComputePipelineDescriptor desc{};
-  desc.compute.module = module;
-  desc.compute.entryPoint = view("fill");
-  WGPUComputePipeline pipeline = wgpuDeviceCreateComputePipeline(device, &desc);
-  wgpuShaderModuleRelease(module);
-  return pipeline;
+  TestPipelineDescs descs(device);
+  return wgpuDeviceCreateComputePipeline(device, &descs.compute);
 }
 
 bool GpuTestDevice::readBuffer(WGPUBuffer buffer, uint64_t size, std::vector<uint8_t>& bytes) {

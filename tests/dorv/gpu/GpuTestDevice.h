@@ -67,6 +67,21 @@ public:
   std::vector<std::string> uncapturedErrors;
 };
 
+// The test frame's pipeline descriptions on one device (render: "vs" and "fs" into RGBA8UnormSrgb;
+// compute: "fill"), valid while this record lives; it releases the shader module.
+struct TestPipelineDescs {
+  explicit TestPipelineDescs(WGPUDevice device);
+  ~TestPipelineDescs();
+  TestPipelineDescs(const TestPipelineDescs&) = delete;
+  TestPipelineDescs& operator=(const TestPipelineDescs&) = delete;
+
+  WGPUShaderModule module = nullptr;
+  WGPUColorTargetState target{};
+  WGPUFragmentState fragment{};
+  WGPURenderPipelineDescriptor render{};
+  WGPUComputePipelineDescriptor compute{};
+};
+
 inline constexpr uint32_t kFrameWidth = 847;
 inline constexpr uint32_t kFrameHeight = 996;
 

@@ -1,0 +1,39 @@
+#include "EventPump.h"
+
+#include <thread>
+
+namespace dorv::test {
+
+namespace {
+
+bool loopUntil(WGPUInstance instance, const std::function<void()>& round,
+               const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+  auto end = std::chrono::steady_clock::now() + deadline;
+  while (!done()) {
+    wgpuInstanceProcessEvents(instance);
+    if (round) round();
+    if (done()) break;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool pumpUntil(WGPUInstance instance, const std::function<bool()>& done,
+               std::chrono::milliseconds deadline) {
+  return loopUntil(instance, nullptr, done, deadline);
+}
+
+bool drawUntil(Renderer& renderer, const std::function<bool()>& done,
+               std::chrono::milliseconds deadline) {
+  return loopUntil(renderer.instance(), [&] { renderer.frame(0.0); }, done, deadline);
+}
+
+bool waitReady(Renderer& renderer) {
+  pumpUntil(renderer.instance(), [&] { return renderer.state() != 0; });
+  return renderer.state() == 1;
+}
+
+}  // namespace dorv::test
