@@ -1,19 +1,39 @@
 #include "dorv/ui/BidiClass.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dorv/ui/UnicodeTables.h"
 
 namespace dorv::ui {
 
+namespace {
+
+constexpr uint32_t kCodeSpaceEnd = 0x110000;
+
+// The first entry whose first code point is above cp (cp <= U+10FFFF).
+const uint32_t* entryAfter(char32_t cp) {
+  return std::upper_bound(kBidiClassRanges, kBidiClassRanges + kBidiClassRangeCount, uint32_t(cp) << 8 | 0xFF);
+}
+
+}  // namespace
+
 BidiClass bidiClass(char32_t cp) {
   if (cp < 128) return BidiClass(kBidiClassAscii[cp]);
-  // The last entry whose first code point is not above cp.
-  const uint32_t key = uint32_t(cp) << 8 | 0xFF;
-  const uint32_t* end = kBidiClassRanges + kBidiClassRangeCount;
-  const uint32_t* it = std::upper_bound(kBidiClassRanges, end, key);
-  if (cp > 0x10FFFF || it == kBidiClassRanges) return BidiClass::L;
-  return BidiClass(it[-1] & 0xFF);
+  if (cp >= kCodeSpaceEnd) return BidiClass::L;
+  const uint32_t* it = entryAfter(cp);
+  return it == kBidiClassRanges ? BidiClass::L : BidiClass(it[-1] & 0xFF);
+}
+
+BidiClass BidiClassLookup::operator()(char32_t cp) {
+  if (cp < 128) return BidiClass(kBidiClassAscii[cp]);
+  if (cp >= first_ && cp < end_) return class_;
+  if (cp >= kCodeSpaceEnd) return BidiClass::L;
+  const uint32_t* it = entryAfter(cp);
+  first_ = it == kBidiClassRanges ? 0 : it[-1] >> 8;
+  end_ = it == kBidiClassRanges + kBidiClassRangeCount ? kCodeSpaceEnd : *it >> 8;
+  class_ = it == kBidiClassRanges ? BidiClass::L : BidiClass(it[-1] & 0xFF);
+  return class_;
 }
 
 char32_t mirrorCodePoint(char32_t cp) {
@@ -31,17 +51,20 @@ char32_t closingBracketOf(char32_t cp) {
 }
 
 bool isClosingBracket(char32_t cp) {
-  // 64 pairs: a scan is as quick as a second sorted table, and only ON code points ask.
-  for (const CodePointPair& pair : kBracketPairs) {
-    if (pair.second == cp) return true;
-  }
-  return false;
+  static const auto closing = [] {
+    std::array<uint32_t, kBracketPairCount> sorted;
+    for (size_t i = 0; i < kBracketPairCount; ++i) sorted[i] = kBracketPairs[i].second;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }();
+  return std::binary_search(closing.begin(), closing.end(), uint32_t(cp));
 }
 
 bool needsBidi(std::span<const char32_t> codePoints) {
+  BidiClassLookup lookup;
   for (char32_t cp : codePoints) {
     if (cp <= 0x58F) continue;
-    switch (bidiClass(cp)) {
+    switch (lookup(cp)) {
       case BidiClass::R: case BidiClass::AL: case BidiClass::AN: case BidiClass::RLE:
       case BidiClass::RLO: case BidiClass::RLI: case BidiClass::FSI:
         return true;

@@ -13,6 +13,17 @@ enum class BidiClass : uint8_t {
 // The Bidi_Class of a code point, unassigned code points included; L outside the code space.
 BidiClass bidiClass(char32_t cp);
 
+// bidiClass for a sequence of code points: keeps the last table entry found and reuses it while
+// the code points stay inside it, as text mostly stays within one script.
+class BidiClassLookup {
+public:
+  BidiClass operator()(char32_t cp);
+
+private:
+  uint32_t first_ = 1, end_ = 0;  // the kept entry's code points [first, end)
+  BidiClass class_ = BidiClass::L;
+};
+
 // The mirrored code point, or cp itself when it has none.
 char32_t mirrorCodePoint(char32_t cp);
 

@@ -72,7 +72,8 @@ private:
 
 Analysis::Analysis(std::span<const char32_t> codePoints, uint8_t direction)
     : cps_(codePoints), n_(codePoints.size()), classes_(n_), matchingPdi_(n_, kNone), levels_(n_, 0) {
-  for (size_t i = 0; i < n_; ++i) classes_[i] = bidiClass(cps_[i]);
+  BidiClassLookup lookup;
+  for (size_t i = 0; i < n_; ++i) classes_[i] = lookup(cps_[i]);
   types_ = classes_;
 
   // Matching isolate initiators and PDIs (BD9).
@@ -394,8 +395,9 @@ void applyLineLevels(std::span<const char32_t> codePoints, const BidiParagraph& 
   first = std::min(first, last);
   outLevels.assign(paragraph.levels.begin() + first, paragraph.levels.begin() + last);
   bool trailing = true;  // inside whitespace before a separator or the line's end
+  BidiClassLookup lookup;
   for (size_t i = last; i > first; --i) {
-    const C c = bidiClass(codePoints[i - 1]);
+    const C c = lookup(codePoints[i - 1]);
     uint8_t& level = outLevels[i - 1 - first];
     if (c == C::B || c == C::S) {
       level = paragraph.paragraphLevel;

@@ -39,6 +39,17 @@ TEST(UnicodeTables, bidiClassesIncludeTheDerivedDefaults) {
   for (const auto& c : cases) EXPECT_EQ(bidiClass(c.cp), c.expected) << std::hex << uint32_t(c.cp);
 }
 
+TEST(UnicodeTables, sequentialLookupAgreesWithSingleLookups) {
+  // Forwards over the whole code space, then jumping back and forth across entries.
+  BidiClassLookup lookup;
+  size_t mismatches = 0;
+  for (char32_t cp = 0; cp <= 0x110001; ++cp) mismatches += lookup(cp) != bidiClass(cp);
+  for (char32_t cp = 0; cp < 0x110000; cp += 0x3F1) {
+    for (char32_t probe : {cp, 0x10FFFF - cp, cp + 1}) mismatches += lookup(probe) != bidiClass(probe);
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(UnicodeTables, mirroringAndBracketPairsGoBothWays) {
   EXPECT_EQ(mirrorCodePoint(U'('), U')');
   EXPECT_EQ(mirrorCodePoint(U')'), U'(');
