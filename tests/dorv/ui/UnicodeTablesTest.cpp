@@ -45,7 +45,7 @@ TEST(UnicodeTables, sequentialLookupAgreesWithSingleLookups) {
   size_t mismatches = 0;
   for (char32_t cp = 0; cp <= 0x110001; ++cp) mismatches += lookup(cp) != bidiClass(cp);
   for (char32_t cp = 0; cp < 0x110000; cp += 0x3F1) {
-    for (char32_t probe : {cp, 0x10FFFF - cp, cp + 1}) mismatches += lookup(probe) != bidiClass(probe);
+    for (char32_t probe : {cp, char32_t(0x10FFFF - cp), char32_t(cp + 1)}) mismatches += lookup(probe) != bidiClass(probe);
   }
   EXPECT_EQ(mismatches, 0u);
 }
