@@ -30,29 +30,19 @@ fi
 echo "setup: fetching unicode-data $version into $dest"
 rm -rf "$dest"
 apt=$dest/apt
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$apt/debs" "$dest/root"
-# The same mirror and keyring as the system's Debian sources.
-mirror=$( { grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } \
-  | awk '{print $2}' | grep -v -e security -e nodesource -e google | head -n1 || true)
-mirror=${mirror:-http://deb.debian.org/debian}
-for suite in "${suites[@]}"; do
-  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] ${mirror%/} $suite main"
-done > "$apt/sources.list"
-opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Debug::NoLocking=1"
-  -o "APT::Get::List-Cleanup=0" -o "APT::Sandbox::User=root")
-apt-get "${opts[@]}" update -qq
+source "$root/scripts/private-apt.sh"
+private_apt "$apt" "${suites[@]}"
 # Every 17.0.0 revision offered, newest first.
-mapfile -t offered < <(apt-cache "${opts[@]}" madison unicode-data | awk -F'|' '{gsub(/ /, "", $2); print $2}' \
+mapfile -t offered < <(apt-cache "${apt_opts[@]}" madison unicode-data | awk -F'|' '{gsub(/ /, "", $2); print $2}' \
   | grep "^$version-" | sort -urV)
 if [ ${#offered[@]} -eq 0 ]; then
-  echo "setup: no unicode-data $version is offered by ${suites[*]} at $mirror" >&2
+  echo "setup: no unicode-data $version is offered by ${suites[*]} at $apt_mirror" >&2
   exit 1
 fi
 for revision in "${offered[@]}"; do
   rm -rf "$apt/debs" "$dest/root"
   mkdir -p "$apt/debs" "$dest/root"
-  (cd "$apt/debs" && apt-get "${opts[@]}" download -qq "unicode-data=$revision")
+  (cd "$apt/debs" && apt-get "${apt_opts[@]}" download -qq "unicode-data=$revision")
   dpkg -x "$apt/debs"/*.deb "$dest/root"
   if (cd "$dest/root/$ucd" && echo "$sums" | grep -v '^$' | sha256sum --check --quiet --strict); then
     ln -sfn "root/$ucd" "$dest/ucd"
