@@ -1,6 +1,7 @@
 #include "dorv/ui/BidiParagraph.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dorv/ui/BidiClass.h"
 
@@ -49,41 +50,63 @@ private:
 
   std::span<const char32_t> cps_;
   size_t n_;
-  std::vector<C> classes_;        // table classes
-  std::vector<C> types_;          // resolved classes
-  std::vector<size_t> matchingPdi_;
   std::vector<uint8_t> levels_;
   uint8_t paragraphLevel_ = 0;
+
+  // The per-code-point arrays share two allocations, each cut into four spans of n.
+  std::vector<C> classBuffer_;
+  std::vector<size_t> indexBuffer_;
+  std::span<C> classes_;            // table classes
+  std::span<C> types_;              // resolved classes
+  std::span<size_t> matchingPdi_;   // of each isolate initiator; kNone when unmatched
+  std::span<size_t> kept_;          // the code points not left out (X9), keptCount_ of them
+  size_t keptCount_ = 0;
+  std::span<size_t> runStartingAt_; // the level run that starts at a code point, or kNone
 
   // Isolating run sequences: order_[sequence begin .. end) holds their code-point indices.
   struct Sequence {
     size_t begin, end;
     C sos, eos;
   };
-  std::vector<size_t> order_;
+  std::span<size_t> order_;
   std::vector<Sequence> sequences_;
 
-  // Working arrays of the sequence being resolved.
-  std::vector<C> t_;
-  std::vector<C> beforeW1_;
-  std::vector<std::pair<char32_t, size_t>> openBrackets_;
+  // Working arrays of the sequence being resolved, in sequence order: its resolved classes, and
+  // those classes as they were before W1.
+  std::span<C> t_;
+  std::span<C> beforeW1_;
+  size_t sequenceLength_ = 0;
+  struct OpenBracket {
+    char32_t closing;
+    size_t position;
+  };
+  std::array<OpenBracket, kBidiMaxOpenBrackets> openBrackets_;  // left uninitialised: a stack
   std::vector<std::pair<size_t, size_t>> bracketPairs_;
 };
 
 Analysis::Analysis(std::span<const char32_t> codePoints, uint8_t direction)
-    : cps_(codePoints), n_(codePoints.size()), classes_(n_), matchingPdi_(n_, kNone), levels_(n_, 0) {
-  BidiClassLookup lookup;
-  for (size_t i = 0; i < n_; ++i) classes_[i] = lookup(cps_[i]);
-  types_ = classes_;
+    : cps_(codePoints), n_(codePoints.size()), levels_(n_, 0), classBuffer_(4 * n_), indexBuffer_(4 * n_, kNone) {
+  const std::span<C> classSpans(classBuffer_);
+  classes_ = classSpans.subspan(0, n_);
+  types_ = classSpans.subspan(n_, n_);
+  t_ = classSpans.subspan(2 * n_, n_);
+  beforeW1_ = classSpans.subspan(3 * n_, n_);
+  const std::span<size_t> indexSpans(indexBuffer_);
+  matchingPdi_ = indexSpans.subspan(0, n_);
+  kept_ = indexSpans.subspan(n_, n_);
+  runStartingAt_ = indexSpans.subspan(2 * n_, n_);
+  order_ = indexSpans.subspan(3 * n_, n_);
 
-  // Matching isolate initiators and PDIs (BD9).
-  std::vector<size_t> open;
+  BidiClassLookup lookup;
+  for (size_t i = 0; i < n_; ++i) classes_[i] = types_[i] = lookup(cps_[i]);
+
+  // Matching isolate initiators and PDIs (BD9); the stack of open initiators borrows order_.
+  size_t open = 0;
   for (size_t i = 0; i < n_; ++i) {
     if (isIsolateInitiator(classes_[i])) {
-      open.push_back(i);
-    } else if (classes_[i] == C::PDI && !open.empty()) {
-      matchingPdi_[open.back()] = i;
-      open.pop_back();
+      order_[open++] = i;
+    } else if (classes_[i] == C::PDI && open > 0) {
+      matchingPdi_[order_[--open]] = i;
     }
   }
 
@@ -130,8 +153,18 @@ void Analysis::explicitLevels() {
     C override;  // ON for none
     bool isolate;
   };
-  std::vector<Status> stack;
-  stack.reserve(kBidiMaxDepth + 2);
+  // Each entry above the first is at least one level deeper, and none is above kBidiMaxDepth.
+  class Stack {
+  public:
+    void push_back(Status status) { entries_[size_++] = status; }
+    void pop_back() { --size_; }
+    const Status& back() const { return entries_[size_ - 1]; }
+    size_t size() const { return size_; }
+
+  private:
+    std::array<Status, kBidiMaxDepth + 2> entries_;
+    size_t size_ = 0;
+  } stack;
   stack.push_back({paragraphLevel_, C::ON, false});
   size_t overflowIsolates = 0, overflowEmbeddings = 0, validIsolates = 0;
   const auto takeTop = [&](size_t i) {
@@ -203,44 +236,44 @@ void Analysis::explicitLevels() {
 // Level runs (BD7) chained into isolating run sequences (BD13), each with its sos and eos taken
 // from the explicit levels before any sequence is resolved.
 void Analysis::buildSequences() {
-  std::vector<size_t> kept;  // code points not left out
-  kept.reserve(n_);
   for (size_t i = 0; i < n_; ++i) {
-    if (!isLeftOut(classes_[i])) kept.push_back(i);
+    if (!isLeftOut(classes_[i])) kept_[keptCount_++] = i;
   }
-  std::vector<std::pair<size_t, size_t>> runs;  // [begin, end) in kept
-  std::vector<size_t> runStartingAt(n_, kNone);
-  for (size_t k = 0; k < kept.size(); ++k) {
-    if (k == 0 || levels_[kept[k]] != levels_[kept[k - 1]]) {
-      runStartingAt[kept[k]] = runs.size();
-      runs.push_back({k, k + 1});
+  struct Run {
+    size_t begin, end;  // in kept_
+    bool used;
+  };
+  std::vector<Run> runs;
+  for (size_t k = 0; k < keptCount_; ++k) {
+    if (k == 0 || levels_[kept_[k]] != levels_[kept_[k - 1]]) {
+      runStartingAt_[kept_[k]] = runs.size();
+      runs.push_back({k, k + 1, false});
     } else {
-      runs.back().second = k + 1;
+      runs.back().end = k + 1;
     }
   }
 
-  order_.reserve(kept.size());
-  std::vector<bool> used(runs.size(), false);
+  size_t orderSize = 0;
   for (size_t r = 0; r < runs.size(); ++r) {
-    if (used[r]) continue;
-    const size_t begin = order_.size();
+    if (runs[r].used) continue;
+    const size_t begin = orderSize;
     size_t run = r;
     for (;;) {
-      used[run] = true;
-      for (size_t k = runs[run].first; k < runs[run].second; ++k) order_.push_back(kept[k]);
-      const size_t last = order_.back();
+      runs[run].used = true;
+      for (size_t k = runs[run].begin; k < runs[run].end; ++k) order_[orderSize++] = kept_[k];
+      const size_t last = order_[orderSize - 1];
       if (!isIsolateInitiator(classes_[last]) || matchingPdi_[last] == kNone) break;
-      const size_t next = runStartingAt[matchingPdi_[last]];
+      const size_t next = runStartingAt_[matchingPdi_[last]];
       if (next == kNone) break;
       run = next;
     }
     const uint8_t level = levels_[order_[begin]];
-    const size_t firstKept = runs[r].first;
-    const size_t afterKept = runs[run].second;
-    const uint8_t before = firstKept > 0 ? levels_[kept[firstKept - 1]] : paragraphLevel_;
-    uint8_t after = afterKept < kept.size() ? levels_[kept[afterKept]] : paragraphLevel_;
-    if (isIsolateInitiator(types_[order_.back()])) after = paragraphLevel_;
-    sequences_.push_back({begin, order_.size(), directionOfLevel(std::max(level, before)),
+    const size_t firstKept = runs[r].begin;
+    const size_t afterKept = runs[run].end;
+    const uint8_t before = firstKept > 0 ? levels_[kept_[firstKept - 1]] : paragraphLevel_;
+    uint8_t after = afterKept < keptCount_ ? levels_[kept_[afterKept]] : paragraphLevel_;
+    if (isIsolateInitiator(types_[order_[orderSize - 1]])) after = paragraphLevel_;
+    sequences_.push_back({begin, orderSize, directionOfLevel(std::max(level, before)),
                           directionOfLevel(std::max(level, after))});
   }
 }
@@ -252,9 +285,8 @@ void Analysis::resolveSequence(size_t index) {
   const size_t len = seq.end - seq.begin;
   const uint8_t level = levels_[at[0]];
   const C embedding = directionOfLevel(level);
-  t_.resize(len);
-  for (size_t p = 0; p < len; ++p) t_[p] = types_[at[p]];
-  beforeW1_.assign(t_.begin(), t_.end());
+  sequenceLength_ = len;
+  for (size_t p = 0; p < len; ++p) t_[p] = beforeW1_[p] = types_[at[p]];
 
   // W1.
   for (size_t p = 0; p < len; ++p) {
@@ -269,8 +301,8 @@ void Analysis::resolveSequence(size_t index) {
     if (c == C::L || c == C::R || c == C::AL) lastStrong = c;
     else if (c == C::EN && lastStrong == C::AL) t_[p] = C::AN;
   }
-  for (C& c : t_) {
-    if (c == C::AL) c = C::R;
+  for (size_t p = 0; p < len; ++p) {
+    if (t_[p] == C::AL) t_[p] = C::R;
   }
   // W4.
   for (size_t p = 1; p + 1 < len; ++p) {
@@ -287,12 +319,13 @@ void Analysis::resolveSequence(size_t index) {
     }
     size_t q = p;
     while (q < len && t_[q] == C::ET) ++q;
-    if ((p > 0 && t_[p - 1] == C::EN) || (q < len && t_[q] == C::EN)) std::fill(&t_[p], &t_[0] + q, C::EN);
+    if ((p > 0 && t_[p - 1] == C::EN) || (q < len && t_[q] == C::EN)) std::fill(t_.begin() + p, t_.begin() + q, C::EN);
     p = q;
   }
   // W6, W7.
   lastStrong = seq.sos;
-  for (C& c : t_) {
+  for (size_t p = 0; p < len; ++p) {
+    C& c = t_[p];
     if (c == C::ES || c == C::ET || c == C::CS) c = C::ON;
     if (c == C::L || c == C::R) lastStrong = c;
     else if (c == C::EN && lastStrong == C::L) c = C::L;
@@ -310,7 +343,7 @@ void Analysis::resolveSequence(size_t index) {
     while (q < len && isNeutral(t_[q])) ++q;
     const C lead = p == 0 ? seq.sos : strongDirection(t_[p - 1]);
     const C trail = q == len ? seq.eos : strongDirection(t_[q]);
-    std::fill(&t_[p], &t_[0] + q, lead == trail ? lead : embedding);
+    std::fill(t_.begin() + p, t_.begin() + q, lead == trail ? lead : embedding);
     p = q;
   }
 
@@ -330,20 +363,20 @@ void Analysis::resolveSequence(size_t index) {
 // N0: bracket pairs (BD16) among the code points whose resolved class is ON.
 void Analysis::resolveBrackets(size_t begin, size_t len, C embedding, C sos) {
   const size_t* at = order_.data() + begin;
-  openBrackets_.clear();
+  size_t openCount = 0;
   bracketPairs_.clear();
   for (size_t p = 0; p < len; ++p) {
     if (t_[p] != C::ON) continue;
     const char32_t cp = cps_[at[p]];
     if (const char32_t closing = closingBracketOf(cp)) {
-      if (openBrackets_.size() == kBidiMaxOpenBrackets) break;
-      openBrackets_.push_back({closing == 0x232A ? 0x3009 : closing, p});  // canonical equivalents
+      if (openCount == kBidiMaxOpenBrackets) break;
+      openBrackets_[openCount++] = {closing == 0x232A ? 0x3009 : closing, p};  // canonical equivalents
     } else if (isClosingBracket(cp)) {
       const char32_t key = cp == 0x232A ? 0x3009 : cp;
-      for (size_t k = openBrackets_.size(); k > 0; --k) {
-        if (openBrackets_[k - 1].first == key) {
-          bracketPairs_.push_back({openBrackets_[k - 1].second, p});
-          openBrackets_.resize(k - 1);
+      for (size_t k = openCount; k > 0; --k) {
+        if (openBrackets_[k - 1].closing == key) {
+          bracketPairs_.push_back({openBrackets_[k - 1].position, p});
+          openCount = k - 1;
           break;
         }
       }
@@ -380,7 +413,7 @@ void Analysis::resolveBrackets(size_t begin, size_t len, C embedding, C sos) {
 // A bracket resolved by N0, with the nonspacing marks that follow it.
 void Analysis::setBracketPair(size_t position, C direction) {
   t_[position] = direction;
-  for (size_t p = position + 1; p < t_.size() && beforeW1_[p] == C::NSM; ++p) t_[p] = direction;
+  for (size_t p = position + 1; p < sequenceLength_ && beforeW1_[p] == C::NSM; ++p) t_[p] = direction;
 }
 
 }  // namespace

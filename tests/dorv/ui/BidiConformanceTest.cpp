@@ -2,7 +2,9 @@
 // (classes, every paragraph direction of each line) and BidiCharacterTest.txt (code points).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dorv/ui/BidiClass.h"
@@ -18,27 +20,6 @@ using testing::words;
 
 constexpr uint8_t kRemoved = 0xFF;  // "x": a character the rules leave out
 
-struct LineResult {
-  std::vector<uint8_t> levels;
-  std::vector<size_t> order;  // logical indices in visual order, removed characters left out
-};
-
-// Levels after L1 over the whole line and the visual order after L2.
-LineResult runLine(const std::vector<char32_t>& cps, uint8_t direction, uint8_t& paragraphLevel) {
-  const BidiParagraph paragraph = analyseBidiParagraph(cps, direction);
-  paragraphLevel = paragraph.paragraphLevel;
-  LineResult result;
-  applyLineLevels(cps, paragraph, 0, cps.size(), result.levels);
-  std::vector<BidiRun> runs;
-  reorderLine(result.levels, 0, runs);
-  for (const BidiRun& run : runs) {
-    for (uint64_t k = 0; k < run.end - run.start; ++k) {
-      result.order.push_back(run.level & 1 ? run.end - 1 - k : run.start + k);
-    }
-  }
-  return result;
-}
-
 std::vector<uint8_t> parseLevels(const std::string& text) {
   std::vector<uint8_t> levels;
   for (const std::string& word : words(text)) levels.push_back(word == "x" ? kRemoved : uint8_t(std::stoi(word)));
@@ -51,18 +32,38 @@ std::vector<size_t> parseOrder(const std::string& text) {
   return order;
 }
 
-// True when the line matches the expected levels (removed characters not compared) and order.
-bool matches(const LineResult& got, const std::vector<uint8_t>& levels, const std::vector<size_t>& order) {
-  if (got.levels.size() != levels.size()) return false;
-  std::vector<size_t> visible;
-  for (size_t i : got.order) {
-    if (levels[i] != kRemoved) visible.push_back(i);
+// Runs one line through the algorithm, L1 over the whole line and L2, and compares the levels
+// (removed characters not compared) and the visual order (removed characters left out). Keeps
+// its buffers from line to line: the files hold close to a million cases.
+class LineCheck {
+public:
+  bool operator()(const std::vector<char32_t>& cps, uint8_t direction, const std::vector<uint8_t>& levels,
+                  const std::vector<size_t>& order) {
+    const BidiParagraph paragraph = analyseBidiParagraph(cps, direction);
+    paragraphLevel = paragraph.paragraphLevel;
+    applyLineLevels(cps, paragraph, 0, cps.size(), levels_);
+    if (levels_.size() != levels.size()) return false;
+    for (size_t i = 0; i < levels.size(); ++i) {
+      if (levels[i] != kRemoved && levels[i] != levels_[i]) return false;
+    }
+    reorderLine(levels_, 0, runs_);
+    order_.clear();
+    for (const BidiRun& run : runs_) {
+      for (uint64_t k = 0; k < run.end - run.start; ++k) {
+        const size_t i = run.level & 1 ? run.end - 1 - k : run.start + k;
+        if (levels[i] != kRemoved) order_.push_back(i);
+      }
+    }
+    return order_ == order;
   }
-  for (size_t i = 0; i < levels.size(); ++i) {
-    if (levels[i] != kRemoved && levels[i] != got.levels[i]) return false;
-  }
-  return visible == order;
-}
+
+  uint8_t paragraphLevel = 0;  // of the last line
+
+private:
+  std::vector<uint8_t> levels_;
+  std::vector<BidiRun> runs_;
+  std::vector<size_t> order_;
+};
 
 // One code point of each class, in BidiClass order; ON is no bracket.
 constexpr char32_t kRepresentative[23] = {
@@ -81,6 +82,8 @@ TEST(BidiConformance, everyBidiTestCasePasses) {
   ASSERT_FALSE(lines.empty()) << message;
   std::vector<uint8_t> levels;
   std::vector<size_t> order;
+  std::vector<char32_t> cps;
+  LineCheck check;
   size_t cases = 0, failures = 0;
   for (size_t number = 0; number < lines.size(); ++number) {
     const std::string& line = lines[number];
@@ -93,23 +96,27 @@ TEST(BidiConformance, everyBidiTestCasePasses) {
       order = parseOrder(line.substr(9));
       continue;
     }
-    const auto fields = splitFields(line, ';');
-    ASSERT_EQ(fields.size(), 2u) << "line " << number + 1;
-    std::vector<char32_t> cps;
-    for (const std::string& name : words(fields[0])) {
+    // "L LRE R; 7": class names, then the bitset of paragraph directions.
+    const size_t semicolon = line.find(';');
+    ASSERT_NE(semicolon, std::string::npos) << "line " << number + 1;
+    cps.clear();
+    for (size_t at = 0; at < semicolon;) {
+      const size_t end = std::min(line.find(' ', at), semicolon);
+      const std::string_view name = std::string_view(line).substr(at, end - at);
+      at = end + 1;
+      if (name.empty()) continue;
       int c = 0;
       while (c < 23 && name != kClassNames[c]) ++c;
       ASSERT_LT(c, 23) << "line " << number + 1 << ": class " << name;
       cps.push_back(kRepresentative[c]);
     }
-    const int bits = std::stoi(fields[1]);
+    const int bits = std::stoi(line.substr(semicolon + 1));
     // Bit 1 automatic, bit 2 left to right, bit 4 right to left.
     const uint8_t directions[3] = {kBidiAuto, kBidiLeftToRight, kBidiRightToLeft};
     for (int b = 0; b < 3; ++b) {
       if (!(bits & (1 << b))) continue;
       ++cases;
-      uint8_t paragraphLevel = 0;
-      if (!matches(runLine(cps, directions[b], paragraphLevel), levels, order)) {
+      if (!check(cps, directions[b], levels, order)) {
         if (++failures <= 10) ADD_FAILURE() << "BidiTest.txt line " << number + 1 << ", direction bit " << (1 << b);
       }
     }
@@ -122,6 +129,7 @@ TEST(BidiConformance, everyBidiCharacterTestLinePasses) {
   std::string message;
   const auto lines = readUnicodeDataLines("BidiCharacterTest.txt", message);
   ASSERT_FALSE(lines.empty()) << message;
+  LineCheck check;
   size_t cases = 0, failures = 0;
   for (size_t number = 0; number < lines.size(); ++number) {
     const std::string& line = lines[number];
@@ -135,9 +143,8 @@ TEST(BidiConformance, everyBidiCharacterTestLinePasses) {
     const int direction = std::stoi(fields[1]);
     ASSERT_TRUE(direction >= 0 && direction <= 2) << "line " << number + 1;
     ++cases;
-    uint8_t paragraphLevel = 0;
-    const LineResult got = runLine(cps, directions[direction], paragraphLevel);
-    if (paragraphLevel != std::stoi(fields[2]) || !matches(got, parseLevels(fields[3]), parseOrder(fields[4]))) {
+    const bool matches = check(cps, directions[direction], parseLevels(fields[3]), parseOrder(fields[4]));
+    if (!matches || check.paragraphLevel != std::stoi(fields[2])) {
       if (++failures <= 10) ADD_FAILURE() << "BidiCharacterTest.txt line " << number + 1 << ": " << fields[0];
     }
   }
