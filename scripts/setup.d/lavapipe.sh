@@ -17,17 +17,10 @@ fi
 echo "setup: fetching lavapipe from $suite into $dest"
 rm -rf "$dest"
 apt=$dest/apt
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$apt/debs" "$dest/root"
-# The same mirror and keyring as the system's Debian sources.
-mirror=$( { grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } \
-  | awk '{print $2}' | grep -v -e security -e nodesource -e google | head -n1 || true)
-mirror=${mirror:-http://deb.debian.org/debian}
-echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] ${mirror%/} $suite main" > "$apt/sources.list"
-opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Debug::NoLocking=1"
-  -o "APT::Get::List-Cleanup=0" -o "APT::Sandbox::User=root")
-apt-get "${opts[@]}" update -qq
-(cd "$apt/debs" && apt-get "${opts[@]}" download -qq "${packages[@]/%//$suite}")
+mkdir -p "$apt/debs" "$dest/root"
+source "$root/scripts/private-apt.sh"
+private_apt "$apt" "$suite"
+(cd "$apt/debs" && apt-get "${apt_opts[@]}" download -qq "${packages[@]/%//$suite}")
 for deb in "$apt/debs"/*.deb; do
   dpkg -x "$deb" "$dest/root"
 done
