@@ -1,7 +1,7 @@
 // One editor-like canvas frame of about 7,000 shapes, the same on every call: 48 panels, each
 // clipped with rounded corners and drawn in its own translation (a third of them at reduced
 // opacity), holding box shadows, gradient panels with borders, dials (shadow, radial knob, arc
-// track, conic value arc, pointer, marker triangle), a 48-point graph, buttons with icons and a
+// track, conic value arc, pointer, marker triangle), a 54-point graph, buttons with icons and a
 // focus ring, an image strip across tiles, scaled meters in a nested clip and tick lines. A few
 // percent of the calls fall outside their clip and are culled. Shared by the steady-frame test
 // and the canvas benchmark.
@@ -24,7 +24,7 @@ public:
   static constexpr int kColumns = 6;
   static constexpr int kRows = 8;
   static constexpr int kPanels = kColumns * kRows;
-  static constexpr int kGraphPoints = 48;
+  static constexpr int kGraphPoints = 54;
   static constexpr float kPanelWidth = 112.0f;
   static constexpr float kPanelHeight = 100.0f;
 
@@ -41,7 +41,7 @@ public:
       for (float& v : panel.dials) v = random();
       for (int i = 0; i < kGraphPoints; ++i) {
         panel.graph[static_cast<std::size_t>(i)] = {
-            6.0f + static_cast<float>(i) * 2.1f, 62.0f + 8.0f * std::sin(static_cast<float>(i) * 0.4f + random())};
+            6.0f + static_cast<float>(i) * 1.9f, 62.0f + 8.0f * std::sin(static_cast<float>(i) * 0.4f + random())};
       }
     }
     const Color accent = Color::fromHex(0x4FC3F7, 1.0f);
