@@ -43,7 +43,8 @@ Shape* Canvas::roundedBox(const Rect& rect, const Paint& paint, const CornerRadi
     }
     s.stroke = borderColor;
   }
-  applyPaint(s, visible ? paint : Paint(Color{}), rect);
+  static const Paint clear(Color{});
+  applyPaint(s, visible ? paint : clear, rect);
   return appended(s) ? &s : nullptr;
 }
 
