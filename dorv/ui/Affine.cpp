@@ -4,7 +4,7 @@
 
 namespace dorv::ui {
 
-Rect Affine::bounds(const Rect& r) const {
+Rect Affine::rotatedBounds(const Rect& r) const {
   const Point p[4] = {apply({r.x, r.y}), apply({r.right(), r.y}), apply({r.x, r.bottom()}),
                       apply({r.right(), r.bottom()})};
   float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;

@@ -28,9 +28,19 @@ struct Affine {
             a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
   }
   // Axis-aligned bounds of the rectangle's four mapped corners.
-  Rect bounds(const Rect& r) const;
+  Rect bounds(const Rect& r) const {
+    if (b == 0.0f && c == 0.0f) {  // scale and translation: two corners decide
+      const float x0 = a * r.x + tx, x1 = a * r.right() + tx;
+      const float y0 = d * r.y + ty, y1 = d * r.bottom() + ty;
+      return {x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 - x0 : x0 - x1, y0 < y1 ? y1 - y0 : y0 - y1};
+    }
+    return rotatedBounds(r);
+  }
 
   bool operator==(const Affine&) const = default;
+
+private:
+  Rect rotatedBounds(const Rect& r) const;
 };
 
 }  // namespace dorv::ui

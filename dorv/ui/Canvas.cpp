@@ -139,9 +139,20 @@ void Canvas::applyPaint(Shape& record, const Paint& paint, const Rect& paintBox)
   for (int i = 0; i < n; ++i) offsets[i] = paint.stops[static_cast<std::size_t>(i)].offset;
   spreadOffsets(offsets, n);
   record.paint = {static_cast<float>(paint.kind), static_cast<float>(data_.size()), static_cast<float>(n), 0.0f};
+  // Consecutive shapes often share their stop colours (a polyline's segments, rows of buttons):
+  // the last encoded colours are kept, since encoding costs three powers a stop.
+  bool same = n == encodedCount_;
+  for (int i = 0; same && i < n; ++i) same = paint.stops[static_cast<std::size_t>(i)].color == encodedFrom_[i];
+  if (!same) {
+    for (int i = 0; i < n; ++i) {
+      const Color& c = paint.stops[static_cast<std::size_t>(i)].color;
+      encodedFrom_[i] = c;
+      encoded_[i] = {encodeSrgb(c.r) * c.a, encodeSrgb(c.g) * c.a, encodeSrgb(c.b) * c.a, c.a};
+    }
+    encodedCount_ = n;
+  }
   for (int i = 0; i < n; ++i) {
-    const Color& c = paint.stops[static_cast<std::size_t>(i)].color;
-    data_.push_back({encodeSrgb(c.r) * c.a, encodeSrgb(c.g) * c.a, encodeSrgb(c.b) * c.a, c.a});
+    data_.push_back(encoded_[i]);
     data_.push_back({offsets[i], 0.0f, 0.0f, 0.0f});
   }
   record.geometry = paintGeometry(paint, paintBox);

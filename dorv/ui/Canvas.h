@@ -137,6 +137,10 @@ private:
   std::int32_t stateIndex_ = -1;  // -1: the state changed and is not written yet
   std::int32_t backdropCount_ = 0;
   Shape culled_;  // handed out for culled shapes
+  // The stop colours last encoded into gradient entries, and their entries.
+  int encodedCount_ = 0;
+  Color encodedFrom_[Paint::kMaxStops];
+  Float4 encoded_[Paint::kMaxStops];
 
   // Text scratch: the last laid-out line, an upper-casing buffer, this frame's glyph quads and
   // the glyph sources they refer to.

@@ -4,10 +4,6 @@
 
 namespace dorv::ui {
 
-Rect Rect::inset(float d) const {
-  return {x + d, y + d, std::max(0.0f, width - 2.0f * d), std::max(0.0f, height - 2.0f * d)};
-}
-
 Rect Rect::intersect(const Rect& other) const {
   const float left = std::max(x, other.x);
   const float top = std::max(y, other.y);

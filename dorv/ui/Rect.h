@@ -22,7 +22,10 @@ struct Rect {
   float right() const { return x + width; }
   float bottom() const { return y + height; }
   // Moved in by d on every side (out for a negative d); width and height at least 0.
-  Rect inset(float d) const;
+  Rect inset(float d) const {
+    const float w = width - 2.0f * d, h = height - 2.0f * d;
+    return {x + d, y + d, w > 0.0f ? w : 0.0f, h > 0.0f ? h : 0.0f};
+  }
   // The overlap of both; width and height at least 0.
   Rect intersect(const Rect& other) const;
   // All four floats equal (a NaN makes two rectangles unequal).

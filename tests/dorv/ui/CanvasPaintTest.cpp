@@ -52,6 +52,27 @@ TEST_F(CanvasPaint, GradientEntriesArePremultipliedSrgbThenTheOffset) {
   EXPECT_TRUE(near4(d[8], {0.9f, 0.0f, 0.0f, 0.0f}));
 }
 
+TEST_F(CanvasPaint, EveryShapeGetsTheEntriesOfItsOwnColours) {
+  const Color red{1.0f, 0.0f, 0.0f, 1.0f}, blue{0.0f, 0.0f, 1.0f, 0.5f}, white{1.0f, 1.0f, 1.0f, 1.0f};
+  const Paint paints[] = {Paint::linear(90.0f, {{red, 0.0f}, {blue, 1.0f}}),
+                          Paint::linear(90.0f, {{red, 0.0f}, {blue, 1.0f}}),
+                          Paint::radial({{red, 0.0f}, {white, 1.0f}}, 0.5f, 0.5f, false),
+                          Paint::linear(90.0f, {{red, 0.0f}}),
+                          Paint::linear(90.0f, {{red, 0.0f}, {blue, 1.0f}})};
+  for (const Paint& p : paints) canvas.fillRoundedRect({0.0f, 0.0f, 10.0f, 10.0f}, p);
+  ASSERT_EQ(canvas.shapes().size(), 5u);
+  const Float4 encodedRed{1.0f, 0.0f, 0.0f, 1.0f}, encodedBlue{0.0f, 0.0f, 0.5f, 0.5f}, encodedWhite{1.0f, 1.0f, 1.0f, 1.0f};
+  const std::vector<Float4> expected[] = {{encodedRed, encodedBlue}, {encodedRed, encodedBlue},
+                                          {encodedRed, encodedWhite}, {encodedRed}, {encodedRed, encodedBlue}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    const Shape& s = canvas.shapes()[i];
+    ASSERT_EQ(static_cast<std::size_t>(s.paint.z), expected[i].size()) << i;
+    for (std::size_t k = 0; k < expected[i].size(); ++k) {
+      EXPECT_TRUE(near4(canvas.data()[static_cast<std::size_t>(s.paint.y) + 2 * k], expected[i][k], 1e-6f)) << i << " " << k;
+    }
+  }
+}
+
 TEST_F(CanvasPaint, StopOffsetsAreOrderedAndMissingOnesSpread) {
   const struct {
     std::vector<float> given;
