@@ -17,7 +17,7 @@
 #include "plugin/PluginDescriptor.h"
 #include "plugin/PluginFactory.h"
 #include "plugin/PluginHarness.h"
-#include "plugin/realtime/AudioThreadWatch.h"
+#include "support/AudioThreadWatch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/realtime/AudioThreadWatch.h"
+#include "support/AudioThreadWatch.h"
 
 #include <cstdlib>
 #include <new>

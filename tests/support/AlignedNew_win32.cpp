@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "plugin/realtime/AudioThreadWatch.h"
+#include "support/AudioThreadWatch.h"
 
 void* operator new(std::size_t size, std::align_val_t align) {
   plimbtest::watch::noteAllocation();

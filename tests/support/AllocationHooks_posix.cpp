@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "plugin/realtime/AudioThreadWatch.h"
+#include "support/AudioThreadWatch.h"
 
 void* operator new(std::size_t size, std::align_val_t align) {
   plimbtest::watch::noteAllocation();
