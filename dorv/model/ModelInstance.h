@@ -19,14 +19,14 @@ struct ModelInstance {
   Mat4 transform = kIdentity4;       // model to world
   // Node world matrices in model space; used when there is one per node of the model, else the
   // model's rest matrices.
-  std::span<const Mat4> nodeMatrices;
+  std::span<const Mat4> nodeMatrices{};
   // Used when there is one per morph weight of the model, else the model's default weights.
-  std::span<const float> morphWeights;
+  std::span<const float> morphWeights{};
   // Overrides by material index, for the parts whose material index is below the span's size.
-  std::span<const ModelMaterial> materials;
+  std::span<const ModelMaterial> materials{};
   uint64_t motionKey = 0;            // identifies the instance from frame to frame; 0 none
   // A part whose node index is below the size and whose byte is not 0 is not drawn.
-  std::span<const uint8_t> hiddenNodes;
+  std::span<const uint8_t> hiddenNodes{};
 };
 
 // The node matrices prepare poses the instance with: its own when their count matches.

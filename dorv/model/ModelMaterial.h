@@ -11,7 +11,7 @@
 namespace dorv {
 
 struct ModelMaterial {
-  std::string name;                       // looked up by the model's findMaterial
+  std::string name{};                     // looked up by the model's findMaterial
   float baseColor[4] = {1, 1, 1, 1};      // RGBA factor
   float emissive[3] = {1, 1, 1};          // emissive colour
   float roughness = 1;

@@ -123,7 +123,8 @@ float farthestCornerDistance(const Box& box, const Vec3& p) {
   // The farthest corner takes, on each axis, the bound farther from p.
   float sum = 0;
   for (int axis = 0; axis < 3; ++axis) {
-    const float d = std::fmax(std::fabs(p[axis] - box.min[axis]), std::fabs(p[axis] - box.max[axis]));
+    const float d =
+        std::fmax(std::fabs(p[axis] - box.min[axis]), std::fabs(p[axis] - box.max[axis]));
     sum += d * d;
   }
   return std::sqrt(sum);

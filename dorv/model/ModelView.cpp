@@ -5,7 +5,9 @@ namespace {
 
 // Written so that a NaN takes the lower bound.
 float atLeast(float value, float low) { return value > low ? value : low; }
-float within(float value, float low, float high) { return value > high ? high : atLeast(value, low); }
+float within(float value, float low, float high) {
+  return value > high ? high : atLeast(value, low);
+}
 uint32_t within(uint32_t value, uint32_t low, uint32_t high) {
   return value > high ? high : value < low ? low : value;
 }

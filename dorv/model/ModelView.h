@@ -62,7 +62,7 @@ struct ModelView {
   float exposure = 1;             // multiplies the final radiance
   float lightCutoff = 0.0001f;    // radiance where a light without a range ends; <= 0 unlimited
   float shadowDistance = 0;       // > 0: far end of the directional cascades; 0: fit the scene
-  std::span<const SceneLight> lights;  // at most 256 get slots, live lights first
+  std::span<const SceneLight> lights{};  // at most 256 get slots, live lights first
   bool drawSky = false;
   Vec3 zenith{0.08f, 0.14f, 0.32f};
   Vec3 horizon{0.45f, 0.5f, 0.62f};
@@ -77,8 +77,8 @@ struct ModelView {
   WGPUTextureView indirectMap = nullptr;       // bounce light (rgb), sky visibility (alpha)
   WGPUTextureView indirectGeometry = nullptr;  // octahedral normal, distance (blue), age
   float bounceStrength = 1;       // 0..1; 0 unless both indirect views are given
-  WGPUTextureView surfaces = nullptr;          // world normal (rgb), distance along the view (alpha)
-  std::span<const PlacedProbeSet> probeVolumes;
+  WGPUTextureView surfaces = nullptr;          // world normal (rgb), distance (alpha)
+  std::span<const PlacedProbeSet> probeVolumes{};
   float bakedOcclusion = 0.5f;    // 0..1
   WGPUTextureView lastScene = nullptr;         // last frame's exposed picture with mips
   float reflectStrength = 0;      // 0..1; 0 unless surfaces and lastScene are both given

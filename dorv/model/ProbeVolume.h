@@ -26,12 +26,12 @@ struct ProbeVolume {
   uint32_t cells[3] = {1, 1, 1};  // grid size along x, y, z, each at least 1
   // cells x * y * z entries, x fastest, then y, then z: cell (i, j, k) at
   // (k * cells[1] + j) * cells[0] + i. Cell centres lie at min + (i + 0.5) * (max - min) / cells.
-  std::vector<ProbeCell> irradiance;
+  std::vector<ProbeCell> irradiance{};
 };
 
 struct ProbeSet {
-  std::vector<ProbeVolume> volumes;
-  std::vector<ReflectionProbe> reflections;
+  std::vector<ProbeVolume> volumes{};
+  std::vector<ReflectionProbe> reflections{};
   // Tells sets apart when the renderer keeps captured reflection probes (an address, say).
   uintptr_t identity = 0;
 };

@@ -18,7 +18,7 @@ struct ReflectionProbe {
   uint32_t edge = 0;              // texels of each cube face
   // edge x edge x 6 texels of four IEEE half floats (RGBA), face after face in the order +x, -x,
   // +y, -y, +z, -z, row after row from the top.
-  std::vector<uint16_t> radiance;
+  std::vector<uint16_t> radiance{};
 };
 
 } // namespace dorv
