@@ -3,12 +3,6 @@
 #include <algorithm>
 
 namespace dorv {
-namespace {
-
-Vec4 withW(const Vec3& v, float w) { return {v[0], v[1], v[2], w}; }
-
-} // namespace
-
 void fillReflections(Frame& frame, std::span<const ReflectionRecord> records,
                      std::span<const SlotIrradiance> slotIrradiance, uint32_t lastMip) {
   const size_t used = std::min<size_t>(records.size(), Frame::kMaxReflections);

@@ -3,12 +3,6 @@
 #include <cmath>
 
 namespace dorv {
-namespace {
-
-Vec4 withW(const Vec3& v, float w) { return {v[0], v[1], v[2], w}; }
-
-} // namespace
-
 void fillFrameView(Frame& frame, const ModelView& given) {
   const ModelView view = clampedView(given);
   frame.viewProjection = jittered(view.viewProjection, view.jitter[0], view.jitter[1]);

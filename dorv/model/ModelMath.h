@@ -25,6 +25,9 @@ struct Box {
 inline constexpr Mat4 kIdentity4 = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 inline constexpr Mat3 kIdentity3 = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
+// v extended by a fourth component.
+inline Vec4 withW(const Vec3& v, float w) { return {v[0], v[1], v[2], w}; }
+
 // A right-handed view matrix looking from eye at target. When eye equals target it looks along
 // -z; when up is parallel to the view direction it falls back to (0, 0, -1), or to (0, 1, 0)
 // when the view runs mostly along z.

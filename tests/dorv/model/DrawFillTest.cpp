@@ -13,7 +13,9 @@ ProbeSet oneCellSet(float value) {
   ProbeVolume volume;
   volume.max[0] = volume.max[1] = volume.max[2] = 1;  // the unit box, one cell
   ProbeCell cell;
-  for (auto& coefficient : cell.coefficients) coefficient[0] = coefficient[1] = coefficient[2] = value;
+  for (auto& coefficient : cell.coefficients) {
+    coefficient[0] = coefficient[1] = coefficient[2] = value;
+  }
   volume.irradiance.push_back(cell);
   set.volumes.push_back(volume);
   return set;
