@@ -20,6 +20,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+
+#include "dorv/model/ModelMaterial.h"
 #include <string_view>
 #include <vector>
 
@@ -72,19 +74,8 @@ struct Model {
     std::int32_t material = -1;
   };
 
-  struct Material {
-    std::string name;
-    float baseColor[4] = {1, 1, 1, 1};
-    float emissive[3] = {1, 1, 1};
-    float roughness = 1;
-    float metalness = 1;
-    float normalScale = 1;
-    std::int32_t baseColorLayer = -1;
-    std::int32_t normalLayer = -1;
-    std::int32_t metallicRoughnessLayer = -1; // its red channel carries occlusion
-    std::int32_t emissiveLayer = -1;
-    float occlusion = 0; // strength 0 to 1
-  };
+  // The material record, shared with the frame fills (ModelMaterial.h).
+  using Material = ModelMaterial;
 
   struct Mesh {
     std::string name;
