@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/FloatVector.h"
+
 namespace formant {
 
 class BiteDrive {
@@ -15,7 +17,7 @@ public:
     void setDrive(float drive);
 
     // The driven sample before the DC blocker.
-    float shape(float x) const { return (std::tanh(x * gain_ + kBias) - kBiasOffset) * makeUp_; }
+    float shape(float x) const { return (tanhApprox(x * gain_ + kBias) - kBiasOffset) * makeUp_; }
 
     float gain() const { return gain_; }
     float makeUp() const { return makeUp_; }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "engine/FloatVector.h"
+
 namespace formant {
 
 // Coefficients for one oversampling factor, derived from the host-rate g, k and drive.
@@ -52,7 +54,7 @@ inline float svfStep(const SvfCoefficients& c, const SvfWeights& w, SvfState& st
     const float y1 = ((x - st.z2) * c.g + st.z1) * c.d;
     const float u = c.kk * y1;
     const float lp = c.g * y1 + st.z2;
-    const float t = std::tanh(u);
+    const float t = tanhApprox(u);
     st.z1 = 2.0f * ((u - t) * c.blend + t) - st.z1;
     st.z2 = 2.0f * lp - st.z2;
     const float hp = x - c.r * y1 - lp + c.s * tanhMinusIdentity(u, t);

@@ -1,0 +1,84 @@
+// Four floats in one SSE2 register (the x86-64 baseline, so every x86-64 processor runs it),
+// with the few operations the engine's stereo stages need, and a tanh approximation on them.
+// Header only; no allocation.
+#pragma once
+
+#if !defined(__SSE2__) && !defined(_M_X64)
+#error "the engine is built for x86-64 (SSE2)"
+#endif
+#include <emmintrin.h>
+
+namespace formant {
+
+struct Float4 {
+    __m128 v;
+
+    Float4() : v(_mm_setzero_ps()) {}
+    explicit Float4(__m128 x) : v(x) {}
+    explicit Float4(float x) : v(_mm_set1_ps(x)) {}
+    Float4(float a, float b, float c, float d) : v(_mm_setr_ps(a, b, c, d)) {}
+
+    static Float4 load(const float* p) { return Float4(_mm_loadu_ps(p)); }
+    void store(float* p) const { _mm_storeu_ps(p, v); }
+    float first() const { return _mm_cvtss_f32(v); }
+
+    friend Float4 operator+(Float4 a, Float4 b) { return Float4(_mm_add_ps(a.v, b.v)); }
+    friend Float4 operator-(Float4 a, Float4 b) { return Float4(_mm_sub_ps(a.v, b.v)); }
+    friend Float4 operator*(Float4 a, Float4 b) { return Float4(_mm_mul_ps(a.v, b.v)); }
+    friend Float4 operator/(Float4 a, Float4 b) { return Float4(_mm_div_ps(a.v, b.v)); }
+    Float4& operator+=(Float4 b) { return *this = *this + b; }
+};
+
+// Lanes (a0 + a1, a2 + a3) of a, and the same of b, as (a0 + a1, a2 + a3, b0 + b1, b2 + b3).
+inline Float4 pairSums(Float4 a, Float4 b) {
+    const __m128 even = _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 odd = _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(3, 1, 3, 1));
+    return Float4(_mm_add_ps(even, odd));
+}
+
+// Pairs in reverse order: (a2, a3, a0, a1).
+inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 0, 3, 2))); }
+
+// tanh with an absolute error below 1e-6 everywhere (tanh(0) is exactly 0, tanh(-x) exactly
+// -tanh(x), infinities give +-1 and NaN stays NaN). Below 0.25 in magnitude its Taylor series;
+// above, 1 - 2 / (e^2|x| + 1) with e^y as 2^k times a polynomial, |x| held at 9 (where tanh is 1
+// to float precision).
+inline Float4 tanhApprox(Float4 x) {
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 a = _mm_andnot_ps(signBit, x.v);
+    const __m128 x2 = _mm_mul_ps(x.v, x.v);
+
+    // Near 0: x + x^3 (-1/3 + x^2 (2/15 + x^2 (-17/315 + x^2 62/2835))).
+    __m128 series = _mm_set1_ps(0.021869488f);
+    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(-0.053968254f));
+    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(0.13333334f));
+    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(-0.33333334f));
+    series = _mm_add_ps(x.v, _mm_mul_ps(_mm_mul_ps(series, x2), x.v));
+
+    // Elsewhere: y = 2|x| log2(e); 2^y = 2^k 2^f with k = round(y), |f| <= 0.5 (NaN stays NaN).
+    const __m128 held = _mm_min_ps(_mm_set1_ps(9.0f), a);
+    const __m128 y = _mm_mul_ps(held, _mm_set1_ps(2.8853900817779268f));
+    const __m128i k = _mm_cvtps_epi32(y);
+    const __m128 f = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(k)), _mm_set1_ps(0.69314718055994531f));
+    // e^f, Taylor to f^7 (relative error below 1e-8 for |f| <= ln 2 / 2).
+    __m128 p = _mm_set1_ps(1.0f / 5040.0f);
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 720.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 120.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 24.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 6.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(0.5f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f));
+    const __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(k, _mm_set1_epi32(127)), 23));
+    const __m128 e = _mm_mul_ps(p, scale);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 t = _mm_sub_ps(one, _mm_div_ps(_mm_set1_ps(2.0f), _mm_add_ps(e, one)));
+    const __m128 signedT = _mm_or_ps(t, _mm_and_ps(signBit, x.v));
+
+    const __m128 small = _mm_cmplt_ps(a, _mm_set1_ps(0.25f));
+    return Float4(_mm_or_ps(_mm_and_ps(small, series), _mm_andnot_ps(small, signedT)));
+}
+
+inline float tanhApprox(float x) { return tanhApprox(Float4(x)).first(); }
+
+}  // namespace formant
