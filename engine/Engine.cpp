@@ -102,8 +102,8 @@ void Engine::reset() {
     repeater_.silence();
     limiter_.reset();
 
-    for (Oversampler& os : firstPass_) os.clear();
-    for (Oversampler& os : secondPass_) os.clear();
+    firstPass_.clear();
+    secondPass_.clear();
     for (Ring& r : firstDry_) r.clear();
     for (Ring& r : secondDry_) r.clear();
     for (Ring& r : lowBand_) r.clear();
@@ -136,8 +136,8 @@ void Engine::stepOversamplingFade() {
     fadeLevel_ = std::max(0.0f, fadeLevel_ - fadeStep_);
     if (fadeLevel_ > 0.0f) return;
     firstFactor_ = secondFactor_ = requestedFactor_;
-    for (Oversampler& os : firstPass_) os.clear();
-    for (Oversampler& os : secondPass_) os.clear();
+    firstPass_.clear();
+    secondPass_.clear();
     dcCoefficient_ = dcBlockerCoefficient(firstFactor_, sampleRate_);
     deriveRunningCoefficients();
     // Stay below 0 (silent) while the cleared chain fills, then fade in.
@@ -193,7 +193,8 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         // Wet: Bite and filter oversampled, then the formant peaks.
         const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
         float wet[2];
-        for (int c = 0; c < 2; ++c) wet[c] = firstPassChannel(c, r[c], weights, bite, filterBypass, formantMix);
+        firstPass(r, weights, bite, filterBypass, wet);
+        formantPeaks(formantMix, wet);
         if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
             clearWetState();
             wet[0] = wet[1] = 0.0f;
@@ -203,25 +204,11 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         // The dry substitutes take over while the wet chain fades on a factor change.
         const float fade = std::max(0.0f, fadeLevel_);
         const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
-        const int factor = secondFactor_;
+        float dryValue[2];
+        secondPass(dry, substitute, dryValue);
         float out[2];
         for (int c = 0; c < 2; ++c) {
-            // Dry: all-passed at the cutoff at the oversampled rate, so it lines up with the wet.
-            secondDry_[c].push(dry[c]);
-            float buffer[Oversampler::kMaxFactor];
-            secondPass_[c].up(dry[c], factor, buffer);
-            float& a = dryAllpass_[c];
-            for (int j = 0; j < factor; ++j) {
-                const float s = buffer[j];
-                const float w = (s - a) * svf_.allpass;
-                const float l = w + a;
-                a = l + w;
-                buffer[j] = 2.0f * l - s;
-            }
-            const float ap = secondPass_[c].down(buffer, factor);
-            const float dryValue = ap + (secondDry_[c].at(Oversampler::kLatency) - ap) * substitute;
-            out[c] = (1.0f - mix) * dryValue + mix * wet[c];
-
+            out[c] = (1.0f - mix) * dryValue[c] + mix * wet[c];
             if (!subCleared_) {
                 lowBand_[c].push(low[c]);
                 const float b = lowBand_[c].at(Oversampler::kLatency);
@@ -290,37 +277,68 @@ void Engine::highPassRepeat(float (&r)[2], float sub) {
     }
 }
 
-float Engine::firstPassChannel(int c, float r, const SvfWeights& weights, float bite, float filterBypass,
-                               float formantMix) {
-    firstDry_[c].push(r);
+void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass,
+                       float (&y)[2]) {
+    firstDry_[0].push(r[0]);
+    firstDry_[1].push(r[1]);
     const int factor = firstFactor_;
-    float buffer[Oversampler::kMaxFactor];
-    firstPass_[c].up(r, factor, buffer);
-    SvfState& state = svfState_[c];
-    double& dc = dcState_[c];
-    for (int j = 0; j < factor; ++j) {
-        float x = buffer[j];
-        if (bite > 0.0f) {
-            const float y = bite_.shape(x);
-            dc += (y - dc) * dcCoefficient_;
-            x += (static_cast<float>(y - dc) - x) * bite;
+    float buffer[2 * Oversampler::kMaxFactor];
+    firstPass_.up(r, factor, buffer);
+    for (int c = 0; c < 2; ++c) {
+        SvfState& state = svfState_[c];
+        double& dc = dcState_[c];
+        for (int j = 0; j < factor; ++j) {
+            float x = buffer[2 * j + c];
+            if (bite > 0.0f) {
+                const float shaped = bite_.shape(x);
+                dc += (shaped - dc) * dcCoefficient_;
+                x += (static_cast<float>(shaped - dc) - x) * bite;
+            }
+            buffer[2 * j + c] = svfStep(svf_, weights, state, x);
         }
-        buffer[j] = svfStep(svf_, weights, state, x);
     }
-    const float y = firstPass_[c].down(buffer, factor) * std::max(0.0f, fadeLevel_);
+    firstPass_.down(buffer, factor, y);
+    const float level = std::max(0.0f, fadeLevel_);
+    for (int c = 0; c < 2; ++c) {
+        y[c] *= level;
+        // Back at the host rate: the filtered signal, or (bypassed) the dry one.
+        y[c] += (firstDry_[c].at(Oversampler::kLatency) - y[c]) * filterBypass;
+    }
+}
 
-    // Back at the host rate: the formant peaks on the filtered (or, bypassed, the dry) signal.
-    const float pre = y + (firstDry_[c].at(Oversampler::kLatency) - y) * filterBypass;
-    float peaks = 0.0f;
-    for (int p = 0; p < 3; ++p) {
-        float* z = formantState_[p][c];
-        const float v = ((pre - z[1]) * formantG_[p] + z[0]) * formantD_[p];
-        const float l = formantG_[p] * v + z[1];
-        z[0] = 2.0f * v - z[0];
-        z[1] = 2.0f * l - z[1];
-        peaks += v;
+void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
+    for (int c = 0; c < 2; ++c) {
+        float peaks = 0.0f;
+        for (int p = 0; p < 3; ++p) {
+            float* z = formantState_[p][c];
+            const float v = ((pre[c] - z[1]) * formantG_[p] + z[0]) * formantD_[p];
+            const float l = formantG_[p] * v + z[1];
+            z[0] = 2.0f * v - z[0];
+            z[1] = 2.0f * l - z[1];
+            peaks += v;
+        }
+        pre[c] += (peaks * coefficients_[kFormantGain] - pre[c]) * formantMix;
     }
-    return pre + (peaks * coefficients_[kFormantGain] - pre) * formantMix;
+}
+
+void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]) {
+    // Dry: all-passed at the cutoff at the oversampled rate, so it lines up with the wet.
+    const int factor = secondFactor_;
+    float buffer[2 * Oversampler::kMaxFactor];
+    secondPass_.up(dry, factor, buffer);
+    for (int c = 0; c < 2; ++c) {
+        secondDry_[c].push(dry[c]);
+        float& a = dryAllpass_[c];
+        for (int j = 0; j < factor; ++j) {
+            const float s = buffer[2 * j + c];
+            const float w = (s - a) * svf_.allpass;
+            const float l = w + a;
+            a = l + w;
+            buffer[2 * j + c] = 2.0f * l - s;
+        }
+    }
+    secondPass_.down(buffer, factor, out);
+    for (int c = 0; c < 2; ++c) out[c] += (secondDry_[c].at(Oversampler::kLatency) - out[c]) * substitute;
 }
 
 void Engine::clearWetState() {
@@ -329,8 +347,8 @@ void Engine::clearWetState() {
     for (auto& peak : formantState_)
         for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
     std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
-    for (Oversampler& os : firstPass_) os.clear();
-    for (Oversampler& os : secondPass_) os.clear();
+    firstPass_.clear();
+    secondPass_.clear();
 }
 
 void Engine::stepLfo() {

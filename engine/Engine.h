@@ -129,7 +129,14 @@ private:
     void splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]);
     void clearSubSplit();
     void highPassRepeat(float (&r)[2], float sub);
-    float firstPassChannel(int c, float r, const SvfWeights& weights, float bite, float filterBypass, float formantMix);
+    // The first pass: r up-sampled, Bite and filter, down-sampled, faded, and crossfaded with
+    // its delayed input by Filter Bypass.
+    void firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass, float (&y)[2]);
+    // The formant peaks on the first pass's output, in place, mixed by formantMix.
+    void formantPeaks(float formantMix, float (&pre)[2]);
+    // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
+    // delayed input by substitute.
+    void secondPass(const float (&dry)[2], float substitute, float (&out)[2]);
     void clearWetState();
 
     // Control-rate update of the eleven targets that shape the filter and formant: every
@@ -147,9 +154,9 @@ private:
     // Rate.
     double sampleRate_ = 48000.0;
 
-    // Oversampling: two passes of a left and right Oversampler each, always at one factor.
-    std::array<Oversampler, 2> firstPass_;
-    std::array<Oversampler, 2> secondPass_;
+    // Oversampling: two stereo passes, always at one factor.
+    Oversampler firstPass_;
+    Oversampler secondPass_;
     int firstFactor_ = 1;
     int secondFactor_ = 1;
     int requestedFactor_ = 1;

@@ -21,6 +21,8 @@ struct Float4 {
     static Float4 load(const float* p) { return Float4(_mm_loadu_ps(p)); }
     void store(float* p) const { _mm_storeu_ps(p, v); }
     float first() const { return _mm_cvtss_f32(v); }
+    // Lanes 0 and 1 to p[0], p[1].
+    void storeLow(float* p) const { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
 
     friend Float4 operator+(Float4 a, Float4 b) { return Float4(_mm_add_ps(a.v, b.v)); }
     friend Float4 operator-(Float4 a, Float4 b) { return Float4(_mm_sub_ps(a.v, b.v)); }
@@ -28,13 +30,6 @@ struct Float4 {
     friend Float4 operator/(Float4 a, Float4 b) { return Float4(_mm_div_ps(a.v, b.v)); }
     Float4& operator+=(Float4 b) { return *this = *this + b; }
 };
-
-// Lanes (a0 + a1, a2 + a3) of a, and the same of b, as (a0 + a1, a2 + a3, b0 + b1, b2 + b3).
-inline Float4 pairSums(Float4 a, Float4 b) {
-    const __m128 even = _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 odd = _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(3, 1, 3, 1));
-    return Float4(_mm_add_ps(even, odd));
-}
 
 // Pairs in reverse order: (a2, a3, a0, a1).
 inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 0, 3, 2))); }
