@@ -94,28 +94,33 @@ bool Engine::prepare(double sampleRate) {
     return true;
 }
 
-void Engine::reset() {
-    svfState_.fill(SvfState{});
-    for (auto& peak : formantState_)
-        for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
-
+void Engine::clearChain() {
+    clearFirstPass();
+    clearFormantPeaks();
     repeater_.silence();
     limiter_.reset();
-
-    firstPass_.clear();
     secondPass_.clear();
     for (Ring& r : firstDry_) r.clear();
     for (Ring& r : secondDry_) r.clear();
-    for (Ring& r : lowBand_) r.clear();
+    std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
+    clearSubSplit();
+}
 
+void Engine::clearFirstPass() {
+    firstPass_.clear();
+    svfState_.fill(SvfState{});
+    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
+}
+
+void Engine::clearFormantPeaks() {
+    for (auto& peak : formantState_)
+        for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
+}
+
+void Engine::reset() {
+    clearChain();
     std::fill(bypassDelay_.begin(), bypassDelay_.end(), std::array<float, 2>{0.0f, 0.0f});
     bypassIndex_ = 0;
-    std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
-    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
-
-    for (auto& channel : subState_) std::fill(std::begin(channel), std::end(channel), 0.0);
-    std::fill(std::begin(lowAllpass_), std::end(lowAllpass_), 0.0f);
-    subCleared_ = true;
 
     envelope_.value = 0.0f;
     gainReductionMin_ = 1.0f;
@@ -156,17 +161,26 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
     }
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
+        // Bypassed and settled: only the latency delay and the transport run.
+        if (bypassStage_.sleeping(bypass_)) {
+            if (history_) writeHistory();
+            advancePosition();
+            float delayed[2];
+            delayBypass(x, delayed);
+            output[0][i] = delayed[0];
+            output[1][i] = delayed[1];
+            continue;
+        }
+        // Waking: the chain starts empty and fills while the Bypass is held on.
+        if (bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
+
         stepLfo();
         stepEnvelope(x[0], x[1]);
         if (history_) writeHistory();
         if (vowelSteps_.active) updateVowelSequence();
         if (repeatOn_) stepRepeatGrid();
 
-        const double step = transport_.beatsPerSample;
-        transport_.positionBeats += step;
-        transport_.beatsSinceTransportCall += step;
-        beatsSinceTrigger_ += step;
-        checkLoopWrap();
+        advancePosition();
         if (!modulationSettled_ || modulationActive_) updateModulation(false);
 
         // Sub split: the low band bypasses everything up to the limiter.
@@ -180,8 +194,10 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         if (sub > 0.0f) highPassRepeat(r, sub);
 
         stepOversamplingFade();
-        const float formantBypass = formantBypass_.step();
-        const float filterBypass = filterBypass_.step();
+        if (formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
+        const float formantBypass = formantStage_.step(formantBypass_);
+        if (filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
+        const float filterBypass = filterStage_.step(filterBypass_);
         const float bite = filterBite_.step();
         if (bite > 0.0f) {
             bite_.setDrive(coefficients_[kDrive]);
@@ -227,18 +243,31 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         out[1] *= level;
 
         // Latency-matched dry path: the pair leaving the delay is L - 1 + 37 samples old.
-        float delayed[2] = {x[0], x[1]};
-        if (!bypassDelay_.empty()) {
-            bypassDelay_[bypassIndex_] = {x[0], x[1]};
-            bypassIndex_ = bypassIndex_ + 1 == bypassDelay_.size() ? 0 : bypassIndex_ + 1;
-            delayed[0] = bypassDelay_[bypassIndex_][0];
-            delayed[1] = bypassDelay_[bypassIndex_][1];
-        }
-        const float b = bypass_.step();
+        float delayed[2];
+        delayBypass(x, delayed);
+        const float b = bypassStage_.step(bypass_);
         gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * limiter_.outputGain() + b);
         output[0][i] = (1.0f - b) * out[0] + b * delayed[0];
         output[1][i] = (1.0f - b) * out[1] + b * delayed[1];
     }
+}
+
+void Engine::advancePosition() {
+    const double step = transport_.beatsPerSample;
+    transport_.positionBeats += step;
+    transport_.beatsSinceTransportCall += step;
+    beatsSinceTrigger_ += step;
+    checkLoopWrap();
+}
+
+void Engine::delayBypass(const float (&x)[2], float (&delayed)[2]) {
+    delayed[0] = x[0];
+    delayed[1] = x[1];
+    if (bypassDelay_.empty()) return;
+    bypassDelay_[bypassIndex_] = {x[0], x[1]};
+    bypassIndex_ = bypassIndex_ + 1 == bypassDelay_.size() ? 0 : bypassIndex_ + 1;
+    delayed[0] = bypassDelay_[bypassIndex_][0];
+    delayed[1] = bypassDelay_[bypassIndex_][1];
 }
 
 void Engine::splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]) {
@@ -281,18 +310,27 @@ void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bit
                        float (&y)[2]) {
     firstDry_[0].push(r[0]);
     firstDry_[1].push(r[1]);
+    if (filterStage_.asleep) {
+        y[0] = firstDry_[0].at(Oversampler::kLatency);
+        y[1] = firstDry_[1].at(Oversampler::kLatency);
+        return;
+    }
     const int factor = firstFactor_;
-    float buffer[2 * Oversampler::kMaxFactor];
+    float buffer[2 * Oversampler::kMaxFactor] = {};
     firstPass_.up(r, factor, buffer);
+    float shaped[2 * Oversampler::kMaxFactor];
+    if (bite > 0.0f) {
+        for (int k = 0; k < 2 * factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
+    }
     for (int c = 0; c < 2; ++c) {
         SvfState& state = svfState_[c];
         double& dc = dcState_[c];
         for (int j = 0; j < factor; ++j) {
             float x = buffer[2 * j + c];
             if (bite > 0.0f) {
-                const float shaped = bite_.shape(x);
-                dc += (shaped - dc) * dcCoefficient_;
-                x += (static_cast<float>(shaped - dc) - x) * bite;
+                const float y = shaped[2 * j + c];
+                dc += (y - dc) * dcCoefficient_;
+                x += (static_cast<float>(y - dc) - x) * bite;
             }
             buffer[2 * j + c] = svfStep(svf_, weights, state, x);
         }
@@ -307,6 +345,7 @@ void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bit
 }
 
 void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
+    if (formantStage_.asleep) return;
     for (int c = 0; c < 2; ++c) {
         float peaks = 0.0f;
         for (int p = 0; p < 3; ++p) {

@@ -138,6 +138,15 @@ private:
     // delayed input by substitute.
     void secondPass(const float (&dry)[2], float substitute, float (&out)[2]);
     void clearWetState();
+    // Signal state of the chain behind the bypass (everything but the bypass delay), of the
+    // first pass (Bite and filter) and of the formant peaks.
+    void clearChain();
+    void clearFirstPass();
+    void clearFormantPeaks();
+    // Position, beats since the transport call and since the trigger advance one sample.
+    void advancePosition();
+    // The bypass delay: writes x, reads the pair L - 1 + 37 samples old.
+    void delayBypass(const float (&x)[2], float (&delayed)[2]);
 
     // Control-rate update of the eleven targets that shape the filter and formant: every
     // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
@@ -259,6 +268,11 @@ private:
     std::array<Smoother, 3> filterModeWeight_{Smoother{1.0f, 1.0f, 1.0f}, Smoother{}, Smoother{}};  // LP, HP, BP
     Smoother filterBypass_{};
     Smoother formantBypass_{};
+    // The stages that sleep while switched off: the whole chain (Bypass), Bite and filter
+    // (Filter Bypass), the formant peaks (Formant Bypass).
+    SwitchedStage bypassStage_;
+    SwitchedStage filterStage_;
+    SwitchedStage formantStage_;
     Smoother filterBite_{};
     Smoother sub_{};
     bool bypassOn_ = false;

@@ -55,6 +55,7 @@ struct HalfbandStage {
     // Sum of tap j times window frame j (newest to oldest), per channel: out = (left, right).
     void dot(const float* window, float* out) const {
         Float4 even, odd;
+#pragma GCC unroll 8
         for (int s = 0; s < kSteps; ++s) {
             // Frames 2s, 2s + 1 with their mirror frames Taps - 1 - 2s, Taps - 2 - 2s.
             const Float4 near = Float4::load(window + 4 * s);
