@@ -108,14 +108,11 @@ void Engine::clearChain() {
 
 void Engine::clearFirstPass() {
     firstPass_.clear();
-    svfState_.fill(SvfState{});
+    svfState_ = StereoSvfState{};
     std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
 }
 
-void Engine::clearFormantPeaks() {
-    for (auto& peak : formantState_)
-        for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
-}
+void Engine::clearFormantPeaks() { formantState_.fill(FormantPeakState{}); }
 
 void Engine::reset() {
     clearChain();
@@ -322,18 +319,18 @@ void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bit
     if (bite > 0.0f) {
         for (int k = 0; k < 2 * factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
     }
-    for (int c = 0; c < 2; ++c) {
-        SvfState& state = svfState_[c];
-        double& dc = dcState_[c];
-        for (int j = 0; j < factor; ++j) {
-            float x = buffer[2 * j + c];
-            if (bite > 0.0f) {
-                const float y = shaped[2 * j + c];
-                dc += (y - dc) * dcCoefficient_;
-                x += (static_cast<float>(y - dc) - x) * bite;
+    const SvfLanes lanes(svf_, weights);
+    for (int j = 0; j < factor; ++j) {
+        float* frame = buffer + 2 * j;
+        if (bite > 0.0f) {
+            for (int c = 0; c < 2; ++c) {
+                const float shapedSample = shaped[2 * j + c];
+                double& dc = dcState_[c];
+                dc += (shapedSample - dc) * dcCoefficient_;
+                frame[c] += (static_cast<float>(shapedSample - dc) - frame[c]) * bite;
             }
-            buffer[2 * j + c] = svfStep(svf_, weights, state, x);
         }
+        svfStep(lanes, svfState_, Float4::loadLow(frame)).storeLow(frame);
     }
     firstPass_.down(buffer, factor, y);
     const float level = std::max(0.0f, fadeLevel_);
@@ -346,18 +343,19 @@ void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bit
 
 void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
     if (formantStage_.asleep) return;
-    for (int c = 0; c < 2; ++c) {
-        float peaks = 0.0f;
-        for (int p = 0; p < 3; ++p) {
-            float* z = formantState_[p][c];
-            const float v = ((pre[c] - z[1]) * formantG_[p] + z[0]) * formantD_[p];
-            const float l = formantG_[p] * v + z[1];
-            z[0] = 2.0f * v - z[0];
-            z[1] = 2.0f * l - z[1];
-            peaks += v;
-        }
-        pre[c] += (peaks * coefficients_[kFormantGain] - pre[c]) * formantMix;
+    const Float4 x = Float4::loadLow(pre);
+    const Float4 two(2.0f);
+    Float4 peaks;
+    for (int p = 0; p < 3; ++p) {
+        FormantPeakState& z = formantState_[static_cast<std::size_t>(p)];
+        const Float4 g(formantG_[p]);
+        const Float4 v = ((x - z.z2) * g + z.z1) * Float4(formantD_[p]);
+        const Float4 l = g * v + z.z2;
+        z.z1 = two * v - z.z1;
+        z.z2 = two * l - z.z2;
+        peaks += v;
     }
+    (x + (peaks * Float4(coefficients_[kFormantGain]) - x) * Float4(formantMix)).storeLow(pre);
 }
 
 void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]) {
@@ -382,11 +380,8 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
 
 void Engine::clearWetState() {
     // A filter or peak that left the numbers: start again from silence.
-    svfState_.fill(SvfState{});
-    for (auto& peak : formantState_)
-        for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
-    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
-    firstPass_.clear();
+    clearFirstPass();
+    clearFormantPeaks();
     secondPass_.clear();
 }
 

@@ -178,8 +178,11 @@ private:
     std::array<Ring, 2> lowBand_;
 
     // Filter and formant signal state, per channel.
-    std::array<SvfState, 2> svfState_{};  // the filter and its band all-pass
-    float formantState_[3][2][2] = {};    // peak, channel, (z1, z2)
+    StereoSvfState svfState_{};  // the filter and its band all-pass
+    struct FormantPeakState {
+        Float4 z1, z2;  // lanes: left, right
+    };
+    std::array<FormantPeakState, 3> formantState_{};
     BiteDrive bite_;
     double dcCoefficient_ = 0.0;
     double dcState_[2] = {};

@@ -21,6 +21,10 @@ struct Float4 {
     static Float4 load(const float* p) { return Float4(_mm_loadu_ps(p)); }
     void store(float* p) const { _mm_storeu_ps(p, v); }
     float first() const { return _mm_cvtss_f32(v); }
+    // Lanes 0 and 1 from p[0], p[1]; the others 0.
+    static Float4 loadLow(const float* p) {
+        return Float4(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+    }
     // Lanes 0 and 1 to p[0], p[1].
     void storeLow(float* p) const { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
 
@@ -30,6 +34,14 @@ struct Float4 {
     friend Float4 operator/(Float4 a, Float4 b) { return Float4(_mm_div_ps(a.v, b.v)); }
     Float4& operator+=(Float4 b) { return *this = *this + b; }
 };
+
+inline Float4 abs(Float4 a) { return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
+
+// Per lane: a < b ? ifLess : otherwise.
+inline Float4 selectLess(Float4 a, Float4 b, Float4 ifLess, Float4 otherwise) {
+    const __m128 less = _mm_cmplt_ps(a.v, b.v);
+    return Float4(_mm_or_ps(_mm_and_ps(less, ifLess.v), _mm_andnot_ps(less, otherwise.v)));
+}
 
 // Pairs in reverse order: (a2, a3, a0, a1).
 inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 0, 3, 2))); }

@@ -24,6 +24,7 @@ struct Smoother {
     // Moves current towards target and snaps onto it once within a relative 1e-5, so a
     // settled smoother reads exactly its target. Callers keep target finite.
     float step() {
+        if (current == target) return current;
         const float next = current + (target - current) * coefficient;
         if (next == current || std::fabs(target - next) < std::max(1.0f, std::fabs(target)) * 0.00001f) {
             current = target;
