@@ -48,7 +48,7 @@ inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_S
 
 // tanh with an absolute error below 1e-6 everywhere (tanh(0) is exactly 0, tanh(-x) exactly
 // -tanh(x), infinities give +-1 and NaN stays NaN). Below 0.25 in magnitude its Taylor series;
-// above, 1 - 2 / (e^2|x| + 1) with e^y as 2^k times a polynomial, |x| held at 9 (where tanh is 1
+// above, 1 - 2 / (e^2|x| + 1) with e^y as 2^k times a polynomial, |x| held at 10 (where tanh is 1
 // to float precision).
 inline Float4 tanhApprox(Float4 x) {
     const __m128 signBit = _mm_set1_ps(-0.0f);
@@ -63,7 +63,7 @@ inline Float4 tanhApprox(Float4 x) {
     series = _mm_add_ps(x.v, _mm_mul_ps(_mm_mul_ps(series, x2), x.v));
 
     // Elsewhere: y = 2|x| log2(e); 2^y = 2^k 2^f with k = round(y), |f| <= 0.5 (NaN stays NaN).
-    const __m128 held = _mm_min_ps(_mm_set1_ps(9.0f), a);
+    const __m128 held = _mm_min_ps(_mm_set1_ps(10.0f), a);
     const __m128 y = _mm_mul_ps(held, _mm_set1_ps(2.8853900817779268f));
     const __m128i k = _mm_cvtps_epi32(y);
     const __m128 f = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(k)), _mm_set1_ps(0.69314718055994531f));
