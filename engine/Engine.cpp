@@ -406,7 +406,7 @@ void Engine::stepLfo() {
 void Engine::stepEnvelope(float left, float right) {
     // Level on a 48 dB scale: -48 dBFS and below give 0, 0 dBFS gives 1.
     const float peak = std::max(std::fabs(left), std::fabs(right));
-    const float e = peak <= 0.000001f ? 0.0f : std::clamp(1.0f + 20.0f * std::log10(peak) / 48.0f, 0.0f, 1.0f);
+    const float e = peak <= 0.000001f ? 0.0f : std::clamp(1.0f + 20.0f * log10Approx(peak) / 48.0f, 0.0f, 1.0f);
     if (e > envelope_.value) {
         envelope_.value += (e - envelope_.value) * envelope_.attackCoefficient;
     } else {

@@ -1,5 +1,6 @@
 // Four floats in one SSE2 register (the x86-64 baseline, so every x86-64 processor runs it),
-// with the few operations the engine's stereo stages need, and a tanh approximation on them.
+// with the few operations the engine's stereo stages need, a tanh approximation on them, and a
+// log10 approximation for the envelope follower's level.
 // Header only; no allocation.
 #pragma once
 
@@ -7,6 +8,9 @@
 #error "the engine is built for x86-64 (SSE2)"
 #endif
 #include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
 
 namespace formant {
 
@@ -87,5 +91,22 @@ inline Float4 tanhApprox(Float4 x) {
 }
 
 inline float tanhApprox(float x) { return tanhApprox(Float4(x)).first(); }
+
+// log10 of a positive, finite, normal x with a relative error below 1e-6 (absolute below 1e-7
+// near 1): x = 2^e m with m in [sqrt 0.5, sqrt 2), ln m = 2 atanh((m - 1) / (m + 1)) by its series.
+inline float log10Approx(float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    // Bias the exponent so that m lands in [sqrt 0.5, sqrt 2).
+    const std::uint32_t shifted = bits - 0x3f3504f3u;
+    const int exponent = static_cast<int>(shifted) >> 23;
+    bits = (shifted & 0x007fffffu) + 0x3f3504f3u;
+    float m;
+    std::memcpy(&m, &bits, sizeof m);
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    const float lnM = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (0.2f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f)))));
+    return static_cast<float>(exponent) * 0.30102999566398120f + lnM * 0.43429448190325183f;
+}
 
 }  // namespace formant

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +62,24 @@ TEST(FloatVector, TanhAtTheEdges) {
     };
     for (const Case& c : cases) EXPECT_NEAR(tanhApprox(c.x), c.expected, c.tolerance) << c.x;
     EXPECT_TRUE(std::isnan(tanhApprox(std::numeric_limits<float>::quiet_NaN())));
+}
+
+// Levels the envelope follower reads: 1e-6 (its floor) to 100000 (the input guard), every
+// float bit pattern in a stride through them, and the exact powers of ten at its ends.
+TEST(FloatVector, Log10IsWithinAMillionthOfTheLibraryOverTheEnvelopesRange) {
+    const std::uint32_t from = std::bit_cast<std::uint32_t>(1e-6f);
+    const std::uint32_t to = std::bit_cast<std::uint32_t>(100000.0f);
+    double worst = 0.0;
+    for (std::uint32_t bits = from; bits <= to; bits += 97) {
+        const float x = fromBits(bits);
+        const double exact = std::log10(static_cast<double>(x));
+        worst = std::max(worst, std::fabs(log10Approx(x) - exact) / std::max(1.0, std::fabs(exact)));
+    }
+    EXPECT_LT(worst, 1e-6);
+    const struct {
+        float x, expected;
+    } cases[] = {{1.0f, 0.0f}, {1e-6f, -6.0f}, {0.001f, -3.0f}, {10.0f, 1.0f}, {100000.0f, 5.0f}};
+    for (const auto& c : cases) EXPECT_NEAR(log10Approx(c.x), c.expected, 1e-6f) << c.x;
 }
 
 TEST(FloatVector, FourLanesAreFourScalars) {
