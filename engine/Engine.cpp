@@ -99,11 +99,15 @@ void Engine::clearChain() {
     clearFormantPeaks();
     repeater_.silence();
     limiter_.reset();
-    secondPass_.clear();
+    clearSecondPass();
     for (Ring& r : firstDry_) r.clear();
     for (Ring& r : secondDry_) r.clear();
-    std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
     clearSubSplit();
+}
+
+void Engine::clearSecondPass() {
+    secondPass_.clear();
+    std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
 }
 
 void Engine::clearFirstPass() {
@@ -213,7 +217,9 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
             wet[0] = wet[1] = 0.0f;
         }
 
-        const float mix = mix_.step();
+        // Mix at 1 puts the dry path to sleep; it refills before the Mix moves again.
+        if (dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
+        const float mix = dryStage_.step(mix_);
         // The dry substitutes take over while the wet chain fades on a factor change.
         const float fade = std::max(0.0f, fadeLevel_);
         const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
@@ -360,11 +366,16 @@ void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
 
 void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]) {
     // Dry: all-passed at the cutoff at the oversampled rate, so it lines up with the wet.
+    secondDry_[0].push(dry[0]);
+    secondDry_[1].push(dry[1]);
+    if (dryStage_.asleep) {
+        out[0] = out[1] = 0.0f;  // weighed by 1 - Mix = 0
+        return;
+    }
     const int factor = secondFactor_;
     float buffer[2 * Oversampler::kMaxFactor];
     secondPass_.up(dry, factor, buffer);
     for (int c = 0; c < 2; ++c) {
-        secondDry_[c].push(dry[c]);
         float& a = dryAllpass_[c];
         for (int j = 0; j < factor; ++j) {
             const float s = buffer[2 * j + c];

@@ -139,10 +139,11 @@ private:
     void secondPass(const float (&dry)[2], float substitute, float (&out)[2]);
     void clearWetState();
     // Signal state of the chain behind the bypass (everything but the bypass delay), of the
-    // first pass (Bite and filter) and of the formant peaks.
+    // first pass (Bite and filter), of the formant peaks and of the second pass (the dry path).
     void clearChain();
     void clearFirstPass();
     void clearFormantPeaks();
+    void clearSecondPass();
     // Position, beats since the transport call and since the trigger advance one sample.
     void advancePosition();
     // The bypass delay: writes x, reads the pair L - 1 + 37 samples old.
@@ -272,10 +273,11 @@ private:
     Smoother filterBypass_{};
     Smoother formantBypass_{};
     // The stages that sleep while switched off: the whole chain (Bypass), Bite and filter
-    // (Filter Bypass), the formant peaks (Formant Bypass).
+    // (Filter Bypass), the formant peaks (Formant Bypass), the dry path (Mix at 1).
     SwitchedStage bypassStage_;
     SwitchedStage filterStage_;
     SwitchedStage formantStage_;
+    SwitchedStage dryStage_;
     Smoother filterBite_{};
     Smoother sub_{};
     bool bypassOn_ = false;

@@ -55,9 +55,9 @@ TEST(EngineRender, BypassGivesTheInputDelayedBitExactOnceSettled) {
 // A switched-off stage stops working once its switch has faded, and switching it back on does
 // not dip: on a steady input the output goes from the switched-off level to the running level
 // without falling below either (the stage refills before its fade starts). The transport
-// moves on while the stage sleeps.
+// moves on while the stage sleeps. Mix at 1 (the default) switches the dry path off.
 TEST(EngineRender, SwitchedOffStagesSleepAndWakeWithoutADip) {
-    const std::uint32_t switches[] = {kIdBypass, kIdFilterBypass, kIdFormantBypass};
+    const std::uint32_t switches[] = {kIdBypass, kIdFilterBypass, kIdFormantBypass, kIdMix};
     const StereoBlock in(48000, 0.25f);
     constexpr std::uint32_t kOff = 9600, kOn = 28800, kSettled = 4800;
     auto render = [&](std::uint32_t id, bool switching, Engine& engine) {
