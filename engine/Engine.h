@@ -66,6 +66,9 @@ public:
     //   position -> modulation -> sub split (110 Hz) -> Repeat voices -> oversampling fade ->
     //   [oversampled: Bite -> filter] -> formant peaks -> Mix with the all-passed dry ->
     //   low band back -> look-ahead limiter -> Output Level -> Bypass (latency-matched).
+    // A stage whose switch has settled at off sleeps: Bypass leaves only the latency delay and
+    // the transport running; Filter Bypass, Formant Bypass and Mix at 1 stop the filter, the
+    // peaks and the dry path. Switched back on, a stage starts clear and fills before it fades in.
     void render(const float* const* input, float* const* output, std::uint32_t firstFrame,
                 std::uint32_t endFrame);
 

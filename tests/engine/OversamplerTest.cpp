@@ -60,6 +60,9 @@ TEST(HalfbandFilter, SharedTablesAreTheOddTapsInF32) {
     const auto& t59 = halfband59Taps();
     const auto& t31 = halfband31Taps();
     for (std::size_t j = 0; j < t59.size(); ++j) EXPECT_EQ(t59[j], static_cast<float>(h59[2 * j])) << j;
+    // The stages fold each tap's two window samples together: the tables must be symmetric.
+    for (std::size_t j = 0; j < t59.size(); ++j) EXPECT_EQ(t59[j], t59[t59.size() - 1 - j]) << j;
+    for (std::size_t j = 0; j < t31.size(); ++j) EXPECT_EQ(t31[j], t31[t31.size() - 1 - j]) << j;
     for (std::size_t j = 0; j < t31.size(); ++j) EXPECT_EQ(t31[j], static_cast<float>(h31[2 * j])) << j;
     EXPECT_NEAR(std::accumulate(t59.begin(), t59.end(), 0.0), 0.5, 1e-6);
     EXPECT_NEAR(std::accumulate(t31.begin(), t31.end(), 0.0), 0.5, 1e-6);
