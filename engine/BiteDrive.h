@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/FloatVector.h"
+
 namespace formant {
 
 class BiteDrive {
@@ -14,8 +16,11 @@ public:
     // Gain and make-up for a drive of 0..1; recomputed only when the drive changes.
     void setDrive(float drive);
 
-    // The driven sample before the DC blocker.
-    float shape(float x) const { return (std::tanh(x * gain_ + kBias) - kBiasOffset) * makeUp_; }
+    // The driven samples before the DC blocker (four at once, or one).
+    Float4 shape(Float4 x) const {
+        return (tanhApprox(x * Float4(gain_) + Float4(kBias)) - Float4(kBiasOffset)) * Float4(makeUp_);
+    }
+    float shape(float x) const { return shape(Float4(x)).first(); }
 
     float gain() const { return gain_; }
     float makeUp() const { return makeUp_; }

@@ -94,28 +94,34 @@ bool Engine::prepare(double sampleRate) {
     return true;
 }
 
-void Engine::reset() {
-    svfState_.fill(SvfState{});
-    for (auto& peak : formantState_)
-        for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
-
+void Engine::clearChain() {
+    clearFirstPass();
+    clearFormantPeaks();
     repeater_.silence();
     limiter_.reset();
-
-    for (Oversampler& os : firstPass_) os.clear();
-    for (Oversampler& os : secondPass_) os.clear();
+    clearSecondPass();
     for (Ring& r : firstDry_) r.clear();
     for (Ring& r : secondDry_) r.clear();
-    for (Ring& r : lowBand_) r.clear();
+    clearSubSplit();
+}
 
+void Engine::clearSecondPass() {
+    secondPass_.clear();
+    std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
+}
+
+void Engine::clearFirstPass() {
+    firstPass_.clear();
+    svfState_ = StereoSvfState{};
+    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
+}
+
+void Engine::clearFormantPeaks() { formantState_.fill(FormantPeakState{}); }
+
+void Engine::reset() {
+    clearChain();
     std::fill(bypassDelay_.begin(), bypassDelay_.end(), std::array<float, 2>{0.0f, 0.0f});
     bypassIndex_ = 0;
-    std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
-    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
-
-    for (auto& channel : subState_) std::fill(std::begin(channel), std::end(channel), 0.0);
-    std::fill(std::begin(lowAllpass_), std::end(lowAllpass_), 0.0f);
-    subCleared_ = true;
 
     envelope_.value = 0.0f;
     gainReductionMin_ = 1.0f;
@@ -136,8 +142,8 @@ void Engine::stepOversamplingFade() {
     fadeLevel_ = std::max(0.0f, fadeLevel_ - fadeStep_);
     if (fadeLevel_ > 0.0f) return;
     firstFactor_ = secondFactor_ = requestedFactor_;
-    for (Oversampler& os : firstPass_) os.clear();
-    for (Oversampler& os : secondPass_) os.clear();
+    firstPass_.clear();
+    secondPass_.clear();
     dcCoefficient_ = dcBlockerCoefficient(firstFactor_, sampleRate_);
     deriveRunningCoefficients();
     // Stay below 0 (silent) while the cleared chain fills, then fade in.
@@ -156,17 +162,26 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
     }
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
+        // Bypassed and settled: only the latency delay and the transport run.
+        if (bypassStage_.sleeping(bypass_)) {
+            if (history_) writeHistory();
+            advancePosition();
+            float delayed[2];
+            delayBypass(x, delayed);
+            output[0][i] = delayed[0];
+            output[1][i] = delayed[1];
+            continue;
+        }
+        // Waking: the chain starts empty and fills while the Bypass is held on.
+        if (bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
+
         stepLfo();
         stepEnvelope(x[0], x[1]);
         if (history_) writeHistory();
         if (vowelSteps_.active) updateVowelSequence();
         if (repeatOn_) stepRepeatGrid();
 
-        const double step = transport_.beatsPerSample;
-        transport_.positionBeats += step;
-        transport_.beatsSinceTransportCall += step;
-        beatsSinceTrigger_ += step;
-        checkLoopWrap();
+        advancePosition();
         if (!modulationSettled_ || modulationActive_) updateModulation(false);
 
         // Sub split: the low band bypasses everything up to the limiter.
@@ -180,8 +195,10 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         if (sub > 0.0f) highPassRepeat(r, sub);
 
         stepOversamplingFade();
-        const float formantBypass = formantBypass_.step();
-        const float filterBypass = filterBypass_.step();
+        if (formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
+        const float formantBypass = formantStage_.step(formantBypass_);
+        if (filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
+        const float filterBypass = filterStage_.step(filterBypass_);
         const float bite = filterBite_.step();
         if (bite > 0.0f) {
             bite_.setDrive(coefficients_[kDrive]);
@@ -193,35 +210,24 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         // Wet: Bite and filter oversampled, then the formant peaks.
         const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
         float wet[2];
-        for (int c = 0; c < 2; ++c) wet[c] = firstPassChannel(c, r[c], weights, bite, filterBypass, formantMix);
+        firstPass(r, weights, bite, filterBypass, wet);
+        formantPeaks(formantMix, wet);
         if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
             clearWetState();
             wet[0] = wet[1] = 0.0f;
         }
 
-        const float mix = mix_.step();
+        // Mix at 1 puts the dry path to sleep; it refills before the Mix moves again.
+        if (dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
+        const float mix = dryStage_.step(mix_);
         // The dry substitutes take over while the wet chain fades on a factor change.
         const float fade = std::max(0.0f, fadeLevel_);
         const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
-        const int factor = secondFactor_;
+        float dryValue[2];
+        secondPass(dry, substitute, dryValue);
         float out[2];
         for (int c = 0; c < 2; ++c) {
-            // Dry: all-passed at the cutoff at the oversampled rate, so it lines up with the wet.
-            secondDry_[c].push(dry[c]);
-            float buffer[Oversampler::kMaxFactor];
-            secondPass_[c].up(dry[c], factor, buffer);
-            float& a = dryAllpass_[c];
-            for (int j = 0; j < factor; ++j) {
-                const float s = buffer[j];
-                const float w = (s - a) * svf_.allpass;
-                const float l = w + a;
-                a = l + w;
-                buffer[j] = 2.0f * l - s;
-            }
-            const float ap = secondPass_[c].down(buffer, factor);
-            const float dryValue = ap + (secondDry_[c].at(Oversampler::kLatency) - ap) * substitute;
-            out[c] = (1.0f - mix) * dryValue + mix * wet[c];
-
+            out[c] = (1.0f - mix) * dryValue[c] + mix * wet[c];
             if (!subCleared_) {
                 lowBand_[c].push(low[c]);
                 const float b = lowBand_[c].at(Oversampler::kLatency);
@@ -240,18 +246,31 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         out[1] *= level;
 
         // Latency-matched dry path: the pair leaving the delay is L - 1 + 37 samples old.
-        float delayed[2] = {x[0], x[1]};
-        if (!bypassDelay_.empty()) {
-            bypassDelay_[bypassIndex_] = {x[0], x[1]};
-            bypassIndex_ = bypassIndex_ + 1 == bypassDelay_.size() ? 0 : bypassIndex_ + 1;
-            delayed[0] = bypassDelay_[bypassIndex_][0];
-            delayed[1] = bypassDelay_[bypassIndex_][1];
-        }
-        const float b = bypass_.step();
+        float delayed[2];
+        delayBypass(x, delayed);
+        const float b = bypassStage_.step(bypass_);
         gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * limiter_.outputGain() + b);
         output[0][i] = (1.0f - b) * out[0] + b * delayed[0];
         output[1][i] = (1.0f - b) * out[1] + b * delayed[1];
     }
+}
+
+void Engine::advancePosition() {
+    const double step = transport_.beatsPerSample;
+    transport_.positionBeats += step;
+    transport_.beatsSinceTransportCall += step;
+    beatsSinceTrigger_ += step;
+    checkLoopWrap();
+}
+
+void Engine::delayBypass(const float (&x)[2], float (&delayed)[2]) {
+    delayed[0] = x[0];
+    delayed[1] = x[1];
+    if (bypassDelay_.empty()) return;
+    bypassDelay_[bypassIndex_] = {x[0], x[1]};
+    bypassIndex_ = bypassIndex_ + 1 == bypassDelay_.size() ? 0 : bypassIndex_ + 1;
+    delayed[0] = bypassDelay_[bypassIndex_][0];
+    delayed[1] = bypassDelay_[bypassIndex_][1];
 }
 
 void Engine::splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]) {
@@ -290,47 +309,91 @@ void Engine::highPassRepeat(float (&r)[2], float sub) {
     }
 }
 
-float Engine::firstPassChannel(int c, float r, const SvfWeights& weights, float bite, float filterBypass,
-                               float formantMix) {
-    firstDry_[c].push(r);
-    const int factor = firstFactor_;
-    float buffer[Oversampler::kMaxFactor];
-    firstPass_[c].up(r, factor, buffer);
-    SvfState& state = svfState_[c];
-    double& dc = dcState_[c];
-    for (int j = 0; j < factor; ++j) {
-        float x = buffer[j];
-        if (bite > 0.0f) {
-            const float y = bite_.shape(x);
-            dc += (y - dc) * dcCoefficient_;
-            x += (static_cast<float>(y - dc) - x) * bite;
-        }
-        buffer[j] = svfStep(svf_, weights, state, x);
+void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass,
+                       float (&y)[2]) {
+    firstDry_[0].push(r[0]);
+    firstDry_[1].push(r[1]);
+    if (filterStage_.asleep) {
+        y[0] = firstDry_[0].at(Oversampler::kLatency);
+        y[1] = firstDry_[1].at(Oversampler::kLatency);
+        return;
     }
-    const float y = firstPass_[c].down(buffer, factor) * std::max(0.0f, fadeLevel_);
+    const int factor = firstFactor_;
+    float buffer[2 * Oversampler::kMaxFactor] = {};
+    firstPass_.up(r, factor, buffer);
+    float shaped[2 * Oversampler::kMaxFactor];
+    if (bite > 0.0f) {
+        for (int k = 0; k < 2 * factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
+    }
+    const SvfLanes lanes(svf_, weights);
+    for (int j = 0; j < factor; ++j) {
+        float* frame = buffer + 2 * j;
+        if (bite > 0.0f) {
+            for (int c = 0; c < 2; ++c) {
+                const float shapedSample = shaped[2 * j + c];
+                double& dc = dcState_[c];
+                dc += (shapedSample - dc) * dcCoefficient_;
+                frame[c] += (static_cast<float>(shapedSample - dc) - frame[c]) * bite;
+            }
+        }
+        svfStep(lanes, svfState_, Float4::loadLow(frame)).storeLow(frame);
+    }
+    firstPass_.down(buffer, factor, y);
+    const float level = std::max(0.0f, fadeLevel_);
+    for (int c = 0; c < 2; ++c) {
+        y[c] *= level;
+        // Back at the host rate: the filtered signal, or (bypassed) the dry one.
+        y[c] += (firstDry_[c].at(Oversampler::kLatency) - y[c]) * filterBypass;
+    }
+}
 
-    // Back at the host rate: the formant peaks on the filtered (or, bypassed, the dry) signal.
-    const float pre = y + (firstDry_[c].at(Oversampler::kLatency) - y) * filterBypass;
-    float peaks = 0.0f;
+void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
+    if (formantStage_.asleep) return;
+    const Float4 x = Float4::loadLow(pre);
+    const Float4 two(2.0f);
+    Float4 peaks;
     for (int p = 0; p < 3; ++p) {
-        float* z = formantState_[p][c];
-        const float v = ((pre - z[1]) * formantG_[p] + z[0]) * formantD_[p];
-        const float l = formantG_[p] * v + z[1];
-        z[0] = 2.0f * v - z[0];
-        z[1] = 2.0f * l - z[1];
+        FormantPeakState& z = formantState_[static_cast<std::size_t>(p)];
+        const Float4 g(formantG_[p]);
+        const Float4 v = ((x - z.z2) * g + z.z1) * Float4(formantD_[p]);
+        const Float4 l = g * v + z.z2;
+        z.z1 = two * v - z.z1;
+        z.z2 = two * l - z.z2;
         peaks += v;
     }
-    return pre + (peaks * coefficients_[kFormantGain] - pre) * formantMix;
+    (x + (peaks * Float4(coefficients_[kFormantGain]) - x) * Float4(formantMix)).storeLow(pre);
+}
+
+void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]) {
+    // Dry: all-passed at the cutoff at the oversampled rate, so it lines up with the wet.
+    secondDry_[0].push(dry[0]);
+    secondDry_[1].push(dry[1]);
+    if (dryStage_.asleep) {
+        out[0] = out[1] = 0.0f;  // weighed by 1 - Mix = 0
+        return;
+    }
+    const int factor = secondFactor_;
+    float buffer[2 * Oversampler::kMaxFactor];
+    secondPass_.up(dry, factor, buffer);
+    for (int c = 0; c < 2; ++c) {
+        float& a = dryAllpass_[c];
+        for (int j = 0; j < factor; ++j) {
+            const float s = buffer[2 * j + c];
+            const float w = (s - a) * svf_.allpass;
+            const float l = w + a;
+            a = l + w;
+            buffer[2 * j + c] = 2.0f * l - s;
+        }
+    }
+    secondPass_.down(buffer, factor, out);
+    for (int c = 0; c < 2; ++c) out[c] += (secondDry_[c].at(Oversampler::kLatency) - out[c]) * substitute;
 }
 
 void Engine::clearWetState() {
     // A filter or peak that left the numbers: start again from silence.
-    svfState_.fill(SvfState{});
-    for (auto& peak : formantState_)
-        for (auto& channel : peak) std::fill(std::begin(channel), std::end(channel), 0.0f);
-    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
-    for (Oversampler& os : firstPass_) os.clear();
-    for (Oversampler& os : secondPass_) os.clear();
+    clearFirstPass();
+    clearFormantPeaks();
+    secondPass_.clear();
 }
 
 void Engine::stepLfo() {
@@ -354,7 +417,7 @@ void Engine::stepLfo() {
 void Engine::stepEnvelope(float left, float right) {
     // Level on a 48 dB scale: -48 dBFS and below give 0, 0 dBFS gives 1.
     const float peak = std::max(std::fabs(left), std::fabs(right));
-    const float e = peak <= 0.000001f ? 0.0f : std::clamp(1.0f + 20.0f * std::log10(peak) / 48.0f, 0.0f, 1.0f);
+    const float e = peak <= 0.000001f ? 0.0f : std::clamp(1.0f + 20.0f * log10Approx(peak) / 48.0f, 0.0f, 1.0f);
     if (e > envelope_.value) {
         envelope_.value += (e - envelope_.value) * envelope_.attackCoefficient;
     } else {

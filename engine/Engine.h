@@ -66,6 +66,9 @@ public:
     //   position -> modulation -> sub split (110 Hz) -> Repeat voices -> oversampling fade ->
     //   [oversampled: Bite -> filter] -> formant peaks -> Mix with the all-passed dry ->
     //   low band back -> look-ahead limiter -> Output Level -> Bypass (latency-matched).
+    // A stage whose switch has settled at off sleeps: Bypass leaves only the latency delay and
+    // the transport running; Filter Bypass, Formant Bypass and Mix at 1 stop the filter, the
+    // peaks and the dry path. Switched back on, a stage starts clear and fills before it fades in.
     void render(const float* const* input, float* const* output, std::uint32_t firstFrame,
                 std::uint32_t endFrame);
 
@@ -129,8 +132,25 @@ private:
     void splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]);
     void clearSubSplit();
     void highPassRepeat(float (&r)[2], float sub);
-    float firstPassChannel(int c, float r, const SvfWeights& weights, float bite, float filterBypass, float formantMix);
+    // The first pass: r up-sampled, Bite and filter, down-sampled, faded, and crossfaded with
+    // its delayed input by Filter Bypass.
+    void firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass, float (&y)[2]);
+    // The formant peaks on the first pass's output, in place, mixed by formantMix.
+    void formantPeaks(float formantMix, float (&pre)[2]);
+    // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
+    // delayed input by substitute.
+    void secondPass(const float (&dry)[2], float substitute, float (&out)[2]);
     void clearWetState();
+    // Signal state of the chain behind the bypass (everything but the bypass delay), of the
+    // first pass (Bite and filter), of the formant peaks and of the second pass (the dry path).
+    void clearChain();
+    void clearFirstPass();
+    void clearFormantPeaks();
+    void clearSecondPass();
+    // Position, beats since the transport call and since the trigger advance one sample.
+    void advancePosition();
+    // The bypass delay: writes x, reads the pair L - 1 + 37 samples old.
+    void delayBypass(const float (&x)[2], float (&delayed)[2]);
 
     // Control-rate update of the eleven targets that shape the filter and formant: every
     // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
@@ -147,9 +167,9 @@ private:
     // Rate.
     double sampleRate_ = 48000.0;
 
-    // Oversampling: two passes of a left and right Oversampler each, always at one factor.
-    std::array<Oversampler, 2> firstPass_;
-    std::array<Oversampler, 2> secondPass_;
+    // Oversampling: two stereo passes, always at one factor.
+    Oversampler firstPass_;
+    Oversampler secondPass_;
     int firstFactor_ = 1;
     int secondFactor_ = 1;
     int requestedFactor_ = 1;
@@ -162,8 +182,11 @@ private:
     std::array<Ring, 2> lowBand_;
 
     // Filter and formant signal state, per channel.
-    std::array<SvfState, 2> svfState_{};  // the filter and its band all-pass
-    float formantState_[3][2][2] = {};    // peak, channel, (z1, z2)
+    StereoSvfState svfState_{};  // the filter and its band all-pass
+    struct FormantPeakState {
+        Float4 z1, z2;  // lanes: left, right
+    };
+    std::array<FormantPeakState, 3> formantState_{};
     BiteDrive bite_;
     double dcCoefficient_ = 0.0;
     double dcState_[2] = {};
@@ -252,6 +275,12 @@ private:
     std::array<Smoother, 3> filterModeWeight_{Smoother{1.0f, 1.0f, 1.0f}, Smoother{}, Smoother{}};  // LP, HP, BP
     Smoother filterBypass_{};
     Smoother formantBypass_{};
+    // The stages that sleep while switched off: the whole chain (Bypass), Bite and filter
+    // (Filter Bypass), the formant peaks (Formant Bypass), the dry path (Mix at 1).
+    SwitchedStage bypassStage_;
+    SwitchedStage filterStage_;
+    SwitchedStage formantStage_;
+    SwitchedStage dryStage_;
     Smoother filterBite_{};
     Smoother sub_{};
     bool bypassOn_ = false;

@@ -57,7 +57,18 @@ void Engine::updateModulation(bool force) {
     bool newFormant = false;
     bool newGain = false;
     const VowelSteps& steps = vowelSteps_;
+    // Inside a ramp block (past its first sample, before its last, outside a vowel restart)
+    // with every control settled, only the LFO and the envelope move the targets, and the ramp
+    // reads them at the block's edges: only Formant Mix (read every sample) and the vowel (its
+    // steps and glide) are needed now.
+    bool settled = !force && blockCounter_ > 1 && rampBlocks_ == 0 && !restartRamp_;
+    for (int t = 0; settled && t < kShapingTargets; ++t) {
+        const auto i = static_cast<std::size_t>(t);
+        settled = base_[i].settled() && lfoDepth_[i].settled() && envDepth_[i].settled();
+    }
+    anyActive = settled && modulationActive_;
     for (int t = 0; t < kShapingTargets; ++t) {
+        if (settled && t != kFormantMixTarget && t != kVowelTarget) continue;
         const auto i = static_cast<std::size_t>(t);
         Smoother& base = base_[i];
         Smoother& lfoDepth = lfoDepth_[i];

@@ -56,21 +56,25 @@ void Engine::setParameter(std::uint32_t id, double v) {
     // A value that is not a number would stay in a smoother or a gain for good: keep the last.
     if (!std::isfinite(v)) return;
 
+    // A modulation control wakes the control-rate update only when its value changes.
+    auto setModulationTarget = [this](Smoother& s, double value) {
+        const auto target = static_cast<float>(value);
+        if (target == s.target) return;
+        s.target = target;
+        modulationSettled_ = false;
+    };
     if (const int t = tableIndex(kModTargetIds, id); t >= 0) {
         const ParamInfo& row = *paramRow(id);
         const double share = (v - row.minimum) / (row.maximum - row.minimum);
-        base_[static_cast<std::size_t>(t)].target = static_cast<float>(std::clamp(share, 0.0, 1.0));
-        modulationSettled_ = false;
+        setModulationTarget(base_[static_cast<std::size_t>(t)], std::clamp(share, 0.0, 1.0));
         return;
     }
     if (const int t = tableIndex(kLfoDepthIds, id); t >= 0) {
-        lfoDepth_[static_cast<std::size_t>(t)].target = static_cast<float>(std::clamp(v, 0.0, 1.0));
-        modulationSettled_ = false;
+        setModulationTarget(lfoDepth_[static_cast<std::size_t>(t)], std::clamp(v, 0.0, 1.0));
         return;
     }
     if (const int t = tableIndex(kEnvDepthIds, id); t >= 0) {
-        envDepth_[static_cast<std::size_t>(t)].target = static_cast<float>(std::clamp(v, -1.0, 1.0));
-        modulationSettled_ = false;
+        setModulationTarget(envDepth_[static_cast<std::size_t>(t)], std::clamp(v, -1.0, 1.0));
         return;
     }
 

@@ -1,5 +1,5 @@
 // Half-band FIR filters of the oversampler: the Kaiser-window design, the shared tap tables
-// and the two stages (59 and 31 taps) that interpolate and decimate by two.
+// and the two stereo stages (59 and 31 taps) that interpolate and decimate by two.
 // The tables are built once per process on first use (thread-safe static initialisation);
 // the stages hold fixed rings and never allocate.
 #pragma once
@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/FloatVector.h"
 #include "engine/MirrorRing.h"
 
 namespace formant {
@@ -22,33 +23,28 @@ std::vector<double> designHalfband31(double attenuationDb);
 const std::array<float, 30>& halfband59Taps();
 const std::array<float, 16>& halfband31Taps();
 
-// Sum of taps[j] x window[j]. Four partial sums let the compiler vectorise the loop without
-// reordering a single running sum.
-template <int Taps>
-inline float halfbandDot(const float* taps, const float* window) {
-    float partial[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    int j = 0;
-    for (; j + 4 <= Taps; j += 4) {
-        for (int k = 0; k < 4; ++k) partial[k] += taps[j + k] * window[j + k];
-    }
-    for (; j < Taps; ++j) partial[j % 4] += taps[j] * window[j];
-    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
-}
-
-// One 2x stage of a half-band filter with `Taps` odd taps: the up-sampling ring and the two
-// decimation phases. The centre tap (0.5) acts as a plain delay of the other phase.
+// One 2x stage of a half-band filter with `Taps` odd taps, for a stereo pair: the up-sampling
+// ring and the two decimation phases, frames interleaved (left, right). The centre tap (0.5)
+// acts as a plain delay of the other phase. The odd taps are symmetric, so each product takes
+// the two window samples that share a tap: Taps / 2 products per channel, both channels in one
+// vector.
 template <int Taps, int DelayedPhase>
 struct HalfbandStage {
     static constexpr int kTaps = Taps;
     static constexpr int kUpDelay = Taps / 2 - 1;         // centre of the odd taps, input samples
     static constexpr int kDownDelay = DelayedPhase - 1;   // the same at the doubled rate, plus one
+    static constexpr int kFolded = Taps / 2;              // distinct taps
+    static constexpr int kSteps = (kFolded + 1) / 2;      // vectors of two taps x two channels
 
-    std::array<float, Taps> taps{};
-    MirrorRing<Taps> up;
-    MirrorRing<Taps> downFiltered;
-    MirrorRing<DelayedPhase> downDelayed;
+    // Folded taps, each twice (t0, t0, t1, t1, ...), padded with zeros.
+    alignas(16) float pairTaps[4 * kSteps] = {};
+    StereoMirrorRing<Taps> up;
+    StereoMirrorRing<Taps> downFiltered;
+    StereoMirrorRing<DelayedPhase> downDelayed;
 
-    explicit HalfbandStage(const std::array<float, Taps>& oddTaps) : taps(oddTaps) {}
+    explicit HalfbandStage(const std::array<float, Taps>& oddTaps) {
+        for (int j = 0; j < kFolded; ++j) pairTaps[2 * j] = pairTaps[2 * j + 1] = oddTaps[static_cast<std::size_t>(j)];
+    }
 
     void clear() {
         up.clear();
@@ -56,21 +52,41 @@ struct HalfbandStage {
         downDelayed.clear();
     }
 
-    // Sum of tap j times window sample j, newest to oldest.
-    float dot(const float* window) const { return halfbandDot<Taps>(taps.data(), window); }
-
-    // One input sample in, two samples at the doubled rate out.
-    void interpolate(float x, float& first, float& second) {
-        up.push(x);
-        first = 2.0f * dot(up.window());
-        second = up.at(kUpDelay);
+    // Sum of tap j times window frame j (newest to oldest), per channel: out = (left, right).
+    void dot(const float* window, float* out) const {
+        Float4 even, odd;
+#pragma GCC unroll 8
+        for (int s = 0; s < kSteps; ++s) {
+            // Frames 2s, 2s + 1 with their mirror frames Taps - 1 - 2s, Taps - 2 - 2s.
+            const Float4 near = Float4::load(window + 4 * s);
+            const Float4 far = swapPairs(Float4::load(window + 2 * (Taps - 2 - 2 * s)));
+            const Float4 term = (near + far) * Float4::load(pairTaps + 4 * s);
+            if (s % 2 == 0) even += term;
+            else odd += term;
+        }
+        const Float4 sum = even + odd;
+        (sum + swapPairs(sum)).storeLow(out);
     }
 
-    // Two samples at the doubled rate in, one out.
-    float decimate(float first, float second) {
+    // One input frame in, two frames at the doubled rate out.
+    void interpolate(const float* x, float* first, float* second) {
+        up.push(x);
+        dot(up.window(), first);
+        first[0] *= 2.0f;
+        first[1] *= 2.0f;
+        const float* delayed = up.at(kUpDelay);
+        second[0] = delayed[0];
+        second[1] = delayed[1];
+    }
+
+    // Two frames at the doubled rate in, one out.
+    void decimate(const float* first, const float* second, float* out) {
         downFiltered.push(first);
         downDelayed.push(second);
-        return dot(downFiltered.window()) + 0.5f * downDelayed.at(kDownDelay);
+        dot(downFiltered.window(), out);
+        const float* delayed = downDelayed.at(kDownDelay);
+        out[0] += 0.5f * delayed[0];
+        out[1] += 0.5f * delayed[1];
     }
 };
 

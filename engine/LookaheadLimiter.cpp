@@ -37,12 +37,25 @@ void LookaheadLimiter::reset() {
     smoothed_ = 1.0;
     outputGain_ = 1.0f;
     sample_ = 0;
+    restFrames_ = 0;
 }
 
 void LookaheadLimiter::process(float& left, float& right, float ceiling) {
     const std::uint32_t n = lookahead_;
     if (n == 0) return;
     if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
+
+    if (ceiling == kNoCeiling && restFrames_ == n) {
+        // At rest: every step below would leave the gain at 1 and clip nothing.
+        left_[write_] = left;
+        right_[write_] = right;
+        const std::uint32_t next = write_ + 1 == n ? 0 : write_ + 1;
+        left = left_[next];
+        right = right_[next];
+        ++sample_;
+        write_ = next;
+        return;
+    }
 
     const float peak = std::max(std::fabs(left), std::fabs(right));
     const float target = peak <= ceiling ? 1.0f : ceiling / peak;
@@ -86,6 +99,8 @@ void LookaheadLimiter::process(float& left, float& right, float ceiling) {
     }
     ++sample_;
     write_ = next;
+    const bool rest = ceiling == kNoCeiling && outputGain_ == 1.0f && smoothed_ == 1.0;
+    restFrames_ = rest ? std::min(n, restFrames_ + 1) : 0;
 }
 
 }  // namespace formant

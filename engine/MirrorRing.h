@@ -34,4 +34,32 @@ struct MirrorRing {
     float at(int delay) const { return data[index + delay]; }
 };
 
+// The same ring for stereo frames: left and right side by side, so a window of frames is one
+// run of interleaved samples (left, right, left, right, ...), newest frame first.
+template <int N>
+struct StereoMirrorRing {
+    static_assert(N > 0);
+    static constexpr int kSize = N;
+
+    float data[4 * N] = {};
+    int index = 0;
+
+    void clear() {
+        std::fill(data, data + 4 * N, 0.0f);
+        index = 0;
+    }
+
+    void push(const float* frame) {
+        index = index == 0 ? N - 1 : index - 1;
+        data[2 * index] = data[2 * (index + N)] = frame[0];
+        data[2 * index + 1] = data[2 * (index + N) + 1] = frame[1];
+    }
+
+    // The N newest frames, newest first.
+    const float* window() const { return data + 2 * index; }
+
+    // The frame `delay` pushes old (0 = newest); delay < N.
+    const float* at(int delay) const { return data + 2 * (index + delay); }
+};
+
 }  // namespace formant

@@ -4,10 +4,15 @@ namespace formant {
 
 // Delays that line the factors up: at 2x the two 59-tap stages delay 29 base samples, so
 // the output waits 8 more; at 4x the 31-tap stages (15 double-rate samples) and the saved
-// half-rate sample make up the rest; at 1x the compensation ring alone gives the 37.
+// half-rate frame make up the rest; at 1x the compensation ring alone gives the 37.
 namespace {
 constexpr int kFactor2Compensation = 8;
+
+void copyFrame(const float* from, float* to) {
+    to[0] = from[0];
+    to[1] = from[1];
 }
+}  // namespace
 
 Oversampler::Oversampler() { clear(); }
 
@@ -15,37 +20,40 @@ void Oversampler::clear() {
     stage59_.clear();
     stage31_.clear();
     compensation_.clear();
-    savedHalfRate_ = 0.0f;
+    savedHalfRate_[0] = savedHalfRate_[1] = 0.0f;
 }
 
-void Oversampler::up(float x, int factor, float* out) {
+void Oversampler::up(const float* frame, int factor, float* out) {
     if (factor == 4) {
-        float a = 0.0f;
-        float b = 0.0f;
-        stage59_.interpolate(x, a, b);
-        stage31_.interpolate(a, out[0], out[1]);
-        stage31_.interpolate(b, out[2], out[3]);
+        float a[2], b[2];
+        stage59_.interpolate(frame, a, b);
+        stage31_.interpolate(a, out, out + 2);
+        stage31_.interpolate(b, out + 4, out + 6);
     } else if (factor == 2) {
-        stage59_.interpolate(x, out[0], out[1]);
+        stage59_.interpolate(frame, out, out + 2);
     } else {
-        out[0] = x;
+        copyFrame(frame, out);
     }
 }
 
-float Oversampler::down(const float* in, int factor) {
+void Oversampler::down(const float* in, int factor, float* frame) {
     if (factor == 4) {
-        const float e1 = stage31_.decimate(in[0], in[1]);
-        const float e2 = stage31_.decimate(in[2], in[3]);
-        const float y = stage59_.decimate(savedHalfRate_, e1);
-        savedHalfRate_ = e2;
-        return y;
+        float e1[2], e2[2];
+        stage31_.decimate(in, in + 2, e1);
+        stage31_.decimate(in + 4, in + 6, e2);
+        stage59_.decimate(savedHalfRate_, e1, frame);
+        copyFrame(e2, savedHalfRate_);
+        return;
     }
     if (factor == 2) {
-        compensation_.push(stage59_.decimate(in[0], in[1]));
-        return compensation_.at(kFactor2Compensation);
+        float y[2];
+        stage59_.decimate(in, in + 2, y);
+        compensation_.push(y);
+        copyFrame(compensation_.at(kFactor2Compensation), frame);
+        return;
     }
-    compensation_.push(in[0]);
-    return compensation_.at(kLatency);
+    compensation_.push(in);
+    copyFrame(compensation_.at(kLatency), frame);
 }
 
 int normaliseOversamplingFactor(int factor) {

@@ -3,9 +3,22 @@
 #include <algorithm>
 
 namespace formant {
+namespace {
+
+// tan(atan(x) / factor). Halving the angle needs no transcendental function:
+// tan(a / 2) = tan a / (1 + sqrt(1 + tan^2 a)); factors 2 and 4 halve once and twice.
+double tanOfAtanOver(double x, int factor) {
+    if (factor == 1) return x;
+    if (factor == 2 || factor == 4) {
+        for (int f = factor; f > 1; f /= 2) x = x / (1.0 + std::sqrt(1.0 + x * x));
+        return x;
+    }
+    return std::tan(std::atan(x) / factor);
+}
+
+}  // namespace
 
 void adjustForOversampling(int factor, double k, double& g, double& kk) {
-    const double f = factor;
     // p and q describe the host-rate filter's pair of poles.
     const double d2 = 2.0 / ((g + k) * g + 1.0);
     const double a = (kk - g * g) * d2;
@@ -13,7 +26,7 @@ void adjustForOversampling(int factor, double k, double& g, double& kk) {
     const double p = (b - a) / (b + a);
     const double q = (2.0 * p + 2.0) / b - 1.0 - p;
     if (!(p > 0.0) || !(q > 0.0) || !std::isfinite(q)) {
-        g = std::tan(std::atan(g) / f);
+        g = tanOfAtanOver(g, factor);
         return;
     }
     const double s = q * q / 4.0 - p;
@@ -21,13 +34,13 @@ void adjustForOversampling(int factor, double k, double& g, double& kk) {
     double product;  // Bp: their product
     if (s < 0.0) {  // complex poles
         const double r = std::sqrt(p);
-        const double t = std::tan(std::atan(r) / f);
+        const double t = tanOfAtanOver(r, factor);
         sum = (q / r) * t;
         product = t * t;
     } else {
         const double r = std::sqrt(s);
-        const double t1 = std::tan(std::atan(q / 2.0 - r) / f);
-        const double t2 = std::tan(std::atan(q / 2.0 + r) / f);
+        const double t1 = tanOfAtanOver(q / 2.0 - r, factor);
+        const double t2 = tanOfAtanOver(q / 2.0 + r, factor);
         sum = t1 + t2;
         product = t1 * t2;
     }
@@ -45,7 +58,7 @@ SvfCoefficients svfCoefficients(double g0, double k, double drive, int factor) {
     double g = g0;
     double kk = 1.0 + std::min(0.9 * g0 * k, drive);
     if (f > 1) adjustForOversampling(f, k, g, kk);
-    const double allpassG = f > 1 ? std::tan(std::atan(g0) / f) : g0;
+    const double allpassG = tanOfAtanOver(g0, f);
     SvfCoefficients c;
     c.g = static_cast<float>(g);
     c.k = static_cast<float>(k);

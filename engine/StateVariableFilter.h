@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "engine/FloatVector.h"
+
 namespace formant {
 
 // Coefficients for one oversampling factor, derived from the host-rate g, k and drive.
@@ -39,30 +41,55 @@ struct SvfWeights {
     float bandpass = 0.0f;
 };
 
+// Both channels of the filter in lanes 0 and 1 (left, right).
+struct StereoSvfState {
+    Float4 z1, z2;
+    Float4 allpass;  // the band all-pass
+};
+
+// The running coefficients and the mode weights, each in every lane.
+struct SvfLanes {
+    Float4 g, k, d, kk, r, s, blend, allpass;
+    Float4 lowpass, highpass, bandpass;
+    SvfLanes(const SvfCoefficients& c, const SvfWeights& w)
+        : g(c.g), k(c.k), d(c.d), kk(c.kk), r(c.r), s(c.s), blend(c.blend), allpass(c.allpass),
+          lowpass(w.lowpass), highpass(w.highpass), bandpass(w.bandpass) {}
+};
+
 // tanh(u) - u, by its series near 0 where the difference would lose its precision.
-inline float tanhMinusIdentity(float u, float t) {
-    if (std::fabs(u) >= 0.25f) return t - u;
-    const float u2 = u * u;
+inline Float4 tanhMinusIdentity(Float4 u, Float4 t) {
+    const Float4 u2 = u * u;
     // Taylor coefficients of tanh: 62/2835, 17/315, 2/15, 1/3.
-    return u * u2 * (((0.021869488f * u2 - 0.053968254f) * u2 + 0.13333334f) * u2 - 0.33333334f);
+    const Float4 series =
+        u * u2 * (((Float4(0.021869488f) * u2 - Float4(0.053968254f)) * u2 + Float4(0.13333334f)) * u2 - Float4(0.33333334f));
+    return selectLess(abs(u), Float4(0.25f), series, t - u);
+}
+
+// One oversampled sample of each channel.
+inline Float4 svfStep(const SvfLanes& c, StereoSvfState& st, Float4 x) {
+    const Float4 two(2.0f);
+    const Float4 y1 = ((x - st.z2) * c.g + st.z1) * c.d;
+    const Float4 u = c.kk * y1;
+    const Float4 lp = c.g * y1 + st.z2;
+    const Float4 t = tanhApprox(u);
+    st.z1 = two * ((u - t) * c.blend + t) - st.z1;
+    st.z2 = two * lp - st.z2;
+    const Float4 hp = x - c.r * y1 - lp + c.s * tanhMinusIdentity(u, t);
+    // The normalised band through a first-order all-pass at the cutoff.
+    const Float4 band = c.k * y1;
+    const Float4 v = (band - st.allpass) * c.allpass;
+    const Float4 l1 = v + st.allpass;
+    st.allpass = l1 + v;
+    const Float4 bp = two * l1 - band;
+    return lp * c.lowpass - hp * c.highpass + bp * c.bandpass;
 }
 
 // One oversampled sample of one channel.
 inline float svfStep(const SvfCoefficients& c, const SvfWeights& w, SvfState& st, float x) {
-    const float y1 = ((x - st.z2) * c.g + st.z1) * c.d;
-    const float u = c.kk * y1;
-    const float lp = c.g * y1 + st.z2;
-    const float t = std::tanh(u);
-    st.z1 = 2.0f * ((u - t) * c.blend + t) - st.z1;
-    st.z2 = 2.0f * lp - st.z2;
-    const float hp = x - c.r * y1 - lp + c.s * tanhMinusIdentity(u, t);
-    // The normalised band through a first-order all-pass at the cutoff.
-    const float band = c.k * y1;
-    const float v = (band - st.allpass) * c.allpass;
-    const float l1 = v + st.allpass;
-    st.allpass = l1 + v;
-    const float bp = 2.0f * l1 - band;
-    return lp * w.lowpass - hp * w.highpass + bp * w.bandpass;
+    StereoSvfState lanes{Float4(st.z1), Float4(st.z2), Float4(st.allpass)};
+    const float y = svfStep(SvfLanes(c, w), lanes, Float4(x)).first();
+    st = SvfState{lanes.z1.first(), lanes.z2.first(), lanes.allpass.first()};
+    return y;
 }
 
 }  // namespace formant

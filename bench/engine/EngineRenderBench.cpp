@@ -48,11 +48,24 @@ void setRealTimeCounters(benchmark::State& state, double audioSecondsPerIteratio
     state.counters["voices"] = blocks > 0 ? voiceSum / blocks : 0.0;
 }
 
-// range(0): scene (0 Init, 1 everything on); range(1): oversampling index; range(2): rate in Hz.
+// The scenes BM_Render picks by range(0).
+enum SceneId { kInit, kEverythingOn, kFilterDriven, kBypassed, kStagesOff };
+
+benchscene::Settings sceneSettings(std::int64_t scene, int oversamplingIndex) {
+    switch (scene) {
+        case kEverythingOn: return benchscene::everythingOn(oversamplingIndex);
+        case kFilterDriven: return benchscene::filterDriven();
+        case kBypassed: return benchscene::bypassed();
+        case kStagesOff: return benchscene::stagesOff();
+        default: return {};
+    }
+}
+
+// range(0): scene (0 Init, 1 everything on, 2 the driven filter at 4x, 3 Bypass on, 4 every stage
+// off); range(1): oversampling index of "everything on"; range(2): rate in Hz.
 void BM_Render(benchmark::State& state) {
     const double rate = static_cast<double>(state.range(2));
-    const benchscene::Settings settings =
-        state.range(0) == 0 ? benchscene::Settings{} : benchscene::everythingOn(static_cast<int>(state.range(1)));
+    const benchscene::Settings settings = sceneSettings(state.range(0), static_cast<int>(state.range(1)));
     Scene scene(settings, rate);
     const int blocksPerSecond = static_cast<int>(std::lround(rate / kBlock));
     for (int i = 0; i < blocksPerSecond * 2; ++i) scene.block();  // past the start-up ramps
@@ -65,8 +78,11 @@ void BM_Render(benchmark::State& state) {
     setRealTimeCounters(state, blocksPerSecond * kBlock / rate, voices, blocks);
 }
 BENCHMARK(BM_Render)
-    ->ArgNames({"everything", "oversampling", "rate"})
+    ->ArgNames({"scene", "oversampling", "rate"})
     ->Args({0, 0, 48000})
+    ->Args({kFilterDriven, 2, 48000})
+    ->Args({kBypassed, 0, 48000})
+    ->Args({kStagesOff, 0, 48000})
     ->Args({1, 2, 48000})
     ->Args({1, 1, 48000})
     ->Args({1, 0, 48000})

@@ -1,5 +1,6 @@
-// The settings and the input the engine benchmarks render: the Init sound, and "everything on"
-// (every stage of the chain working at once) at a chosen oversampling factor.
+// The settings and the input the engine benchmarks render: the Init sound, "everything on"
+// (every stage of the chain working at once) at a chosen oversampling factor, the driven filter
+// alone, and the idle cases (Bypass on; every stage switched off).
 #pragma once
 
 #include <array>
@@ -50,6 +51,21 @@ inline Settings everythingOn(int oversamplingIndex) {
     s.push_back({kIdVowelSteps, static_cast<double>(steps)});
     s.push_back({kIdVowelGlide, 0.3});
     return s;
+}
+
+// The filter alone at 4x, driven hard: Drive 1 with Bite on; Repeat and the Limiter off.
+inline Settings filterDriven() {
+    using namespace formant;
+    return {{kIdOversampling, 2}, {kIdFilterBite, 1}, {kIdDrive, 1}, {kIdRepeat, 0}, {kIdLimiter, 0}};
+}
+
+// The Init sound with Bypass on.
+inline Settings bypassed() { return {{formant::kIdBypass, 1}}; }
+
+// The Init sound with every stage switched off: Filter Bypass, Formant Bypass, Limiter off.
+inline Settings stagesOff() {
+    using namespace formant;
+    return {{kIdFilterBypass, 1}, {kIdFormantBypass, 1}, {kIdLimiter, 0}};
 }
 
 // An engine with every row at its default, then the settings, prepared for the rate.

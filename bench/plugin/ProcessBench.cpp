@@ -1,7 +1,7 @@
 // What process costs around the engine: one 4096-frame block at 48 kHz (the Init sound) with no
-// events, with 64 host parameter events spread over it (65 pieces, each change applied at its
-// frame), and after the editor filled the event ring (1024 events to drain). The difference to
-// the plain block is the overhead.
+// events, with 64 host parameter events spread over it (65 pieces, each event applied at its
+// frame, either moving its parameter or repeating the value already held), and after the editor
+// filled the event ring (1024 events to drain). The difference to the plain block is the overhead.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -39,17 +39,21 @@ struct Host {
   void run() { instance.clap->process(instance.clap, &process); }
 };
 
-// range(0): host events in the block, at evenly spaced frames, alternating Cutoff and Formant 1.
+// range(0): host events in the block, at evenly spaced frames, alternating Cutoff and Formant 1;
+// range(1): 1 when each event moves its parameter, 0 when it repeats the value already held (the
+// cost of splitting the block alone, without the engine following a change).
 void BM_ProcessBlock(benchmark::State& state) {
   Host host;
   const auto count = static_cast<std::uint32_t>(state.range(0));
+  const bool moving = state.range(1) != 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     clap_event_param_value_t e{};
     e.header = {sizeof(e), (i + 1) * kFrames / (count + 1), CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
     e.param_id = i % 2 == 0 ? formant::kIdCutoff : formant::kIdFormant1;
     e.note_id = -1;
     e.port_index = e.channel = e.key = -1;
-    e.value = i % 2 == 0 ? 0.3 + 0.4 * (i % 4 == 0) : 500.0 + 10.0 * i;
+    e.value = moving ? (i % 2 == 0 ? 0.3 + 0.4 * (i % 4 == 0) : 500.0 + 10.0 * i)
+                     : formant::paramRow(e.param_id)->defaultValue;
     host.events.values.push_back(e);
   }
   for (auto _ : state) {
@@ -57,7 +61,12 @@ void BM_ProcessBlock(benchmark::State& state) {
     benchmark::DoNotOptimize(host.outL.data());
   }
 }
-BENCHMARK(BM_ProcessBlock)->ArgName("events")->Arg(0)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProcessBlock)
+    ->ArgNames({"events", "moving"})
+    ->Args({0, 0})
+    ->Args({64, 0})
+    ->Args({64, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The editor queued a full ring of value changes before the block.
 void BM_ProcessFullRing(benchmark::State& state) {

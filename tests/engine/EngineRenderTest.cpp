@@ -52,6 +52,47 @@ TEST(EngineRender, BypassGivesTheInputDelayedBitExactOnceSettled) {
     }
 }
 
+// A switched-off stage stops working once its switch has faded, and switching it back on does
+// not dip: on a steady input the output goes from the switched-off level to the running level
+// without falling below either (the stage refills before its fade starts). The transport
+// moves on while the stage sleeps. Mix at 1 (the default) switches the dry path off.
+TEST(EngineRender, SwitchedOffStagesSleepAndWakeWithoutADip) {
+    const std::uint32_t switches[] = {kIdBypass, kIdFilterBypass, kIdFormantBypass, kIdMix};
+    const StereoBlock in(48000, 0.25f);
+    constexpr std::uint32_t kOff = 9600, kOn = 28800, kSettled = 4800;
+    auto render = [&](std::uint32_t id, bool switching, Engine& engine) {
+        prepareWith(engine, {{kIdOversampling, 2}, {kIdFormantMix, 0.5}});
+        StereoBlock out(in.size());
+        const float* inputs[2] = {in.left.data(), in.right.data()};
+        float* outputs[2] = {out.left.data(), out.right.data()};
+        double beats = 0.0;
+        for (std::uint32_t first = 0; first < in.size(); first += 480) {
+            if (switching && first == kOff) engine.setParameter(id, 1);
+            if (switching && first == kOn) engine.setParameter(id, 0);
+            engine.setTransport(true, beats, 120.0, 0.0, 0.0, true);
+            engine.render(inputs, outputs, first, first + 480);
+            beats += 480.0 / 48000.0 * 2.0;
+        }
+        return out;
+    };
+    auto lowest = [](const StereoBlock& b, std::size_t from, std::size_t to) {
+        float low = b.left[from];
+        for (std::size_t i = from; i < to; ++i) low = std::min({low, b.left[i], b.right[i]});
+        return low;
+    };
+    for (std::uint32_t id : switches) {
+        SCOPED_TRACE(id);
+        Engine steady;
+        Engine switched;
+        const StereoBlock running = render(id, false, steady);
+        const StereoBlock out = render(id, true, switched);
+        const float floor = std::min(lowest(running, kSettled, in.size()), lowest(out, kOff + kSettled, kOn));
+        ASSERT_GT(floor, 0.1f);
+        EXPECT_GE(lowest(out, kOn, kOn + kSettled), 0.99f * floor);
+        EXPECT_EQ(switched.transport().positionBeats, steady.transport().positionBeats);
+    }
+}
+
 TEST(EngineRender, LatencyIsTheSameAtEveryFactorAndWithTheStagesBypassed) {
     // With both stages bypassed an impulse leaves exactly the reported latency later.
     for (double factor : {0.0, 1.0, 2.0}) {

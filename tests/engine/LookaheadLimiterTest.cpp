@@ -82,5 +82,34 @@ TEST(LookaheadLimiter, NonNumbersSilenceTheFrameAndNoCeilingMeansNoLimit) {
     EXPECT_EQ(r, -3.0f);
 }
 
+// Without a ceiling and once its gain is back at 1, the limiter only delays: the frames equal
+// those of a limiter whose ceiling is never reached, bit for bit, through limiting and release.
+TEST(LookaheadLimiter, AtRestWithoutACeilingItOnlyDelays) {
+    LookaheadLimiter resting;
+    LookaheadLimiter reference;
+    resting.prepare(72, 48000);
+    reference.prepare(72, 48000);
+    const float none = std::numeric_limits<float>::infinity();
+    const float never = std::numeric_limits<float>::max();
+    // Limited, free, limited again, free: 0.5 ceiling on a loud tone in between silences.
+    const struct {
+        int frames;
+        bool limited;
+    } spans[] = {{3000, true}, {20000, false}, {500, true}, {20000, false}};
+    int i = 0;
+    for (const auto& span : spans) {
+        for (int n = 0; n < span.frames; ++n, ++i) {
+            const float x = 0.9f * static_cast<float>(std::sin(0.03 * i));
+            float a[2] = {x, -0.5f * x};
+            float b[2] = {x, -0.5f * x};
+            resting.process(a[0], a[1], span.limited ? 0.5f : none);
+            reference.process(b[0], b[1], span.limited ? 0.5f : never);
+            ASSERT_EQ(a[0], b[0]) << i;
+            ASSERT_EQ(a[1], b[1]) << i;
+            ASSERT_EQ(resting.outputGain(), reference.outputGain()) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace formant

@@ -11,13 +11,19 @@
 namespace formant {
 namespace {
 
+// The input on the left, the input times -0.5 on the right: the right must come out as the
+// left times -0.5 (the channels never mix).
 std::vector<float> runChain(const std::vector<float>& input, int factor) {
     Oversampler os;
     std::vector<float> output;
-    float buffer[Oversampler::kMaxFactor];
+    float buffer[2 * Oversampler::kMaxFactor];
     for (float x : input) {
-        os.up(x, factor, buffer);
-        output.push_back(os.down(buffer, factor));
+        const float frame[2] = {x, -0.5f * x};
+        os.up(frame, factor, buffer);
+        float y[2];
+        os.down(buffer, factor, y);
+        EXPECT_EQ(y[1], -0.5f * y[0]);
+        output.push_back(y[0]);
     }
     return output;
 }
@@ -54,6 +60,9 @@ TEST(HalfbandFilter, SharedTablesAreTheOddTapsInF32) {
     const auto& t59 = halfband59Taps();
     const auto& t31 = halfband31Taps();
     for (std::size_t j = 0; j < t59.size(); ++j) EXPECT_EQ(t59[j], static_cast<float>(h59[2 * j])) << j;
+    // The stages fold each tap's two window samples together: the tables must be symmetric.
+    for (std::size_t j = 0; j < t59.size(); ++j) EXPECT_EQ(t59[j], t59[t59.size() - 1 - j]) << j;
+    for (std::size_t j = 0; j < t31.size(); ++j) EXPECT_EQ(t31[j], t31[t31.size() - 1 - j]) << j;
     for (std::size_t j = 0; j < t31.size(); ++j) EXPECT_EQ(t31[j], static_cast<float>(h31[2 * j])) << j;
     EXPECT_NEAR(std::accumulate(t59.begin(), t59.end(), 0.0), 0.5, 1e-6);
     EXPECT_NEAR(std::accumulate(t31.begin(), t31.end(), 0.0), 0.5, 1e-6);
@@ -87,16 +96,21 @@ TEST(Oversampler, ConstantInputSettlesToOne) {
 
 TEST(Oversampler, ClearForgetsThePast) {
     Oversampler os;
-    float buffer[Oversampler::kMaxFactor];
+    float buffer[2 * Oversampler::kMaxFactor];
+    float y[2];
+    const float one[2] = {1.0f, 1.0f};
+    const float zero[2] = {0.0f, 0.0f};
     for (int i = 0; i < 50; ++i) {
-        os.up(1.0f, 4, buffer);
-        os.down(buffer, 4);
+        os.up(one, 4, buffer);
+        os.down(buffer, 4, y);
     }
     os.clear();
     for (int i = 0; i < 100; ++i) {
-        os.up(0.0f, 4, buffer);
+        os.up(zero, 4, buffer);
         for (float s : buffer) ASSERT_EQ(s, 0.0f);
-        ASSERT_EQ(os.down(buffer, 4), 0.0f);
+        os.down(buffer, 4, y);
+        ASSERT_EQ(y[0], 0.0f);
+        ASSERT_EQ(y[1], 0.0f);
     }
 }
 

@@ -1,0 +1,112 @@
+// Four floats in one SSE2 register (the x86-64 baseline, so every x86-64 processor runs it),
+// with the few operations the engine's stereo stages need, a tanh approximation on them, and a
+// log10 approximation for the envelope follower's level.
+// Header only; no allocation.
+#pragma once
+
+#if !defined(__SSE2__) && !defined(_M_X64)
+#error "the engine is built for x86-64 (SSE2)"
+#endif
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace formant {
+
+struct Float4 {
+    __m128 v;
+
+    Float4() : v(_mm_setzero_ps()) {}
+    explicit Float4(__m128 x) : v(x) {}
+    explicit Float4(float x) : v(_mm_set1_ps(x)) {}
+    Float4(float a, float b, float c, float d) : v(_mm_setr_ps(a, b, c, d)) {}
+
+    static Float4 load(const float* p) { return Float4(_mm_loadu_ps(p)); }
+    void store(float* p) const { _mm_storeu_ps(p, v); }
+    float first() const { return _mm_cvtss_f32(v); }
+    // Lanes 0 and 1 from p[0], p[1]; the others 0.
+    static Float4 loadLow(const float* p) {
+        return Float4(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+    }
+    // Lanes 0 and 1 to p[0], p[1].
+    void storeLow(float* p) const { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
+
+    friend Float4 operator+(Float4 a, Float4 b) { return Float4(_mm_add_ps(a.v, b.v)); }
+    friend Float4 operator-(Float4 a, Float4 b) { return Float4(_mm_sub_ps(a.v, b.v)); }
+    friend Float4 operator*(Float4 a, Float4 b) { return Float4(_mm_mul_ps(a.v, b.v)); }
+    friend Float4 operator/(Float4 a, Float4 b) { return Float4(_mm_div_ps(a.v, b.v)); }
+    Float4& operator+=(Float4 b) { return *this = *this + b; }
+};
+
+inline Float4 abs(Float4 a) { return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
+
+// Per lane: a < b ? ifLess : otherwise.
+inline Float4 selectLess(Float4 a, Float4 b, Float4 ifLess, Float4 otherwise) {
+    const __m128 less = _mm_cmplt_ps(a.v, b.v);
+    return Float4(_mm_or_ps(_mm_and_ps(less, ifLess.v), _mm_andnot_ps(less, otherwise.v)));
+}
+
+// Pairs in reverse order: (a2, a3, a0, a1).
+inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 0, 3, 2))); }
+
+// tanh with an absolute error below 1e-6 everywhere (tanh(0) is exactly 0, tanh(-x) exactly
+// -tanh(x), infinities give +-1 and NaN stays NaN). Below 0.25 in magnitude its Taylor series;
+// above, 1 - 2 / (e^2|x| + 1) with e^y as 2^k times a polynomial, |x| held at 10 (where tanh is 1
+// to float precision).
+inline Float4 tanhApprox(Float4 x) {
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 a = _mm_andnot_ps(signBit, x.v);
+    const __m128 x2 = _mm_mul_ps(x.v, x.v);
+
+    // Near 0: x + x^3 (-1/3 + x^2 (2/15 + x^2 (-17/315 + x^2 62/2835))).
+    __m128 series = _mm_set1_ps(0.021869488f);
+    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(-0.053968254f));
+    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(0.13333334f));
+    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(-0.33333334f));
+    series = _mm_add_ps(x.v, _mm_mul_ps(_mm_mul_ps(series, x2), x.v));
+
+    // Elsewhere: y = 2|x| log2(e); 2^y = 2^k 2^f with k = round(y), |f| <= 0.5 (NaN stays NaN).
+    const __m128 held = _mm_min_ps(_mm_set1_ps(10.0f), a);
+    const __m128 y = _mm_mul_ps(held, _mm_set1_ps(2.8853900817779268f));
+    const __m128i k = _mm_cvtps_epi32(y);
+    const __m128 f = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(k)), _mm_set1_ps(0.69314718055994531f));
+    // e^f, Taylor to f^7 (relative error below 1e-8 for |f| <= ln 2 / 2).
+    __m128 p = _mm_set1_ps(1.0f / 5040.0f);
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 720.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 120.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 24.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 6.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(0.5f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f));
+    const __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(k, _mm_set1_epi32(127)), 23));
+    const __m128 e = _mm_mul_ps(p, scale);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 t = _mm_sub_ps(one, _mm_div_ps(_mm_set1_ps(2.0f), _mm_add_ps(e, one)));
+    const __m128 signedT = _mm_or_ps(t, _mm_and_ps(signBit, x.v));
+
+    const __m128 small = _mm_cmplt_ps(a, _mm_set1_ps(0.25f));
+    return Float4(_mm_or_ps(_mm_and_ps(small, series), _mm_andnot_ps(small, signedT)));
+}
+
+inline float tanhApprox(float x) { return tanhApprox(Float4(x)).first(); }
+
+// log10 of a positive, finite, normal x with a relative error below 1e-6 (absolute below 1e-7
+// near 1): x = 2^e m with m in [sqrt 0.5, sqrt 2), ln m = 2 atanh((m - 1) / (m + 1)) by its series.
+inline float log10Approx(float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    // Bias the exponent so that m lands in [sqrt 0.5, sqrt 2).
+    const std::uint32_t shifted = bits - 0x3f3504f3u;
+    const int exponent = static_cast<int>(shifted) >> 23;
+    bits = (shifted & 0x007fffffu) + 0x3f3504f3u;
+    float m;
+    std::memcpy(&m, &bits, sizeof m);
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    const float lnM = 2.0f * s * (1.0f + s2 * (1.0f / 3.0f + s2 * (0.2f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f)))));
+    return static_cast<float>(exponent) * 0.30102999566398120f + lnM * 0.43429448190325183f;
+}
+
+}  // namespace formant
