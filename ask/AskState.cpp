@@ -125,6 +125,7 @@ void AskState::ask(const std::string& text) {
   const std::filesystem::path settingsFolder = window->settingsFolder();
   if (!tools_) {
     tools_ = std::make_unique<formant::ask::SoundTools>(settingsFolder, window->userPresetFolder());
+    tools_->cancel = &cancel_;
     tools_->windowSoundHook = [this]() -> std::optional<formant::ask::WindowSound> {
       std::optional<formant::ask::WindowSound> sound;
       runOnPluginThread([&] { sound = formant::ask::snapshotSound(*owner_); });

@@ -7,6 +7,8 @@
 // the free functions read constant tables only and may run on any thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -43,6 +45,42 @@ public:
 
   // The "plimb_controls" text; also part of the system prompt.
   static std::string controlsText();
+  // "plimb_presets": the factory presets, then the user's (at most 60 listed).
+  std::string presetsText();
+  std::string userPresetsText();
+  // "plimb_current_sound" as a tool result; an error result when no window gave its sound.
+  dorv::JsonValue currentSound();
+  // The open window's sound; on failure error holds the text for the model.
+  std::optional<WindowSound> windowSound(std::string& error);
+  std::string noWindowAnswered() const;
+  // A user preset's values by name (ASCII case-insensitive), from the window's folder first.
+  std::optional<formant::Sound> findUserPreset(const std::string& name);
+
+  // The memory of the presets "plimb_set_sound" saved.
+  void rememberSaved(const std::filesystem::path& path, const formant::Sound& values);
+  std::optional<std::size_t> findSaved(const std::filesystem::path& path) const;
+  void forgetSaved(const std::filesystem::path& path);
+
+  // An absolute folder a window named that is neither the presets folder nor the known foreign
+  // one; nothing otherwise.
+  std::optional<std::filesystem::path> newWindowFolder(const std::string& folderText) const;
+
+  // "plimb_set_sound": builds, saves and loads a sound; a tool result.
+  dorv::JsonValue setSound(const dorv::JsonValue& input);
+  std::optional<formant::Sound> resolveStartFrom(const std::string& startFrom, std::string& error);
+
+  struct SaveResult {
+    std::string name;            // the name saved under, or the last one tried
+    std::filesystem::path path;  // the file written, or the last one tried
+    bool saved = false;
+    bool createdNew = false;     // created, not written over
+    bool reservedName = false;   // the requested name is one of plimb's own
+    std::uint8_t replaceOutcome = 0;  // 0 none, 1 remembered but changed since, 2 written over
+  };
+  SaveResult saveAsPreset(const std::string& name, bool replace, const formant::Sound& values);
+
+  // The load step of "plimb_set_sound": the in-process hook when set; nothing otherwise.
+  std::optional<formant::link::Answer> loadIntoWindow(const std::string& name);
 
   std::filesystem::path settingsFolder;     // its "Mcp" subfolder is the file link's
   std::filesystem::path presetsFolder;      // where "plimb_set_sound" saves
@@ -52,6 +90,10 @@ public:
   std::vector<SavedPreset> savedPresets;    // oldest first
   WindowSoundHook windowSoundHook;          // in-process read of the window's sound
   LoadPresetHook loadPresetHook;            // in-process load of a user preset by name
+  // The ask's cancel flag, when given: a wait for the presets-folder lock gives up on it.
+  const std::atomic<bool>* cancel = nullptr;
+  // How long a save waits for the presets-folder lock before it gives up.
+  std::chrono::milliseconds lockWait{10000};
 };
 
 // The four tool descriptors, in order.
@@ -76,5 +118,18 @@ bool isToolControl(std::uint32_t id);
 
 // An empty path stays empty; any other becomes its absolute, lexically normal form.
 std::filesystem::path normaliseFolder(const std::filesystem::path& path);
+
+// Equal once lexically normal, or the same existing file or folder.
+bool samePath(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// A setting's value as text for the value readers: "On"/"Off" for a bool, "%.10g" for a number,
+// a string without its blanks at both ends; nothing for other types.
+std::optional<std::string> formatControlValue(const dorv::JsonValue& value);
+
+// "current", "init" or a factory preset's display name, ASCII case-insensitively.
+bool isReservedPresetName(const std::string& name);
+
+// The FFMT version 1 bytes of the values.
+std::string soundBytes(const formant::Sound& values);
 
 }  // namespace formant::ask

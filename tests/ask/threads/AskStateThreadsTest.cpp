@@ -43,8 +43,11 @@ struct AskFixture : ::testing::Test {
     window = new plimbtest::FakeWindow(temp.path() / "Settings", temp.path() / "Presets");
     instance.plugin->gui().window = window;  // the instance deletes it
   }
+  // Nobody runs the tool tasks here: the current-sound task is abandoned quickly.
   std::unique_ptr<AskState> makeAsk() {
-    return std::make_unique<AskState>(instance.plugin, secrets.hooks(post.hook()));
+    auto ask = std::make_unique<AskState>(instance.plugin, secrets.hooks(post.hook()));
+    ask->taskLimit = std::chrono::milliseconds(20);
+    return ask;
   }
 };
 
@@ -162,6 +165,7 @@ TEST_F(AskFixture, FailuresBecomeStatusTexts) {
     store.readThrows = c.readThrows;
     if (c.postThrows) scripted.throwNext();
     AskState ask(instance.plugin, store.hooks(scripted.hook()));
+    ask.taskLimit = std::chrono::milliseconds(20);
     ask.ask("x");
     const AskStatus status = settle(ask);
     EXPECT_EQ(status.code, c.status) << c.name;
