@@ -21,10 +21,11 @@ bool beginsWithNetworkRoot(const std::string& text) {
 // service; local paths would carry the account name).
 dorv::JsonValue withoutHomeFolder(dorv::JsonValue result) {
   const std::string home = formant::state::pathToUtf8(homeFolder());
-  if (dorv::JsonValue* content = const_cast<dorv::JsonValue*>(result.find("content"))) {
-    for (dorv::JsonValue& block : content->items) {
-      if (dorv::JsonValue* text = const_cast<dorv::JsonValue*>(block.find("text"))) {
-        text->text = hideHomeFolder(text->text, home);
+  for (dorv::JsonMember& member : result.members) {
+    if (member.key != "content") continue;
+    for (dorv::JsonValue& block : member.value.items) {
+      for (dorv::JsonMember& field : block.members) {
+        if (field.key == "text") field.value.text = hideHomeFolder(field.value.text, home);
       }
     }
   }
