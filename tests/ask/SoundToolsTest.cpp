@@ -205,7 +205,9 @@ TEST_F(ToolsFixture, FindsUserPresetsInTheWindowFolderFirst) {
   EXPECT_FALSE(tools.findUserPreset("Deep Bas"));
   tools.windowPresetsFolder = temp / "Window";
   fs::create_directories(temp / "Window");
-  std::ofstream(temp / "Window" / "DEEP BASS.ffpreset") << "junk";  // passed over
+  std::ofstream(temp / "Window" / "DEEP BASS.ffpreset") << "junk";  // passed over: the next folder
+  EXPECT_EQ(tools.findUserPreset("Deep Bass"), a);
+  fs::remove(temp / "Window" / "DEEP BASS.ffpreset");
   writePreset(temp / "Window", "deep bass", b);
   EXPECT_EQ(tools.findUserPreset("Deep Bass"), b);
 }
