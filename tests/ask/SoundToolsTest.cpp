@@ -380,23 +380,25 @@ TEST_F(ToolsFixture, AWindowThatKeepsItsOwnFolder) {
 // Sets the home folder for one test (HOME, or USERPROFILE on Windows) and puts it back.
 class HomeFolderAs {
 public:
+#ifdef _WIN32
   explicit HomeFolderAs(const fs::path& home) {
-    if (const char* old = std::getenv(kName)) old_ = old;
-    set(formant::state::pathToUtf8(home).c_str());
+    if (const wchar_t* old = _wgetenv(L"USERPROFILE")) old_ = old;
+    _wputenv_s(L"USERPROFILE", home.wstring().c_str());
   }
-  ~HomeFolderAs() { old_ ? set(old_->c_str()) : unset(); }
+  ~HomeFolderAs() { _wputenv_s(L"USERPROFILE", old_ ? old_->c_str() : L""); }
 
 private:
-#ifdef _WIN32
-  static constexpr const char* kName = "USERPROFILE";
-  static void set(const char* value) { _putenv_s(kName, value); }
-  static void unset() { _putenv_s(kName, ""); }
+  std::optional<std::wstring> old_;
 #else
-  static constexpr const char* kName = "HOME";
-  static void set(const char* value) { setenv(kName, value, 1); }
-  static void unset() { unsetenv(kName); }
-#endif
+  explicit HomeFolderAs(const fs::path& home) {
+    if (const char* old = std::getenv("HOME")) old_ = old;
+    setenv("HOME", home.c_str(), 1);
+  }
+  ~HomeFolderAs() { old_ ? setenv("HOME", old_->c_str(), 1) : unsetenv("HOME"); }
+
+private:
   std::optional<std::string> old_;
+#endif
 };
 
 TEST(HomeFolder, NoToolResultCarriesTheAccountName) {
