@@ -5,6 +5,8 @@
 // destroy or the plug-in's destructor. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "plugin/EditorController.h"
 
 namespace editor {
@@ -16,6 +18,9 @@ public:
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
+
+  // Loads the user preset of that name (the file link's load); true when it loaded.
+  bool loadUserPreset(const std::string& name);
 
 private:
   EditorController& controller_;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ask/KeptThreads.h"
 #include "plugin/PluginFactory.h"
 #include "plugin/PresetDiscoveryFactory.h"
 #include "plugin/ProcessState.h"
@@ -13,7 +14,11 @@ bool entryInit(const char*) {
   return true;
 }
 
-void entryDeinit() { leaveLibrary(); }
+void entryDeinit() {
+  leaveLibrary();
+  // Threads that outlived their ask (a key read) finish before the module can go.
+  if (libraryInitCount() == 0) joinKeptThreads();
+}
 
 const void* entryGetFactory(const char* factoryId) {
   if (!factoryId) return nullptr;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ask/LinkAnswer.h"
 #include "engine/Engine.h"
 #include "engine/ParamTable.h"
 #include "plugin/core/Core.h"
@@ -93,6 +94,10 @@ public:
   // ---- The GUI layer and its neighbours ------------------------------------------------------
   GuiSlots& gui() { return gui_; }
   AskState* askState() { return ask_.get(); }
+  // Loads the user preset of that name for the file link and the sound tools: through the open
+  // editor when there is one. A folder that is not the window's presets folder is refused. The
+  // answer's preset and folder stay empty. Main thread (PluginLink.cpp).
+  formant::link::Answer loadPresetForLink(const std::string& name, const std::string& folder);
 
   // ---- EditorController overrides ------------------------------------------------------------
   plugin::AskStatus askStatus(bool alsoAskSecretStore) override;

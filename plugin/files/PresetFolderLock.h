@@ -8,6 +8,8 @@
 // The constructor waits without time-out; the holder's end (also a crash) releases it.
 
 #include <cstdint>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 
 namespace formant::state {
@@ -17,6 +19,10 @@ public:
   // Takes the lock of the folder ("." when empty). Not held when the folder cannot be
   // identified (missing, unreadable); callers then fail their operation.
   explicit PresetFolderLock(const std::filesystem::path& folder);
+  // Tries in steps of at most 50 ms and gives up, not held, once cancel (when given) is set or
+  // the limit has passed: for callers that must stay responsive to a cancel.
+  PresetFolderLock(const std::filesystem::path& folder, const std::atomic<bool>* cancel,
+                   std::chrono::milliseconds limit);
   ~PresetFolderLock();
 
   PresetFolderLock(const PresetFolderLock&) = delete;

@@ -1,6 +1,8 @@
 #include "plugin/files/PresetFolderLock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -21,6 +23,28 @@ PresetFolderLock::PresetFolderLock(const std::filesystem::path& folder) {
     result = ::flock(fd, LOCK_EX);
   } while (result != 0 && errno == EINTR);
   held_ = result == 0;
+}
+
+PresetFolderLock::PresetFolderLock(const std::filesystem::path& folder,
+                                   const std::atomic<bool>* cancel,
+                                   std::chrono::milliseconds limit) {
+  const std::filesystem::path target = folder.empty() ? std::filesystem::path(".") : folder;
+  const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  handle_ = fd;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if (cancel && cancel->load()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        deadline - now, std::chrono::milliseconds(50)));
+  }
 }
 
 PresetFolderLock::~PresetFolderLock() {

@@ -42,6 +42,26 @@ PresetFolderLock::PresetFolderLock(const std::filesystem::path& folder) {
   held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 
+PresetFolderLock::PresetFolderLock(const std::filesystem::path& folder,
+                                   const std::atomic<bool>* cancel,
+                                   std::chrono::milliseconds limit) {
+  const std::wstring name = mutexName(folder.empty() ? std::filesystem::path(".") : folder);
+  if (name.empty()) return;
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (!mutex) return;
+  handle_ = reinterpret_cast<std::intptr_t>(mutex);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const DWORD result = WaitForSingleObject(mutex, 50);
+    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
+      held_ = true;
+      return;
+    }
+    if (result != WAIT_TIMEOUT) return;
+    if ((cancel && cancel->load()) || std::chrono::steady_clock::now() >= deadline) return;
+  }
+}
+
 PresetFolderLock::~PresetFolderLock() {
   if (handle_ == -1) return;
   HANDLE mutex = reinterpret_cast<HANDLE>(handle_);

@@ -28,7 +28,20 @@ std::string normalizePresetName(std::string_view text) {
   for (char c : text) {
     if (isRefusedByte(static_cast<unsigned char>(c))) return {};
   }
+#ifdef _WIN32
+  if (isWindowsDeviceName(text)) return {};
+#endif
   return std::string(text);
+}
+
+bool isWindowsDeviceName(std::string_view name) {
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+  if (lower == "con" || lower == "prn" || lower == "aux" || lower == "nul") return true;
+  return lower.size() == 4 && (lower.compare(0, 3, "com") == 0 || lower.compare(0, 3, "lpt") == 0) &&
+         lower[3] >= '1' && lower[3] <= '9';
 }
 
 std::string numberedName(std::string_view name, int n) {

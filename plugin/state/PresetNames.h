@@ -17,6 +17,11 @@ inline constexpr std::size_t kMaxPresetNameBytes = 120;
 // of / \ : * ? " < > |. Bytes of 128 and above (UTF-8) are allowed.
 std::string normalizePresetName(std::string_view text);
 
+// A name whose part before the first dot, trailing blanks ignored, is a Windows device name
+// (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, any case): opening it there opens the device. The
+// Windows build's normalizePresetName refuses such names.
+bool isWindowsDeviceName(std::string_view name);
+
 // The n-th candidate for a new preset: n <= 1 gives the name itself, else name + " " + n. A
 // name too long for the suffix is cut to fit 120 bytes, never inside a UTF-8 sequence, and
 // loses trailing spaces, tabs and dots before the suffix.

@@ -7,7 +7,7 @@
 
 #include "ask/UpdateState.h"
 #include "editor/Editor.h"
-#include "editor/win32/Window.h"
+#include "editor/win32/FakeWindow.h"
 #include "engine/ParamIds.h"
 #include "plugin/Entry.h"
 #include "plugin/PluginHarness.h"
@@ -173,24 +173,6 @@ TEST(PluginInstance, AvailableUpdateNamesOnlyANewerVersion) {
   plugin::UpdateState::instance().setLatestVersion("");
 }
 
-// A window that serves a settings folder and says when it is deleted.
-class FolderWindow : public editor::Window {
-public:
-  FolderWindow(std::filesystem::path folder, bool& deleted) : folder_(std::move(folder)), deleted_(deleted) {}
-  ~FolderWindow() override { deleted_ = true; }
-  void readClipboard(TextCallback callback) override { callback("clip"); }
-  void writeClipboard(const std::string&) override {}
-  bool openUrl(const std::string&) override { return true; }
-  std::filesystem::path userPresetFolder() override { return folder_ / "Presets"; }
-  bool presetFileDialog(bool, const std::string&, TextCallback) override { return false; }
-  bool moveToRecycleBin(const std::filesystem::path&) override { return false; }
-  std::filesystem::path settingsFolder() override { return folder_; }
-
-private:
-  std::filesystem::path folder_;
-  bool& deleted_;
-};
-
 TEST(PluginInstance, WindowServicesAndStoredChoicesNeedAnOpenWindow) {
   plimbtest::TempFolder temp;
   FakeHost host;
@@ -201,7 +183,10 @@ TEST(PluginInstance, WindowServicesAndStoredChoicesNeedAnOpenWindow) {
   EXPECT_FALSE(i.plugin->canRequestResize());
 
   bool deleted = false;
-  i.plugin->gui().window = new FolderWindow(temp.path(), deleted);
+  auto* window = new plimbtest::FakeWindow(temp.path(), temp.path() / "Presets");
+  window->clipboard = "clip";
+  window->deleted = &deleted;
+  i.plugin->gui().window = window;
   i.plugin->gui().editor = new editor::Editor(*i.plugin);
   i.plugin->storeThemeName("Night");
   i.plugin->storeHintsShown(false);
