@@ -139,6 +139,7 @@ TEST_F(RendererSurface, WithoutASurfaceNothingIsDrawnAndCaptureIsRefused) {
   ASSERT_TRUE(captureFrame(*gpu->renderer, frame, "renderer-surface-given-again"));
   expectSceneColours(frame, *gpu->scene);
   EXPECT_EQ(gpu->log->count("start"), 1);
+  gpu->renderer->setSurface(nullptr);  // before its window closes
 }
 
 TEST_F(RendererSurface, AcquireTimeoutSkipsTheFrameAnd31ErrorsInARowAreFatal) {

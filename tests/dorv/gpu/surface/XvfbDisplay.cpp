@@ -1,6 +1,8 @@
 #include "XvfbDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 // After GoogleTest: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,6 +53,12 @@ bool startServer(Server& s) {
   setenv("DISPLAY", name.c_str(), 1);
   s.display = XOpenDisplay(name.c_str());
   if (!s.display) return s.error = "cannot open display " + name, false;
+  // Xlib's default handler ends the process; a driver's late present to a window a test has
+  // already closed is reported instead.
+  XSetErrorHandler([](Display*, XErrorEvent* event) {
+    std::fprintf(stderr, "X error %d (request %d) ignored\n", event->error_code, event->request_code);
+    return 0;
+  });
   return true;
 }
 
