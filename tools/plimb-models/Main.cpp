@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "plimb-models: cannot write %s\n", path.c_str());
       return 1;
     }
-    std::printf("%s: %zu bytes, %zu vertices, %zu triangles\n", path.c_str(), file.bytes.size(),
-                file.vertices, file.triangles);
+    std::printf("%s: %zu bytes, %zu vertices, %zu triangles, bounds %.4f x %.4f (aspect %.3f)\n",
+                path.c_str(), file.bytes.size(), file.vertices, file.triangles, file.width,
+                file.height, file.width / file.height);
   }
   return 0;
 }

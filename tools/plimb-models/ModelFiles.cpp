@@ -19,8 +19,10 @@ std::optional<std::vector<ModelFile>> modelFiles(const std::string& fontPath, st
       *error = std::string("the ") + names[i] + " model: " + why;
       return std::nullopt;
     }
+    const dorv::Model::Mesh& mesh = models[i].meshes[0];
     files.push_back({names[i], std::move(*bytes), models[i].vertices.size(),
-                     triangleCount(models[i])});
+                     triangleCount(models[i]), mesh.boundsMax[0] - mesh.boundsMin[0],
+                     mesh.boundsMax[1] - mesh.boundsMin[1]});
   }
   return files;
 }

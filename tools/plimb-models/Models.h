@@ -34,6 +34,7 @@ struct ModelFile {
   std::vector<std::uint8_t> bytes;
   std::size_t vertices = 0;
   std::size_t triangles = 0;
+  float width = 0, height = 0; // of the mesh bounds, model units
 };
 
 // The three files in the order mouth, knob, name; nothing (and `error`) on failure.
