@@ -11,6 +11,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint32_t kAround = 64;
+constexpr double kSideTop = 0.12;  // where the side meets the shoulder
+constexpr double kShoulder = 0.15; // the shoulder's radius
+constexpr double kInner = 0.97 - kShoulder;
+constexpr double kDome = 0.03; // how far the top's centre rises above its rim
+
+// The domed top's height at radius r.
+double domeZ(double r) { return kSideTop + kShoulder + kDome * (1 - (r / kInner) * (r / kInner)); }
 
 struct ProfilePoint {
   double r, z;   // radius and height
@@ -20,24 +27,19 @@ struct ProfilePoint {
 // From the bottom of the side up over the rounded shoulder to the slightly domed top.
 std::vector<ProfilePoint> profile() {
   std::vector<ProfilePoint> points;
-  const double sideTop = 0.12;
+  // The side narrows slightly from radius 1 at z = -0.3 to 0.97.
   for (int j = 0; j <= 3; ++j) {
     const double t = j / 3.0;
-    const double z = -0.3 + (sideTop + 0.3) * t;
-    points.push_back({1.0 - 0.03 * t, z, 1, 0.03 / (sideTop + 0.3)});
+    points.push_back({1.0 - 0.03 * t, -0.3 + (kSideTop + 0.3) * t, 1, 0.03 / (kSideTop + 0.3)});
   }
-  const double shoulder = 0.15;
-  const double inner = 0.97 - shoulder;
   for (int j = 1; j <= 6; ++j) {
     const double a = 0.5 * kPi * j / 6;
-    points.push_back({inner + shoulder * std::cos(a), sideTop + shoulder * std::sin(a),
+    points.push_back({kInner + kShoulder * std::cos(a), kSideTop + kShoulder * std::sin(a),
                       std::cos(a), std::sin(a)});
   }
-  // The dome: z = top + 0.03 (1 - (r / inner)^2), tangent slope -0.06 r / inner^2.
-  const double top = sideTop + shoulder;
+  // On the dome the normal leans out by the slope, 2 kDome r / kInner^2.
   for (double r : {0.65, 0.45, 0.25}) {
-    const double slope = -0.06 * r / (inner * inner);
-    points.push_back({r, top + 0.03 * (1 - (r / inner) * (r / inner)), -slope, 1});
+    points.push_back({r, domeZ(r), 2 * kDome * r / (kInner * kInner), 1});
   }
   return points;
 }
@@ -52,8 +54,7 @@ Part cap() {
       part.add({p.r * c, p.r * s, p.z}, normalised({p.nr * c, p.nr * s, p.nz}));
     }
   }
-  const double top = points.back().z + 0.03 * (points.back().r / 0.82) * (points.back().r / 0.82);
-  const std::uint32_t pole = part.add({0, 0, top}, {0, 0, 1});
+  const std::uint32_t pole = part.add({0, 0, domeZ(0)}, {0, 0, 1});
   // The rings run inward and upward: counter-clockwise seen from outside.
   part.rings(0, static_cast<std::uint32_t>(points.size()), kAround, false);
   part.fan(static_cast<std::uint32_t>(points.size() - 1) * kAround, kAround, pole, false);

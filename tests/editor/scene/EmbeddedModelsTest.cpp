@@ -209,16 +209,18 @@ TEST(EmbeddedModels, MouthFitsItsCameraInEveryVowel) {
 
 TEST(EmbeddedModels, KnobStaysInsideTheValueArcAtEveryAngle) {
   const Model m = parsed("knob");
-  const double tilt = 14 * 3.14159265358979323846 / 180;
+  // Turned about z, tilted 14 degrees about x (either way), seen along z.
+  constexpr double kPi = 3.14159265358979323846;
   double farthest = 0;
-  for (int degrees = 0; degrees < 360; degrees += 3) {
-    const double a = -degrees * 3.14159265358979323846 / 180;
-    for (const Model::Vertex& v : m.vertices) {
-      const double x = v.position[0] * std::cos(a) - v.position[1] * std::sin(a);
-      const double y = v.position[0] * std::sin(a) + v.position[1] * std::cos(a);
-      const double z = v.position[2];
-      const double ty = y * std::cos(tilt) - z * std::sin(tilt);
-      farthest = std::max(farthest, std::hypot(x, ty));
+  for (const double tilt : {-14 * kPi / 180, 14 * kPi / 180}) {
+    for (int degrees = 0; degrees < 360; degrees += 3) {
+      const double a = -degrees * kPi / 180;
+      for (const Model::Vertex& v : m.vertices) {
+        const double x = v.position[0] * std::cos(a) - v.position[1] * std::sin(a);
+        const double y = v.position[0] * std::sin(a) + v.position[1] * std::cos(a);
+        const double ty = y * std::cos(tilt) - v.position[2] * std::sin(tilt);
+        farthest = std::max(farthest, std::hypot(x, ty));
+      }
     }
   }
   EXPECT_LE(farthest, 1.12);
