@@ -93,6 +93,9 @@ public:
   // ---- The GUI layer and its neighbours ------------------------------------------------------
   GuiSlots& gui() { return gui_; }
   AskState* askState() { return ask_.get(); }
+  UpdateState& updateState() { return *update_; }
+  // The latest published version when it is newer than this build's, else empty.
+  std::string latestVersion();
 
   // ---- EditorController overrides ------------------------------------------------------------
   plugin::AskStatus askStatus(bool alsoAskSecretStore) override;
