@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace plugin {
@@ -23,8 +24,8 @@ struct WinHttpExchange {
   HINTERNET connection = nullptr;
   HINTERNET request = nullptr;
   bool unloadNotifySet = false;
-  volatile DWORD lastStatus = 0;
-  volatile DWORD lastLength = 0;
+  std::atomic<DWORD> lastStatus{0};
+  std::atomic<DWORD> lastLength{0};
 
   ~WinHttpExchange() { close(); }
 
@@ -133,7 +134,7 @@ std::optional<std::string> exchangeBody(WinHttpExchange& x, const std::string& u
         !x.waitFor(WINHTTP_CALLBACK_STATUS_READ_COMPLETE)) {
       return std::nullopt;
     }
-    const DWORD n = std::min<DWORD>(x.lastLength, want);
+    const DWORD n = std::min<DWORD>(x.lastLength.load(), want);
     if (n == 0) break;
     body.append(buffer, n);
   }

@@ -9,8 +9,22 @@
     -DCMAKE_BUILD_TYPE=Release -DPLIMB_BENCH=OFF
   # One Wine server lasts the whole run, so each test process starts quickly; it is ended even
   # when a step fails.
-  trap '"$wine_run" --stop "$build"' EXIT
+  https_pid=
+  trap '"$wine_run" --stop "$build"; [ -z "$https_pid" ] || kill "$https_pid" 2>/dev/null || true' EXIT
   "$wine_run" --start "$build"
   cmake --build "$build"
+  # The HTTPS GET tests talk to the native loopback HTTPS server (built in the release folder),
+  # which makes its certificates here and ends by itself after half an hour at the latest; the
+  # tests trust its authority only inside this lane's private Wine prefix.
+  cmake --build "$root/build/test" --target plimb_https_server
+  https="$build/https"
+  rm -rf "$https"
+  mkdir -p "$https"
+  "$root/build/test/tests/ask/plimb-https-server" "$https" 1800 &
+  https_pid=$!
+  for _ in $(seq 300); do [ -e "$https/ports.txt" ] && break; sleep 0.1; done
+  read -r https_port https_stranger_port <"$https/ports.txt"
+  export PLIMB_TEST_HTTPS_PORT=$https_port PLIMB_TEST_HTTPS_STRANGER_PORT=$https_stranger_port
+  export PLIMB_TEST_HTTPS_CA="$https/test-ca.pem"
   plimb_ctest "$build"
 )
