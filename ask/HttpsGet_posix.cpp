@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
-
 #include <mutex>
 #include <string_view>
 
