@@ -98,6 +98,9 @@ public:
   // editor when there is one. A folder that is not the window's presets folder is refused. The
   // answer's preset and folder stay empty. Main thread (PluginLink.cpp).
   formant::link::Answer loadPresetForLink(const std::string& name, const std::string& folder);
+  UpdateState& updateState() { return *update_; }
+  // The latest published version when it is newer than this build's, else empty.
+  std::string latestVersion();
 
   // ---- EditorController overrides ------------------------------------------------------------
   plugin::AskStatus askStatus(bool alsoAskSecretStore) override;

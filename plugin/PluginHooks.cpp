@@ -27,7 +27,8 @@ AskStatus Plugin::askStatus(bool alsoAskSecretStore) { return ask_->status(alsoA
 bool Plugin::setApiKey(const std::string& key) { return ask_->setApiKey(key); }
 void Plugin::ask(const std::string& line) { ask_->ask(line); }
 void Plugin::cancelAsk() { ask_->cancel(); }
-std::string Plugin::availableUpdate() { return update_->availableUpdate(); }
+std::string Plugin::latestVersion() { return update_->newerVersion(); }
+std::string Plugin::availableUpdate() { return latestVersion(); }
 
 void Plugin::noteActivity() { raiseLinkWindow(this); }
 
