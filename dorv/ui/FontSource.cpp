@@ -39,12 +39,6 @@ bool isNeutralScript(hb_script_t script) {
   return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
 
-struct Run {
-  size_t start, end;
-  size_t face;
-  hb_script_t script;
-};
-
 // The draw callbacks, forwarding HarfBuzz's outline to a GlyphRaster.
 void drawMoveTo(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
   static_cast<GlyphRaster*>(data)->moveTo(x, y);
@@ -81,6 +75,10 @@ hb_draw_funcs_t* drawFunctions() {
 constexpr GlyphImage kEmptyImage{};
 
 }  // namespace
+
+void drawGlyphOutline(const Face& face, uint32_t glyphId, GlyphRaster& raster) {
+  hb_font_get_glyph_shape(face.font, glyphId, drawFunctions(), &raster);
+}
 
 size_t CacheKeyHash::operator()(std::string_view bytes) const {
   return size_t(fnv1a(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
@@ -145,10 +143,10 @@ void FontSource::shape(std::string_view text, size_t start, size_t end, bool rtl
   shapeCache_.insert_or_assign(keyScratch_, std::move(entry));
 }
 
-void FontSource::shapeRuns(std::string_view text, size_t start, size_t end, bool rtl,
-                           std::vector<ShapedGlyph>& out) {
+std::vector<ShapeRun> FontSource::itemise(std::string_view text, size_t start, size_t end,
+                                          bool rtl) const {
   hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-  std::vector<Run> runs;
+  std::vector<ShapeRun> runs;
   for (size_t at = start; at < end;) {
     const size_t next = std::min(nextClusterBoundary(text, at), end);
     size_t face = 0;
@@ -164,7 +162,7 @@ void FontSource::shapeRuns(std::string_view text, size_t start, size_t end, bool
         break;
       }
     }
-    hb_script_t script = hb_script_t(0);
+    uint32_t script = 0;
     for (size_t i = at; i < next;) {
       const hb_script_t s = hb_unicode_script(unicode, decodeUtf8(text, i));
       if (!isNeutralScript(s)) {
@@ -186,19 +184,23 @@ void FontSource::shapeRuns(std::string_view text, size_t start, size_t end, bool
     if (i > 0) {
       runs[i].script = runs[i - 1].script;
     } else {
-      runs[i].script = runs.size() > 1 ? runs[1].script : HB_SCRIPT_COMMON;
+      runs[i].script = runs.size() > 1 ? runs[1].script : uint32_t(HB_SCRIPT_COMMON);
     }
-    if (runs[i].script == 0) runs[i].script = HB_SCRIPT_COMMON;
+    if (runs[i].script == 0) runs[i].script = uint32_t(HB_SCRIPT_COMMON);
   }
   if (rtl) std::reverse(runs.begin(), runs.end());
+  return runs;
+}
 
-  for (const Run& run : runs) {
+void FontSource::shapeRuns(std::string_view text, size_t start, size_t end, bool rtl,
+                           std::vector<ShapedGlyph>& out) {
+  for (const ShapeRun& run : itemise(text, start, end, rtl)) {
     const Face& face = *faces[run.face];
     hb_buffer_clear_contents(buffer_);
     hb_buffer_add_utf8(buffer_, text.data(), int(text.size()), unsigned(run.start),
                        int(run.end - run.start));
     hb_buffer_set_direction(buffer_, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer_, run.script);
+    hb_buffer_set_script(buffer_, hb_script_t(run.script));
     hb_buffer_set_language(buffer_, hb_language_get_default());
     hb_shape(face.font, buffer_, nullptr, 0);
     unsigned count = 0;
@@ -241,7 +243,7 @@ GlyphImage FontSource::rasteriseGlyph(uint32_t key) {
                                 std::max(y0, y1), size, face.unitsPerEm, distanceRange);
   if (!fit.ok) return kEmptyImage;
   GlyphRaster raster(fit);
-  hb_font_get_glyph_shape(face.font, id, drawFunctions(), &raster);
+  drawGlyphOutline(face, id, raster);
   const std::vector<uint8_t> bytes = raster.image(distanceRange);
   GlyphImage image{-1, 0, 0, float(fit.width), float(fit.height), float(fit.ox), float(fit.oy),
                    float(fit.u)};

@@ -35,6 +35,19 @@ struct CacheKeyHash {
   size_t operator()(uint32_t key) const;
 };
 
+// A run of text shaped with one face and one script (an ISO 15924 tag as HarfBuzz gives it).
+struct ShapeRun {
+  size_t start = 0, end = 0;
+  size_t face = 0;
+  uint32_t script = 0;
+  bool operator==(const ShapeRun&) const = default;
+};
+
+class GlyphRaster;
+
+// Feeds a glyph's outline (font units) to a raster.
+void drawGlyphOutline(const Face& face, uint32_t glyphId, GlyphRaster& raster);
+
 class FontSource final : public GlyphSource {
  public:
   // Shape-cache generations hold at most this many runs.
@@ -50,8 +63,10 @@ class FontSource final : public GlyphSource {
   GlyphImage glyph(uint32_t key) override;
   std::shared_ptr<GlyphAtlas>& atlas() override { return atlas_; }
 
-  // Itemises [start, end) into runs by face coverage and script and shapes each with HarfBuzz
-  // (the uncached path of shape).
+  // Splits [start, end) into runs by face coverage and script, in shaping order (reversed when
+  // rtl).
+  std::vector<ShapeRun> itemise(std::string_view text, size_t start, size_t end, bool rtl) const;
+  // Shapes each run of itemise with HarfBuzz (the uncached path of shape).
   void shapeRuns(std::string_view text, size_t start, size_t end, bool rtl,
                  std::vector<ShapedGlyph>& out);
   // Rasterises one glyph key and places its image in the atlas (no cache).

@@ -128,6 +128,7 @@ void GlyphRaster::closePath() {
 // Signed-area accumulation: each row gets the edge's area share in the cells it crosses and the
 // rest in the cell after, so a running sum over the row gives each cell's coverage.
 void GlyphRaster::addEdge(double x0, double y0, double x1, double y1) {
+  if (edgeLog_ != nullptr) edgeLog_->push_back({x0, y0, x1, y1});
   if (y0 == y1 || !std::isfinite(x0 + y0 + x1 + y1)) return;
   double dir = 1;
   if (y0 > y1) {

@@ -4,6 +4,7 @@
 // local to one raster.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,8 @@ class GlyphRaster {
 
   // Adds one edge in fine-grid coordinates (4 cells a texel, y down).
   void addEdge(double x0, double y0, double x1, double y1);
+  // Records every edge added from now on as {x0, y0, x1, y1} (for checking the scan conversion).
+  void logEdges(std::vector<std::array<double, 4>>* log) { edgeLog_ = log; }
 
   // The fine grid's coverage per cell (0..1 in steps of 1/255), in memory order.
   std::vector<double> coverage() const;
@@ -63,6 +66,7 @@ class GlyphRaster {
   double penX_ = 0, penY_ = 0;        // current point in font units
   double penStartX_ = 0, penStartY_ = 0;
   int lastSegments_ = 0;
+  std::vector<std::array<double, 4>>* edgeLog_ = nullptr;
 };
 
 // The exact squared Euclidean distance transform of a grid in place (rows, then columns).
