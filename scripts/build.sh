@@ -12,7 +12,8 @@ cmake --build "$build" --target plimb_clap plimb-render plimb-signal
 module="$build/deliverables/plimb.clap"
 
 # Install the deliverable folder's files for this user: the module (it carries its own C++
-# runtime) and beside it the WebGPU library it loads for its GPU features, with its notices, and the licences of the fonts built into it.
+# runtime) and beside it the WebGPU library it loads for its GPU features, with its notices, and
+# the licences of the fonts built into it.
 clap_dir="$HOME/.clap"
 deliverable="$build/deliverables"
 mkdir -p "$clap_dir"
