@@ -102,7 +102,8 @@ Face::~Face() {
   hb_blob_destroy(blob);
 }
 
-FontSource::FontSource() : buffer_(hb_buffer_create()) {}
+FontSource::FontSource()
+    : buffer_(hb_buffer_create()), rasterScratch_(std::make_unique<GlyphRasterScratch>()) {}
 
 FontSource::~FontSource() { hb_buffer_destroy(buffer_); }
 
@@ -242,14 +243,14 @@ GlyphImage FontSource::rasteriseGlyph(uint32_t key) {
   const GlyphFit fit = fitGlyph(std::min(x0, x1), std::max(x0, x1), std::min(y0, y1),
                                 std::max(y0, y1), size, face.unitsPerEm, distanceRange);
   if (!fit.ok) return kEmptyImage;
-  GlyphRaster raster(fit);
+  GlyphRaster raster(fit, *rasterScratch_);
   drawGlyphOutline(face, id, raster);
-  const std::vector<uint8_t> bytes = raster.image(distanceRange);
+  raster.image(distanceRange, imageScratch_);
   GlyphImage image{-1, 0, 0, float(fit.width), float(fit.height), float(fit.ox), float(fit.oy),
                    float(fit.u)};
   int page = -1;
   float rect[4];
-  if (atlas_->place(fit.width, fit.height, bytes, page, rect) && page >= 0) {
+  if (atlas_->place(fit.width, fit.height, imageScratch_, page, rect) && page >= 0) {
     image = {page, rect[0], rect[1], rect[2], rect[3], float(fit.ox), float(fit.oy), float(fit.u)};
   }
   return image;

@@ -44,6 +44,7 @@ struct ShapeRun {
 };
 
 class GlyphRaster;
+struct GlyphRasterScratch;
 
 // Feeds a glyph's outline (font units) to a raster.
 void drawGlyphOutline(const Face& face, uint32_t glyphId, GlyphRaster& raster);
@@ -93,6 +94,8 @@ class FontSource final : public GlyphSource {
   ShapeCache shapeCache_;
   ShapeCache previousShapeCache_;
   std::string keyScratch_;
+  std::unique_ptr<GlyphRasterScratch> rasterScratch_;
+  std::vector<uint8_t> imageScratch_;
 };
 
 }  // namespace dorv::ui

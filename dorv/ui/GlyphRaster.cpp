@@ -9,22 +9,34 @@ namespace {
 
 constexpr double kFar = 1e20;  // a distance seed with no ink (or no background) in the cell
 
+// Rounds a non-negative value half away from zero, without a library call.
+double roundUp(double value) { return std::floor(value + 0.5); }
+
 int segmentsFor(double bend, double s, double factor) {
   double n = std::ceil(std::sqrt(bend * s * 4.0 * factor));
   if (!(n >= 1)) return 1;  // also NaN
   return int(std::min(n, double(GlyphRaster::kMaxSegments)));
 }
 
-// One line of the separable transform (lower envelope of parabolas); v and z are scratch.
+// One line of the separable transform (lower envelope of parabolas); v and z are scratch. Cells
+// without a seed (kFar) are left out of the envelope: any seed on the line is nearer than them.
+// A line without seeds stays as it is.
 void transformLine(const double* f, double* d, int n, std::vector<int>& v, std::vector<double>& z) {
+  int first = 0;
+  while (first < n && f[first] >= kFar) ++first;
+  if (first == n) {
+    std::copy(f, f + n, d);
+    return;
+  }
   int k = 0;
-  v[0] = 0;
+  v[0] = first;
   z[0] = -1e30;
   z[1] = 1e30;
-  for (int q = 1; q < n; ++q) {
+  for (int q = first + 1; q < n; ++q) {
+    if (f[q] >= kFar) continue;
     double s;
     for (;;) {
-      int p = v[size_t(k)];
+      const int p = v[size_t(k)];
       s = ((f[q] + double(q) * q) - (f[p] + double(p) * p)) / (2.0 * q - 2.0 * p);
       if (s > z[size_t(k)] || k == 0) break;
       --k;
@@ -37,7 +49,7 @@ void transformLine(const double* f, double* d, int n, std::vector<int>& v, std::
   k = 0;
   for (int q = 0; q < n; ++q) {
     while (z[size_t(k) + 1] < q) ++k;
-    int p = v[size_t(k)];
+    const int p = v[size_t(k)];
     d[q] = double(q - p) * double(q - p) + f[p];
   }
 }
@@ -64,6 +76,11 @@ GlyphFit fitGlyph(float minX, float maxX, float minY, float maxY, float size, fl
 }
 
 GlyphRaster::GlyphRaster(const GlyphFit& fit)
+    : GlyphRaster(fit, *std::make_unique<GlyphRasterScratch>().release()) {
+  own_.reset(&scratch_);
+}
+
+GlyphRaster::GlyphRaster(const GlyphFit& fit, GlyphRasterScratch& scratch)
     : width_(fit.width),
       height_(fit.height),
       sw_(fit.width * 4),
@@ -71,7 +88,10 @@ GlyphRaster::GlyphRaster(const GlyphFit& fit)
       s_(fit.s),
       ox_(fit.ox),
       oy_(fit.oy),
-      cells_(size_t(sw_) * size_t(sh_) + 2, 0.0f) {}
+      scratch_(scratch),
+      cells_(scratch.cells) {
+  cells_.assign(size_t(sw_) * size_t(sh_) + 2, 0.0f);
+}
 
 void GlyphRaster::moveTo(float x, float y) {
   penX_ = penStartX_ = x;
@@ -171,19 +191,29 @@ void GlyphRaster::addEdge(double x0, double y0, double x1, double y1) {
 }
 
 std::vector<double> GlyphRaster::coverage() const {
-  std::vector<double> c(size_t(sw_) * size_t(sh_));
-  double sum = 0;
-  for (size_t i = 0; i < c.size(); ++i) {
-    sum += cells_[i];
-    c[i] = std::round(std::min(std::fabs(sum), 1.0) * 255.0) / 255.0;
-  }
+  std::vector<double> c;
+  computeCoverage(c);
   return c;
 }
 
-void squaredDistanceTransform(std::vector<double>& grid, int width, int height) {
+void GlyphRaster::computeCoverage(std::vector<double>& c) const {
+  c.resize(size_t(sw_) * size_t(sh_));
+  double sum = 0;
+  for (size_t i = 0; i < c.size(); ++i) {
+    sum += cells_[i];
+    c[i] = roundUp(std::min(std::fabs(sum), 1.0) * 255.0) / 255.0;
+  }
+}
+
+void squaredDistanceTransform(std::vector<double>& grid, int width, int height,
+                              GlyphRasterScratch& scratch) {
   const size_t longest = size_t(std::max(width, height));
-  std::vector<int> v(longest);
-  std::vector<double> z(longest + 1), in(longest), out(longest);
+  std::vector<int>& v = scratch.vertices;
+  std::vector<double>&z = scratch.bounds, &in = scratch.line, &out = scratch.lineOut;
+  v.resize(longest);
+  z.resize(longest + 1);
+  in.resize(longest);
+  out.resize(longest);
   // A uniform line is its own transform; most lines of a glyph's margin are.
   auto uniform = [](const double* f, int n) {
     for (int i = 1; i < n; ++i) {
@@ -205,19 +235,29 @@ void squaredDistanceTransform(std::vector<double>& grid, int width, int height) 
   }
 }
 
-std::vector<uint8_t> GlyphRaster::image(float distanceRange) const {
-  const std::vector<double> c = coverage();
-  std::vector<double> outside(c.size()), inside(c.size());
+std::vector<uint8_t> GlyphRaster::image(float distanceRange) {
+  std::vector<uint8_t> bytes;
+  image(distanceRange, bytes);
+  return bytes;
+}
+
+void GlyphRaster::image(float distanceRange, std::vector<uint8_t>& bytes) {
+  std::vector<double>& c = scratch_.coverage;
+  computeCoverage(c);
+  std::vector<double>&outside = scratch_.outside, &inside = scratch_.inside;
+  outside.resize(c.size());
+  inside.resize(c.size());
   for (size_t i = 0; i < c.size(); ++i) {
-    outside[i] = c[i] == 0 ? kFar : std::pow(std::max(0.5 - c[i], 0.0), 2);
-    inside[i] = c[i] == 1 ? kFar : std::pow(std::max(c[i] - 0.5, 0.0), 2);
+    const double out = std::max(0.5 - c[i], 0.0), in = std::max(c[i] - 0.5, 0.0);
+    outside[i] = c[i] == 0 ? kFar : out * out;
+    inside[i] = c[i] == 1 ? kFar : in * in;
   }
-  squaredDistanceTransform(outside, sw_, sh_);
-  squaredDistanceTransform(inside, sw_, sh_);
+  squaredDistanceTransform(outside, sw_, sh_, scratch_);
+  squaredDistanceTransform(inside, sw_, sh_, scratch_);
   for (size_t i = 0; i < c.size(); ++i) {
     inside[i] = std::sqrt(inside[i]) - std::sqrt(outside[i]);
   }
-  std::vector<uint8_t> bytes(size_t(width_) * size_t(height_) * 2);
+  bytes.resize(size_t(width_) * size_t(height_) * 2);
   for (int ty = 0; ty < height_; ++ty) {
     for (int tx = 0; tx < width_; ++tx) {
       double distance = 0, ink = 0;
@@ -230,11 +270,10 @@ std::vector<uint8_t> GlyphRaster::image(float distanceRange) const {
       }
       const double level = std::clamp(0.5 + (distance / 64) / (2.0 * distanceRange), 0.0, 1.0);
       uint8_t* texel = &bytes[(size_t(ty) * size_t(width_) + size_t(tx)) * 2];
-      texel[0] = uint8_t(std::round(level * 255));
-      texel[1] = uint8_t(std::round(255 * ink * 0.0625));
+      texel[0] = uint8_t(roundUp(level * 255));
+      texel[1] = uint8_t(roundUp(255 * ink * 0.0625));
     }
   }
-  return bytes;
 }
 
 }  // namespace dorv::ui

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace dorv::ui {
@@ -24,10 +25,21 @@ struct GlyphFit {
 GlyphFit fitGlyph(float minX, float maxX, float minY, float maxY, float size, float unitsPerEm,
                   float distanceRange);
 
+// Working memory of the rasteriser, kept between glyphs so that rasterising allocates nothing
+// once it has seen its largest glyph.
+struct GlyphRasterScratch {
+  std::vector<float> cells;
+  std::vector<double> coverage, outside, inside, line, lineOut, bounds;
+  std::vector<int> vertices;
+};
+
 class GlyphRaster {
  public:
   static constexpr int kMaxSegments = 64;
 
+  // Rasterises with the given working memory, which must outlive the raster and serve no other
+  // raster meanwhile; the first form has its own.
+  GlyphRaster(const GlyphFit& fit, GlyphRasterScratch& scratch);
   explicit GlyphRaster(const GlyphFit& fit);
 
   // Outline commands in font units; curves are flattened into lines.
@@ -48,19 +60,24 @@ class GlyphRaster {
   // The fine grid's coverage per cell (0..1 in steps of 1/255), in memory order.
   std::vector<double> coverage() const;
   // The image: width x height texels, rows top to bottom, distance byte then coverage byte.
-  std::vector<uint8_t> image(float distanceRange) const;
+  // Uses the scratch's coverage and distance grids.
+  void image(float distanceRange, std::vector<uint8_t>& bytes);
+  std::vector<uint8_t> image(float distanceRange);
 
   int fineWidth() const { return sw_; }
   int fineHeight() const { return sh_; }
 
  private:
   void lineToFine(double fx, double fy);
+  void computeCoverage(std::vector<double>& c) const;
   double fineX(double x) const { return (x * s_ - ox_) * 4.0; }
   double fineY(double y) const { return (-y * s_ - oy_) * 4.0; }
 
   int width_, height_, sw_, sh_;
   double s_, ox_, oy_;
-  std::vector<float> cells_;  // sw * sh plus two spare cells
+  std::unique_ptr<GlyphRasterScratch> own_;
+  GlyphRasterScratch& scratch_;
+  std::vector<float>& cells_;  // sw * sh plus two spare cells
   double curX_ = 0, curY_ = 0;        // fine grid
   double startX_ = 0, startY_ = 0;    // fine grid
   double penX_ = 0, penY_ = 0;        // current point in font units
@@ -70,6 +87,7 @@ class GlyphRaster {
 };
 
 // The exact squared Euclidean distance transform of a grid in place (rows, then columns).
-void squaredDistanceTransform(std::vector<double>& grid, int width, int height);
+void squaredDistanceTransform(std::vector<double>& grid, int width, int height,
+                              GlyphRasterScratch& scratch);
 
 }  // namespace dorv::ui
