@@ -75,12 +75,11 @@ GlyphFit fitGlyph(float minX, float maxX, float minY, float maxY, float size, fl
   return fit;
 }
 
-GlyphRaster::GlyphRaster(const GlyphFit& fit)
-    : GlyphRaster(fit, *std::make_unique<GlyphRasterScratch>().release()) {
-  own_.reset(&scratch_);
-}
+GlyphRaster::GlyphRaster(const GlyphFit& fit) : GlyphRaster(fit, nullptr) {}
 
-GlyphRaster::GlyphRaster(const GlyphFit& fit, GlyphRasterScratch& scratch)
+GlyphRaster::GlyphRaster(const GlyphFit& fit, GlyphRasterScratch& scratch) : GlyphRaster(fit, &scratch) {}
+
+GlyphRaster::GlyphRaster(const GlyphFit& fit, GlyphRasterScratch* shared)
     : width_(fit.width),
       height_(fit.height),
       sw_(fit.width * 4),
@@ -88,8 +87,9 @@ GlyphRaster::GlyphRaster(const GlyphFit& fit, GlyphRasterScratch& scratch)
       s_(fit.s),
       ox_(fit.ox),
       oy_(fit.oy),
-      scratch_(scratch),
-      cells_(scratch.cells) {
+      own_(shared != nullptr ? nullptr : std::make_unique<GlyphRasterScratch>()),
+      scratch_(shared != nullptr ? *shared : *own_),
+      cells_(scratch_.cells) {
   cells_.assign(size_t(sw_) * size_t(sh_) + 2, 0.0f);
 }
 

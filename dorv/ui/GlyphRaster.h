@@ -68,6 +68,7 @@ class GlyphRaster {
   int fineHeight() const { return sh_; }
 
  private:
+  GlyphRaster(const GlyphFit& fit, GlyphRasterScratch* shared);
   void lineToFine(double fx, double fy);
   void computeCoverage(std::vector<double>& c) const;
   double fineX(double x) const { return (x * s_ - ox_) * 4.0; }
