@@ -84,7 +84,12 @@ class FontSource final : public GlyphSource {
   const std::unordered_map<uint32_t, GlyphImage, CacheKeyHash>& glyphCache() const {
     return glyphCache_;
   }
-  void setAtlas(std::shared_ptr<GlyphAtlas> atlas) { atlas_ = std::move(atlas); }
+  // Images go to this atlas from now on; every cached image is forgotten.
+  void setAtlas(std::shared_ptr<GlyphAtlas> atlas) {
+    atlas_ = std::move(atlas);
+    glyphCache_.clear();
+    cacheGeneration_ = atlas_->generation();
+  }
 
  private:
   std::shared_ptr<GlyphAtlas> atlas_;
