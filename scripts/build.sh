@@ -12,13 +12,15 @@ cmake --build "$build" --target plimb_clap plimb-render plimb-signal
 module="$build/deliverables/plimb.clap"
 
 # Install the deliverable folder's files for this user: the module (it carries its own C++
-# runtime) and beside it the WebGPU library it loads for its GPU features, with its notices.
+# runtime) and beside it the WebGPU library it loads for its GPU features, with its notices, and
+# the licences of the fonts built into it.
 clap_dir="$HOME/.clap"
 deliverable="$build/deliverables"
 mkdir -p "$clap_dir"
 install -m 0755 "$module" "$clap_dir/plimb.clap"
 install -m 0755 "$deliverable/libwebgpu_wrapper.so" "$clap_dir/"
-install -m 0644 "$deliverable/webgpu_wrapper-LICENSE.txt" "$deliverable/webgpu_wrapper-NOTICES.txt" "$clap_dir/"
+install -m 0644 "$deliverable/webgpu_wrapper-LICENSE.txt" "$deliverable/webgpu_wrapper-NOTICES.txt" \
+  "$deliverable"/*-LICENSE_FONT.txt "$clap_dir/"
 
 # The demo: four seconds of drum-like pulses and a chord, through the installed plug-in with the
 # factory preset "Talk" at 120 bpm, with a second of tail.

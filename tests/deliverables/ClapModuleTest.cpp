@@ -120,7 +120,8 @@ TEST(ClapModule, CreatesActivatesProcessesSilenceAndDestroysAnInstance) {
 TEST(ClapModule, MakesSoundBesideTheWebGpuLibraryAndWithoutIt) {
   namespace fs = std::filesystem;
   const fs::path module = PLIMB_CLAP_PATH;
-  for (const char* file : {PLIMB_WEBGPU_LIBRARY_NAME, "webgpu_wrapper-LICENSE.txt", "webgpu_wrapper-NOTICES.txt"}) {
+  for (const char* file : {PLIMB_WEBGPU_LIBRARY_NAME, "webgpu_wrapper-LICENSE.txt", "webgpu_wrapper-NOTICES.txt",
+                           "Lexend-LICENSE_FONT.txt", "Fredoka-LICENSE_FONT.txt", "Unbounded-LICENSE_FONT.txt"}) {
     EXPECT_TRUE(fs::is_regular_file(module.parent_path() / file)) << file;
   }
   const fs::path alone = fs::path(PLIMB_TEST_TMP) / "module-alone";
