@@ -63,6 +63,8 @@ public:
   uint32_t reflectionSlots() const { return reflectionSlots_; }
   WGPUBuffer jointsBuffer() const { return joints_; }
   WGPUBuffer morphWeightsBuffer() const { return morphWeights_; }
+  // The Frame uniform (written by frame preparation) and the frame bind group (group 0).
+  WGPUBuffer frameBuffer() const { return frameUniform_; }
   WGPUBindGroup frameBindGroup() const { return frameGroup_; }
 
 private:
