@@ -66,6 +66,12 @@ public:
   // The Frame uniform (written by frame preparation) and the frame bind group (group 0).
   WGPUBuffer frameBuffer() const { return frameUniform_; }
   WGPUBindGroup frameBindGroup() const { return frameGroup_; }
+  // The draw records, the instance list and their bind group (group 1); the model layout
+  // (group 2) that every GPU model's bind group follows.
+  WGPUBuffer drawsBuffer() const { return draws_; }
+  WGPUBuffer instancesBuffer() const { return instances_; }
+  WGPUBindGroup drawsBindGroup() const { return drawsGroup_; }
+  WGPUBindGroupLayout modelLayout() const { return modelLayout_; }
 
 private:
   struct RenderSpec;
