@@ -11,21 +11,43 @@ struct Sky {
 }
 
 @group(0) @binding(0) var<uniform> sky: Sky;
-@group(0) @binding(1) var level: texture_storage_2d_array<rgba16float, write>;
+@group(0) @binding(1) var skyMip: texture_storage_2d_array<rgba16float, write>;
 
 const pi = 3.14159265;
 
-fn faceDirection(face: u32, uv: vec2<f32>) -> vec3<f32> {
+// The direction through the centre of a texel of a cube face, in WebGPU's face order.
+fn texelDirection(id: vec3<u32>, size: u32) -> vec3<f32> {
+  let uv = (vec2<f32>(id.xy) + 0.5) / f32(size) * 2.0 - 1.0;
   let u = uv.x;
   let v = uv.y;
-  switch (face) {
-    case 0u: { return vec3<f32>(1.0, -v, -u); }
-    case 1u: { return vec3<f32>(-1.0, -v, u); }
-    case 2u: { return vec3<f32>(u, 1.0, v); }
-    case 3u: { return vec3<f32>(u, -1.0, -v); }
-    case 4u: { return vec3<f32>(u, -v, 1.0); }
-    default: { return vec3<f32>(-u, -v, -1.0); }
+  var d: vec3<f32>;
+  switch (id.z) {
+    case 0u: { d = vec3<f32>(1.0, -v, -u); }
+    case 1u: { d = vec3<f32>(-1.0, -v, u); }
+    case 2u: { d = vec3<f32>(u, 1.0, v); }
+    case 3u: { d = vec3<f32>(u, -1.0, -v); }
+    case 4u: { d = vec3<f32>(u, -v, 1.0); }
+    default: { d = vec3<f32>(-u, -v, -1.0); }
   }
+  return normalize(d);
+}
+
+// Tangent, bitangent and n as the columns of a frame about n.
+fn tangentFrame(n: vec3<f32>) -> mat3x3<f32> {
+  let up = select(vec3<f32>(0.0, 1.0, 0.0), vec3<f32>(1.0, 0.0, 0.0), abs(n.y) > 0.999);
+  let t = normalize(cross(up, n));
+  return mat3x3<f32>(t, cross(n, t), n);
+}
+
+// GGX half vector of sample i of `samples` (Hammersley points) about +z, for a2 the squared
+// GGX alpha; z is its cosine.
+fn ggxHalf(i: u32, samples: u32, a2: f32) -> vec3<f32> {
+  let x = f32(i) / f32(samples);
+  let y = f32(reverseBits(i)) * 2.3283064e-10;
+  let cosine = sqrt((1.0 - y) / (1.0 + (a2 - 1.0) * y));
+  let sine = sqrt(1.0 - cosine * cosine);
+  let phi = 2.0 * pi * x;
+  return vec3<f32>(cos(phi) * sine, sin(phi) * sine, cosine);
 }
 
 fn skyColour(d: vec3<f32>) -> vec3<f32> {
@@ -42,26 +64,18 @@ fn skyColour(d: vec3<f32>) -> vec3<f32> {
 @compute @workgroup_size(8, 8) fn prefilter(@builtin(global_invocation_id) id: vec3<u32>) {
   let size = u32(sky.level.y);
   if (id.x >= size || id.y >= size) { return; }
-  let uv = (vec2<f32>(id.xy) + 0.5) / f32(size) * 2.0 - 1.0;
-  let n = normalize(faceDirection(id.z, uv));
+  let n = texelDirection(id, size);
   let samples = u32(sky.level.z);
   if (samples <= 1u) {
-    textureStore(level, id.xy, id.z, vec4<f32>(skyColour(n), 1.0));
+    textureStore(skyMip, id.xy, id.z, vec4<f32>(skyColour(n), 1.0));
     return;
   }
   let a = sky.level.x * sky.level.x;
-  let up = select(vec3<f32>(0.0, 1.0, 0.0), vec3<f32>(1.0, 0.0, 0.0), abs(n.y) > 0.999);
-  let t = normalize(cross(up, n));
-  let b = cross(n, t);
+  let frame = tangentFrame(n);
   var sum = vec3<f32>(0.0);
   var weight = 0.0;
   for (var i = 0u; i < samples; i++) {
-    let x = f32(i) / f32(samples);
-    let y = f32(reverseBits(i)) * 2.3283064e-10;
-    let cosine = sqrt((1.0 - y) / (1.0 + (a * a - 1.0) * y));
-    let sine = sqrt(1.0 - cosine * cosine);
-    let phi = 2.0 * pi * x;
-    let h = (t * cos(phi) + b * sin(phi)) * sine + n * cosine;
+    let h = frame * ggxHalf(i, samples, a * a);
     let l = 2.0 * dot(n, h) * h - n;
     let nl = dot(n, l);
     if (nl > 0.0) {
@@ -69,5 +83,5 @@ fn skyColour(d: vec3<f32>) -> vec3<f32> {
       weight += nl;
     }
   }
-  textureStore(level, id.xy, id.z, vec4<f32>(sum / max(weight, 1e-6), 1.0));
+  textureStore(skyMip, id.xy, id.z, vec4<f32>(sum / max(weight, 1e-6), 1.0));
 }

@@ -1,5 +1,6 @@
 // Reflection probes: the source cube's mip chain ("downsample") and its prefiltered levels
-// ("prefilter"), one invocation a texel, z the cube face or layer.
+// ("prefilter"), one invocation a texel, z the cube face or layer. The cube and sampling helpers
+// repeat environment.wgsl's: that module holds an entry point of the same name.
 
 struct Level {
   value: vec4<f32>,  // roughness, size of this mip, samples, source edge
@@ -14,24 +15,45 @@ struct Level {
 
 const pi = 3.14159265;
 
-fn faceDirection(face: u32, uv: vec2<f32>) -> vec3<f32> {
+// The direction through the centre of a texel of a cube face, in WebGPU's face order.
+fn texelDirection(id: vec3<u32>, size: u32) -> vec3<f32> {
+  let uv = (vec2<f32>(id.xy) + 0.5) / f32(size) * 2.0 - 1.0;
   let u = uv.x;
   let v = uv.y;
-  switch (face) {
-    case 0u: { return vec3<f32>(1.0, -v, -u); }
-    case 1u: { return vec3<f32>(-1.0, -v, u); }
-    case 2u: { return vec3<f32>(u, 1.0, v); }
-    case 3u: { return vec3<f32>(u, -1.0, -v); }
-    case 4u: { return vec3<f32>(u, -v, 1.0); }
-    default: { return vec3<f32>(-u, -v, -1.0); }
+  var d: vec3<f32>;
+  switch (id.z) {
+    case 0u: { d = vec3<f32>(1.0, -v, -u); }
+    case 1u: { d = vec3<f32>(-1.0, -v, u); }
+    case 2u: { d = vec3<f32>(u, 1.0, v); }
+    case 3u: { d = vec3<f32>(u, -1.0, -v); }
+    case 4u: { d = vec3<f32>(u, -v, 1.0); }
+    default: { d = vec3<f32>(-u, -v, -1.0); }
   }
+  return normalize(d);
+}
+
+// Tangent, bitangent and n as the columns of a frame about n.
+fn tangentFrame(n: vec3<f32>) -> mat3x3<f32> {
+  let up = select(vec3<f32>(0.0, 1.0, 0.0), vec3<f32>(1.0, 0.0, 0.0), abs(n.y) > 0.999);
+  let t = normalize(cross(up, n));
+  return mat3x3<f32>(t, cross(n, t), n);
+}
+
+// GGX half vector of sample i of `samples` (Hammersley points) about +z, for a2 the squared
+// GGX alpha; z is its cosine.
+fn ggxHalf(i: u32, samples: u32, a2: f32) -> vec3<f32> {
+  let x = f32(i) / f32(samples);
+  let y = f32(reverseBits(i)) * 2.3283064e-10;
+  let cosine = sqrt((1.0 - y) / (1.0 + (a2 - 1.0) * y));
+  let sine = sqrt(1.0 - cosine * cosine);
+  let phi = 2.0 * pi * x;
+  return vec3<f32>(cos(phi) * sine, sin(phi) * sine, cosine);
 }
 
 @compute @workgroup_size(8, 8) fn prefilter(@builtin(global_invocation_id) id: vec3<u32>) {
   let size = u32(level.value.y);
   if (id.x >= size || id.y >= size) { return; }
-  let uv = (vec2<f32>(id.xy) + 0.5) / f32(size) * 2.0 - 1.0;
-  let n = normalize(faceDirection(id.z, uv));
+  let n = texelDirection(id, size);
   let samples = u32(level.value.z);
   let edge = level.value.w;
   if (samples <= 1u) {
@@ -42,23 +64,18 @@ fn faceDirection(face: u32, uv: vec2<f32>) -> vec3<f32> {
   }
   let a = level.value.x * level.value.x;
   let a2 = a * a;
-  let up = select(vec3<f32>(0.0, 1.0, 0.0), vec3<f32>(1.0, 0.0, 0.0), abs(n.y) > 0.999);
-  let t = normalize(cross(up, n));
-  let b = cross(n, t);
+  let frame = tangentFrame(n);
+  // Filtered importance sampling: each sample reads the mip whose texels match its lobe share.
   let texelAngle = 4.0 * pi / (6.0 * edge * edge);
   var sum = vec3<f32>(0.0);
   var weight = 0.0;
   for (var i = 0u; i < samples; i++) {
-    let x = f32(i) / f32(samples);
-    let y = f32(reverseBits(i)) * 2.3283064e-10;
-    let cosine = sqrt((1.0 - y) / (1.0 + (a2 - 1.0) * y));
-    let sine = sqrt(1.0 - cosine * cosine);
-    let phi = 2.0 * pi * x;
-    let h = (t * cos(phi) + b * sin(phi)) * sine + n * cosine;
+    let half = ggxHalf(i, samples, a2);
+    let h = frame * half;
     let l = 2.0 * dot(n, h) * h - n;
     let nl = dot(n, l);
     if (nl > 0.0) {
-      let d = cosine * cosine * (a2 - 1.0) + 1.0;
+      let d = half.z * half.z * (a2 - 1.0) + 1.0;
       let density = a2 / (pi * d * d) / 4.0;
       let span = 1.0 / (f32(samples) * density + 1e-6);
       let lod = max(0.5 * log2(span / texelAngle) + 1.0, 0.0);
@@ -72,9 +89,9 @@ fn faceDirection(face: u32, uv: vec2<f32>) -> vec3<f32> {
 @compute @workgroup_size(8, 8) fn downsample(@builtin(global_invocation_id) id: vec3<u32>) {
   let size = textureDimensions(smaller);
   if (id.x >= size.x || id.y >= size.y) { return; }
-  let at = id.xy * 2u;
-  let sum = textureLoad(larger, at, id.z, 0).rgb + textureLoad(larger, at + vec2<u32>(1u, 0u), id.z, 0).rgb +
-            textureLoad(larger, at + vec2<u32>(0u, 1u), id.z, 0).rgb +
-            textureLoad(larger, at + vec2<u32>(1u, 1u), id.z, 0).rgb;
+  var sum = vec3<f32>(0.0);
+  for (var k = 0u; k < 4u; k++) {
+    sum += textureLoad(larger, id.xy * 2u + vec2<u32>(k & 1u, k >> 1u), id.z, 0).rgb;
+  }
   textureStore(smaller, id.xy, id.z, vec4<f32>(sum * 0.25, 1.0));
 }
