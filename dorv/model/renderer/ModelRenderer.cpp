@@ -641,7 +641,8 @@ void ModelRenderer::makeRenderPipeline(WGPURenderPipeline& slot, const RenderSpe
   WGPUVertexBufferLayout buffers[2]{};
   buffers[0] = {nullptr, WGPUVertexStepMode_Vertex, 12, 1, kPositionAttributes};
   buffers[1] = {nullptr, WGPUVertexStepMode_Vertex, 32, 5, kModelAttributes};
-  if (spec.streams == Streams::mask) buffers[1].attributeCount = 3, buffers[1].attributes = kMaskAttributes;
+  if (spec.streams == Streams::mask) buffers[1] = {nullptr, WGPUVertexStepMode_Vertex, 32, 3,
+                                                   kMaskAttributes};
   WGPURenderPipelineDescriptor desc{};
   desc.label = text(spec.label);
   desc.layout = spec.layout;

@@ -35,9 +35,8 @@ struct Copy {
 
 std::string statement(const Copy& copy, uint32_t base) {
   const std::string at = std::to_string(base + copy.at / 4);
-  std::string field = copy.field;
+  const std::string& field = copy.field;
   if (copy.count == 1) return std::string("put") + copy.kind + "(" + at + "u, " + field + ");\n";
-  field.replace(field.find("[i]"), 3, "[i]");
   return "for (var i = 0u; i < " + std::to_string(copy.count) + "u; i++) { put" + copy.kind + "(" +
          at + "u + i * " + std::to_string(copy.stride / 4) + "u, " + field + "); }\n";
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ModelRendererGpu.h"
-#include "RecordingHooks.h"
 #include "dorv/model/renderer/ModelRenderer.h"
 
 namespace dorv::test {
@@ -22,13 +21,13 @@ struct Config {
 };
 
 std::vector<Config> configs() {
-  Config defaults{"defaults"};
-  Config everything{"every option on", WGPUTextureFormat_RGBA8Unorm};
+  Config defaults{"defaults", WGPUTextureFormat_RGBA8UnormSrgb, 1, {}};
+  Config everything{"every option on", WGPUTextureFormat_RGBA8Unorm, 1, {}};
   everything.options.maskedShadows = everything.options.volumes = true;
   everything.options.glow = everything.options.normals = everything.options.motion = true;
   everything.options.reversedDepth = false;
   everything.options.linearOutput = true;
-  Config multisampled{"sample count 4", WGPUTextureFormat_BGRA8Unorm, 4};
+  Config multisampled{"sample count 4", WGPUTextureFormat_BGRA8Unorm, 4, {}};
   multisampled.options.normals = multisampled.options.glow = true;
   multisampled.options.maskedShadows = true;
   return {defaults, everything, multisampled};

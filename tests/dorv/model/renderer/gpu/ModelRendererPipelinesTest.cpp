@@ -222,7 +222,9 @@ TEST_F(ModelRendererPipelines, MotionChangesNormalsAndBlendedAlpha) {
     EXPECT_EQ(normals->vertexEntry, c.motionOn ? "motionVertex" : "vertexMain");
     EXPECT_EQ(normals->fragmentEntry, c.motionOn ? "motionFragment" : "normalFragment");
     EXPECT_EQ(normals->targets.size(), c.motionOn ? 2u : 1u);
-    if (c.motionOn) EXPECT_EQ(normals->targets[1], WGPUTextureFormat_RG16Float);
+    if (c.motionOn) {
+      EXPECT_EQ(normals->targets[1], WGPUTextureFormat_RG16Float);
+    }
   }
   EXPECT_EQ(validationErrors(), "");
 }

@@ -1,5 +1,4 @@
-// Pipeline hooks for tests: each call is recorded (what a test checks of a descriptor), then
-// optionally handed on to the device.
+// Pipeline hooks for tests: each call is recorded (what a test checks of a descriptor).
 #pragma once
 
 #include <cstdint>
@@ -84,18 +83,15 @@ inline RecordedPipeline record(const WGPUComputePipelineDescriptor& desc) {
   return out;
 }
 
-// Installs hooks that record every call into `log` and, with `create`, create synchronously.
-inline void installRecorder(ModelRendererOptions& options, std::vector<RecordedPipeline>& log,
-                            WGPUDevice create = nullptr) {
-  options.createRenderPipeline = [&log, create](WGPURenderPipeline& slot,
-                                                const WGPURenderPipelineDescriptor& desc) {
+// Installs hooks that record every call into `log` and leave the slots empty.
+inline void installRecorder(ModelRendererOptions& options, std::vector<RecordedPipeline>& log) {
+  options.createRenderPipeline = [&log](WGPURenderPipeline&,
+                                        const WGPURenderPipelineDescriptor& desc) {
     log.push_back(record(desc));
-    if (create) slot = wgpuDeviceCreateRenderPipeline(create, &desc);
   };
-  options.createComputePipeline = [&log, create](WGPUComputePipeline& slot,
-                                                 const WGPUComputePipelineDescriptor& desc) {
+  options.createComputePipeline = [&log](WGPUComputePipeline&,
+                                         const WGPUComputePipelineDescriptor& desc) {
     log.push_back(record(desc));
-    if (create) slot = wgpuDeviceCreateComputePipeline(create, &desc);
   };
 }
 
