@@ -1,0 +1,92 @@
+#include "OffscreenPass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dorv::test {
+
+bool drawOffscreen(GpuTestDevice& gpu, float depth,
+                   const std::function<void(WGPURenderPassEncoder)>& draw,
+                   CapturedFrame& frame) {
+  WGPUTextureDescriptor colorDesc{};
+  colorDesc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
+  colorDesc.size = {kEdge, kEdge, 1};
+  colorDesc.format = WGPUTextureFormat_RGBA8UnormSrgb;
+  WGPUTexture color = wgpuDeviceCreateTexture(gpu.device, &colorDesc);
+  WGPUTextureDescriptor depthDesc = colorDesc;
+  depthDesc.usage = WGPUTextureUsage_RenderAttachment;
+  depthDesc.format = WGPUTextureFormat_Depth32Float;
+  WGPUTexture depthTexture = wgpuDeviceCreateTexture(gpu.device, &depthDesc);
+  WGPUTextureView colorView = wgpuTextureCreateView(color, nullptr);
+  WGPUTextureView depthView = wgpuTextureCreateView(depthTexture, nullptr);
+  WGPUBufferDescriptor readbackDesc{};
+  readbackDesc.usage = WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead;
+  readbackDesc.size = 256 * kEdge;
+  WGPUBuffer readback = wgpuDeviceCreateBuffer(gpu.device, &readbackDesc);
+
+  WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
+  WGPURenderPassColorAttachment colorAttachment{};
+  colorAttachment.view = colorView;
+  colorAttachment.loadOp = WGPULoadOp_Clear;
+  colorAttachment.storeOp = WGPUStoreOp_Store;
+  colorAttachment.clearValue = {0.0, 0.0, 0.0, 1.0};
+  WGPURenderPassDepthStencilAttachment depthAttachment{};
+  depthAttachment.view = depthView;
+  depthAttachment.depthLoadOp = WGPULoadOp_Clear;
+  depthAttachment.depthStoreOp = WGPUStoreOp_Discard;
+  depthAttachment.depthClearValue = depth;
+  WGPURenderPassDescriptor passDesc{};
+  passDesc.colorAttachmentCount = 1;
+  passDesc.colorAttachments = &colorAttachment;
+  passDesc.depthStencilAttachment = &depthAttachment;
+  WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &passDesc);
+  draw(pass);
+  wgpuRenderPassEncoderEnd(pass);
+  WGPUTexelCopyTextureInfo source{};
+  source.texture = color;
+  WGPUTexelCopyBufferInfo destination{};
+  destination.buffer = readback;
+  destination.layout.bytesPerRow = 256;
+  destination.layout.rowsPerImage = kEdge;
+  WGPUExtent3D extent{kEdge, kEdge, 1};
+  wgpuCommandEncoderCopyTextureToBuffer(encoder, &source, &destination, &extent);
+  WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
+  wgpuQueueSubmit(gpu.queue, 1, &commands);
+
+  std::vector<uint8_t> padded;
+  const bool ok = gpu.readBuffer(readback, readbackDesc.size, padded);
+  if (ok) {
+    frame.width = frame.height = kEdge;
+    frame.pixels.resize(kEdge * kEdge * 4);
+    for (uint32_t y = 0; y < kEdge; ++y) {
+      std::memcpy(&frame.pixels[y * kEdge * 4], &padded[y * 256], kEdge * 4);
+    }
+  }
+  wgpuCommandBufferRelease(commands);
+  wgpuRenderPassEncoderRelease(pass);
+  wgpuCommandEncoderRelease(encoder);
+  wgpuBufferRelease(readback);
+  wgpuTextureViewRelease(depthView);
+  wgpuTextureViewRelease(colorView);
+  wgpuTextureRelease(depthTexture);
+  wgpuTextureRelease(color);
+  return ok;
+}
+
+uint8_t srgb8(float linear) {
+  const float c = linear <= 0.0031308f ? 12.92f * linear
+                                       : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+  return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+}
+
+void expectColor(const CapturedFrame& frame, uint32_t x, uint32_t y, const Vec4& linear) {
+  const Rgba8 got = frame.at(x, y);
+  EXPECT_NEAR(got.r, srgb8(linear[0]), 2) << x << "," << y;
+  EXPECT_NEAR(got.g, srgb8(linear[1]), 2) << x << "," << y;
+  EXPECT_NEAR(got.b, srgb8(linear[2]), 2) << x << "," << y;
+}
+
+}  // namespace dorv::test
