@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ask/LinkAnswer.h"
+#include "ask/LinkText.h"
 #include "ask/WindowSound.h"
 #include "dorv/json/JsonValue.h"
 #include "engine/ParamTable.h"
@@ -79,14 +80,22 @@ public:
   };
   SaveResult saveAsPreset(const std::string& name, bool replace, const formant::Sound& values);
 
-  // The load step of "plimb_set_sound": the in-process hook when set; nothing otherwise.
+  // The load step of "plimb_set_sound": the in-process hook when set, else a load request over
+  // the file link; nothing when no window answered.
   std::optional<formant::link::Answer> loadIntoWindow(const std::string& name);
+
+  // The file link's client (LinkClient.cpp): writes the request, waits for a window's answer and
+  // clears up; nothing when no window answered.
+  std::optional<formant::link::Answer> askWindow(const formant::link::LinkRequest& request);
+  // The "Mcp" folder in the settings folder.
+  std::filesystem::path linkFolder() const;
 
   std::filesystem::path settingsFolder;     // its "Mcp" subfolder is the file link's
   std::filesystem::path presetsFolder;      // where "plimb_set_sound" saves
   std::optional<std::filesystem::path> windowPresetsFolder;
   std::optional<std::filesystem::path> foreignPresetsFolder;
   int answerWaitMs = 4000;                  // the first wait for a link answer
+  int claimedWaitMs = 3000;                 // the wait on when a window has claimed the request
   std::vector<SavedPreset> savedPresets;    // oldest first
   WindowSoundHook windowSoundHook;          // in-process read of the window's sound
   LoadPresetHook loadPresetHook;            // in-process load of a user preset by name

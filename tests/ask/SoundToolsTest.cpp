@@ -57,8 +57,9 @@ struct ToolsFixture : ::testing::Test {
   std::optional<formant::link::Answer> answer;   // what the window answers; none: no load hook
 
   void SetUp() override {
-    fs::create_directories(settings);
+    fs::create_directories(settings / "Mcp");
     fs::create_directories(presets);
+    tools.answerWaitMs = 0;  // without a load hook no window answers: the link gives up at once
   }
   // A window whose loads answer as `answer` says.
   void windowAnswers(bool ok, std::string reason = {}, std::string folder = {}) {
@@ -403,6 +404,7 @@ TEST(HomeFolder, NoToolResultCarriesTheAccountName) {
   const fs::path home = temp.path() / formant::state::utf8ToPath(account);
   HomeFolderAs homeFolder(home);
   SoundTools tools(home / ".config" / "Plimb", home / "Documents" / "Plimb" / "Presets");
+  tools.answerWaitMs = 0;  // no window answers
   fs::create_directories(tools.presetsFolder);
   ASSERT_EQ(formant::state::writeSoundFile(tools.presetsFolder / "Mine.ffpreset", formant::initSound()), 0);
 
