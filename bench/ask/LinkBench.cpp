@@ -83,8 +83,9 @@ struct StepTimes {
 };
 
 // A fake client's read: writes the request, polls for the answer every 0.2 ms, reads the sound
-// and removes every entry. False when no answer came within 5 s.
-bool clientRead(const fs::path& mcp, StepTimes& times) {
+// (the round trip, in ms, ends here) and removes every entry. False when no answer came within 5 s.
+bool clientRead(const fs::path& mcp, StepTimes& times, double& roundTripMs) {
+  const auto begin = Clock::now();
   const std::string id = formant::link::newLinkId();
   auto start = Clock::now();
   formant::state::writeFileAtomically(formant::link::linkRequestPath(mcp, id),
@@ -106,6 +107,7 @@ bool clientRead(const fs::path& mcp, StepTimes& times) {
   formant::Sound values = formant::initSound();
   const bool read = bytes && formant::state::parseSound(bytes->data(), bytes->size(), values);
   times.read += msSince(start);
+  roundTripMs = msSince(begin);
   start = Clock::now();
   std::error_code ignored;
   fs::remove(soundPath, ignored);
@@ -119,6 +121,7 @@ bool clientRead(const fs::path& mcp, StepTimes& times) {
 void report(benchmark::State& state, std::vector<double>& roundTrips, const StepTimes& times) {
   std::sort(roundTrips.begin(), roundTrips.end());
   const double n = static_cast<double>(roundTrips.size());
+  // The round trip: the request written, the answer seen and the sound read; clean_ms follows it.
   state.counters["median_ms"] = roundTrips.empty() ? 0 : roundTrips[roundTrips.size() / 2];
   state.counters["write_ms"] = times.write / n;
   state.counters["wait_ms"] = times.wait / n;
@@ -132,9 +135,9 @@ void BM_LinkReadRoundTrip(benchmark::State& state) {
   StepTimes times;
   std::vector<double> roundTrips;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    if (!clientRead(window.mcp, times)) state.SkipWithError("no answer");
-    roundTrips.push_back(msSince(start));
+    double ms = 0;
+    if (!clientRead(window.mcp, times, ms)) state.SkipWithError("no answer");
+    roundTrips.push_back(ms);
   }
   report(state, roundTrips, times);
 }
@@ -149,10 +152,10 @@ void BM_LinkRoundTripWithTheTicksPoll(benchmark::State& state) {
   std::vector<double> roundTrips;
   for (auto _ : state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(startDelayMs(random)));
-    const auto start = Clock::now();
-    if (!clientRead(window.mcp, times)) state.SkipWithError("no answer");
-    roundTrips.push_back(msSince(start));
-    state.SetIterationTime(roundTrips.back() / 1000.0);
+    double ms = 0;
+    if (!clientRead(window.mcp, times, ms)) state.SkipWithError("no answer");
+    roundTrips.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
   }
   report(state, roundTrips, times);
 }
