@@ -51,7 +51,8 @@ public:
   std::string userPresetsText();
   // "plimb_current_sound" as a tool result; an error result when no window gave its sound.
   dorv::JsonValue currentSound();
-  // The open window's sound; on failure error holds the text for the model.
+  // The open window's sound, through the hook when set, else over the file link; on failure
+  // error holds the text for the model.
   std::optional<WindowSound> windowSound(std::string& error);
   std::string noWindowAnswered() const;
   // A user preset's values by name (ASCII case-insensitive), from the window's folder first.
@@ -85,7 +86,7 @@ public:
   std::optional<formant::link::Answer> loadIntoWindow(const std::string& name);
 
   // The file link's client (LinkClient.cpp): writes the request, waits for a window's answer and
-  // clears up; nothing when no window answered.
+  // clears up; nothing when no window answered or there is no settings folder.
   std::optional<formant::link::Answer> askWindow(const formant::link::LinkRequest& request);
   // The "Mcp" folder in the settings folder.
   std::filesystem::path linkFolder() const;

@@ -28,16 +28,8 @@ namespace fs = std::filesystem;
 
 std::size_t row(std::uint32_t id) { return static_cast<std::size_t>(formant::paramRowIndex(id)); }
 
-std::string textOf(const JsonValue& result) {
-  const JsonValue* content = result.find("content");
-  return content && !content->items.empty() ? content->items[0].getString("text", "") : "";
-}
-
-JsonValue json(const std::string& text) {
-  auto value = dorv::parseJson(text);
-  EXPECT_TRUE(value) << text;
-  return value ? *value : JsonValue();
-}
+using plimbtest::json;
+using plimbtest::textOf;
 
 // Every file below a folder, as paths relative to it.
 std::set<std::string> filesBelow(const fs::path& folder) {

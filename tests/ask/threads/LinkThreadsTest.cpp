@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "ask/AskFixtures.h"
 #include "ask/LinkFixtures.h"
 #include "ask/LinkServe.h"
 #include "engine/ParamIds.h"
 #include "engine/ParamTable.h"
 #include "ask/SoundTools.h"
-#include "dorv/json/JsonParse.h"
 #include "plugin/files/Utf8Path.h"
 #include "plugin/state/FactoryPresets.h"
 #include "plugin/state/PresetNames.h"
@@ -28,16 +28,8 @@ const std::size_t kCutoffRow = static_cast<std::size_t>(formant::paramRowIndex(f
 using dorv::JsonValue;
 using formant::ask::SoundTools;
 
-std::string textOf(const JsonValue& result) {
-  const JsonValue* content = result.find("content");
-  return content && !content->items.empty() ? content->items[0].getString("text", "") : "";
-}
-
-JsonValue setSoundInput(const std::string& text) {
-  auto value = dorv::parseJson(text);
-  EXPECT_TRUE(value) << text;
-  return value ? *value : JsonValue();
-}
+using plimbtest::json;
+using plimbtest::textOf;
 
 std::int64_t steadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -73,7 +65,7 @@ TEST_F(LinkTogether, TheCurrentSoundAndSetSoundWork) {
   EXPECT_NE(textOf(current).find(formant::state::kFactoryPresets[4].name), std::string::npos) << textOf(current);
 
   const JsonValue set = withWindow([&] {
-    return tools.setSound(setSoundInput(R"({"name":"Linked","settings":{},"start_from":"current"})"));
+    return tools.setSound(json(R"({"name":"Linked","settings":{},"start_from":"current"})"));
   });
   EXPECT_NE(textOf(set).find("Saved as \"Linked\" and loaded into the plimb window."), std::string::npos)
       << textOf(set);
@@ -92,7 +84,7 @@ TEST_F(LinkTogether, AStartFoundOnlyInTheWindowsFolder) {
   SoundTools tools(settings, temp / "Tool Presets");
 
   const JsonValue set = withWindow([&] {
-    return tools.setSound(setSoundInput(R"({"name":"From There","settings":{},"start_from":"only there"})"));
+    return tools.setSound(json(R"({"name":"From There","settings":{},"start_from":"only there"})"));
   });
   EXPECT_FALSE(set.getBool("isError", true)) << textOf(set);
   EXPECT_NE(textOf(set).find("Saved as \"From There\" and loaded into the plimb window."), std::string::npos)
@@ -133,7 +125,7 @@ TEST(LinkClaims, ASecondLoadWithoutAnswerLeavesOutTheMenuNote) {
     return ++calls == 1 ? std::optional(formant::link::Answer{false, "not here", "", formant::state::pathToUtf8(w)})
                         : std::nullopt;
   });
-  const JsonValue result = tools.setSound(setSoundInput(R"({"name":"Moved","settings":{}})"));
+  const JsonValue result = tools.setSound(json(R"({"name":"Moved","settings":{}})"));
   const std::string text = textOf(result);
   EXPECT_NE(text.find("Saved as \"Moved\", in " + formant::state::pathToUtf8(tools.presetsFolder) +
                       ", but not loaded: " + tools.noWindowAnswered() + "\n"),

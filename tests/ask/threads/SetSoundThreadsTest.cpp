@@ -32,10 +32,7 @@ using dorv::JsonValue;
 using formant::ask::SoundTools;
 namespace fs = std::filesystem;
 
-std::string textOf(const JsonValue& result) {
-  const JsonValue* content = result.find("content");
-  return content && !content->items.empty() ? content->items[0].getString("text", "") : "";
-}
+using plimbtest::textOf;
 
 JsonValue saveInput(const std::string& name) {
   return *dorv::parseJson(R"({"name":")" + name + R"(","settings":{"Drive":"40%"}})");
