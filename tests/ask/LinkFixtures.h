@@ -13,6 +13,10 @@
 #include "plugin/PluginHarness.h"
 #include "plugin/TempFolder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace plimbtest {
 
 // One plug-in with an open fake window; the link folder is "Mcp" in the settings folder.
@@ -46,10 +50,23 @@ inline formant::link::LinkRequest loadRequest(const std::string& id, const std::
   return {id, formant::link::unixSeconds(), false, name, folder};
 }
 
-// Sets an entry's last write the given number of seconds into the past.
+// Sets an entry's last write the given number of seconds into the past (folders too).
 inline void backDate(const std::filesystem::path& path, int seconds) {
+#ifdef _WIN32
+  const HANDLE handle = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+  t.QuadPart -= static_cast<unsigned long long>(seconds) * 10000000ull;
+  const FILETIME then{t.LowPart, t.HighPart};
+  SetFileTime(handle, nullptr, nullptr, &then);
+  CloseHandle(handle);
+#else
   std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
                                              std::chrono::seconds(seconds));
+#endif
 }
 
 }  // namespace plimbtest
@@ -86,8 +103,10 @@ private:
       std::error_code error;
       for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
         if (it->path().extension() != ".request") continue;
+        // Read once only: an open file cannot be removed on Windows.
+        if (!handled.insert(it->path().stem().string()).second) continue;
         const auto request = formant::link::parseLinkRequest(readText(it->path()));
-        if (!request || !handled.insert(request->id).second) continue;
+        if (!request) continue;
         ++seen_;
         const auto answer = respond_(*request);
         if (!answer) continue;

@@ -198,7 +198,9 @@ TEST_F(ToolsFixture, FindsUserPresetsInTheWindowFolderFirst) {
   EXPECT_FALSE(tools.findUserPreset("Deep Bas"));
   tools.windowPresetsFolder = temp / "Window";
   fs::create_directories(temp / "Window");
+#ifndef _WIN32  // names that differ only in case are one file there
   std::ofstream(temp / "Window" / "DEEP BASS.ffpreset") << "junk";  // passed over
+#endif
   writePreset(temp / "Window", "deep bass", b);
   EXPECT_EQ(tools.findUserPreset("Deep Bass"), b);
 }
@@ -372,22 +374,23 @@ TEST_F(ToolsFixture, AWindowThatKeepsItsOwnFolder) {
 class HomeFolderAs {
 public:
   explicit HomeFolderAs(const fs::path& home) {
-    if (const char* old = std::getenv(kName)) old_ = old;
-    set(formant::state::pathToUtf8(home).c_str());
+    if (const auto* old = get()) old_ = old;
+    set(home.native().c_str());
   }
   ~HomeFolderAs() { old_ ? set(old_->c_str()) : unset(); }
 
 private:
 #ifdef _WIN32
-  static constexpr const char* kName = "USERPROFILE";
-  static void set(const char* value) { _putenv_s(kName, value); }
-  static void unset() { _putenv_s(kName, ""); }
+  // The wide environment: a narrow value would pass through the ANSI code page.
+  static const wchar_t* get() { return _wgetenv(L"USERPROFILE"); }
+  static void set(const wchar_t* value) { _wputenv_s(L"USERPROFILE", value); }
+  static void unset() { _wputenv_s(L"USERPROFILE", L""); }
 #else
-  static constexpr const char* kName = "HOME";
-  static void set(const char* value) { setenv(kName, value, 1); }
-  static void unset() { unsetenv(kName); }
+  static const char* get() { return std::getenv("HOME"); }
+  static void set(const char* value) { setenv("HOME", value, 1); }
+  static void unset() { unsetenv("HOME"); }
 #endif
-  std::optional<std::string> old_;
+  std::optional<fs::path::string_type> old_;
 };
 
 TEST(HomeFolder, NoToolResultCarriesTheAccountName) {
