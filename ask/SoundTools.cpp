@@ -117,7 +117,8 @@ std::optional<std::filesystem::path> SoundTools::newWindowFolder(const std::stri
 
 std::optional<formant::link::Answer> SoundTools::loadIntoWindow(const std::string& name) {
   if (loadPresetHook) return loadPresetHook(name);
-  return std::nullopt;
+  return askWindow({formant::link::newLinkId(), formant::link::unixSeconds(), false, name,
+                    formant::state::pathToUtf8(presetsFolder)});
 }
 
 }  // namespace formant::ask

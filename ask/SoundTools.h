@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ask/LinkAnswer.h"
+#include "ask/LinkText.h"
 #include "ask/WindowSound.h"
 #include "dorv/json/JsonValue.h"
 #include "engine/ParamTable.h"
@@ -50,7 +51,8 @@ public:
   std::string userPresetsText();
   // "plimb_current_sound" as a tool result; an error result when no window gave its sound.
   dorv::JsonValue currentSound();
-  // The open window's sound; on failure error holds the text for the model.
+  // The open window's sound, through the hook when set, else over the file link; on failure
+  // error holds the text for the model.
   std::optional<WindowSound> windowSound(std::string& error);
   std::string noWindowAnswered() const;
   // A user preset's values by name (ASCII case-insensitive), from the window's folder first.
@@ -79,14 +81,22 @@ public:
   };
   SaveResult saveAsPreset(const std::string& name, bool replace, const formant::Sound& values);
 
-  // The load step of "plimb_set_sound": the in-process hook when set; nothing otherwise.
+  // The load step of "plimb_set_sound": the in-process hook when set, else a load request over
+  // the file link; nothing when no window answered.
   std::optional<formant::link::Answer> loadIntoWindow(const std::string& name);
+
+  // The file link's client (LinkClient.cpp): writes the request, waits for a window's answer and
+  // clears up; nothing when no window answered or there is no settings folder.
+  std::optional<formant::link::Answer> askWindow(const formant::link::LinkRequest& request);
+  // The "Mcp" folder in the settings folder.
+  std::filesystem::path linkFolder() const;
 
   std::filesystem::path settingsFolder;     // its "Mcp" subfolder is the file link's
   std::filesystem::path presetsFolder;      // where "plimb_set_sound" saves
   std::optional<std::filesystem::path> windowPresetsFolder;
   std::optional<std::filesystem::path> foreignPresetsFolder;
   int answerWaitMs = 4000;                  // the first wait for a link answer
+  int claimedWaitMs = 3000;                 // the wait on when a window has claimed the request
   std::vector<SavedPreset> savedPresets;    // oldest first
   WindowSoundHook windowSoundHook;          // in-process read of the window's sound
   LoadPresetHook loadPresetHook;            // in-process load of a user preset by name

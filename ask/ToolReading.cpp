@@ -63,8 +63,27 @@ std::optional<WindowSound> SoundTools::windowSound(std::string& error) {
     if (!sound) error = noWindowAnswered();
     return sound;
   }
-  error = noWindowAnswered();
-  return std::nullopt;
+
+  const formant::link::LinkRequest request{formant::link::newLinkId(), formant::link::unixSeconds(),
+                                           true, "", ""};
+  const std::optional<formant::link::Answer> answer = askWindow(request);
+  if (answer) windowPresetsFolder = newWindowFolder(answer->folder);
+  const std::filesystem::path soundPath = formant::state::presetFilePath(linkFolder(), request.id);
+  std::error_code ignored;
+  if (!answer || !answer->ok) {
+    std::filesystem::remove(soundPath, ignored);
+    error = answer ? "The window couldn't give its sound: " + answer->reason : noWindowAnswered();
+    return std::nullopt;
+  }
+  const std::optional<std::string> bytes =
+      formant::state::readFileLimited(soundPath, formant::state::kMaxSoundBytes);
+  std::filesystem::remove(soundPath, ignored);
+  WindowSound sound{formant::initSound(), std::nullopt};
+  if (!bytes || !formant::state::parseSound(bytes->data(), bytes->size(), sound.values, &sound.preset)) {
+    error = "The window's sound couldn't be read.";
+    return std::nullopt;
+  }
+  return sound;
 }
 
 dorv::JsonValue SoundTools::currentSound() {

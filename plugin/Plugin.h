@@ -37,6 +37,7 @@ struct GuiSlots {
   editor::Editor* editor = nullptr;
   editor::Window* window = nullptr;
   clap_id timerId = CLAP_INVALID_ID;
+  std::int64_t nextLinkPoll = 0;  // steady-clock ns: when the tick next serves the file link
 };
 
 // Constructs a new instance for the host (128-byte aligned) and returns its clap_plugin record, which

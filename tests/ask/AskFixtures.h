@@ -15,9 +15,26 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ask/AskHooks.h"
+#include "dorv/json/JsonParse.h"
+#include "dorv/json/JsonValue.h"
 
 namespace plimbtest {
+
+// The text of a tool result's first content block.
+inline std::string textOf(const dorv::JsonValue& result) {
+  const dorv::JsonValue* content = result.find("content");
+  return content && !content->items.empty() ? content->items[0].getString("text", "") : "";
+}
+
+// The JSON text as a value; a test failure and an empty value when it is not JSON.
+inline dorv::JsonValue json(const std::string& text) {
+  auto value = dorv::parseJson(text);
+  EXPECT_TRUE(value) << text;
+  return value ? *value : dorv::JsonValue();
+}
 
 class ScriptedPost {
 public:

@@ -28,16 +28,8 @@ namespace fs = std::filesystem;
 
 std::size_t row(std::uint32_t id) { return static_cast<std::size_t>(formant::paramRowIndex(id)); }
 
-std::string textOf(const JsonValue& result) {
-  const JsonValue* content = result.find("content");
-  return content && !content->items.empty() ? content->items[0].getString("text", "") : "";
-}
-
-JsonValue json(const std::string& text) {
-  auto value = dorv::parseJson(text);
-  EXPECT_TRUE(value) << text;
-  return value ? *value : JsonValue();
-}
+using plimbtest::json;
+using plimbtest::textOf;
 
 // Every file below a folder, as paths relative to it.
 std::set<std::string> filesBelow(const fs::path& folder) {
@@ -57,8 +49,9 @@ struct ToolsFixture : ::testing::Test {
   std::optional<formant::link::Answer> answer;   // what the window answers; none: no load hook
 
   void SetUp() override {
-    fs::create_directories(settings);
+    fs::create_directories(settings / "Mcp");
     fs::create_directories(presets);
+    tools.answerWaitMs = 0;  // without a load hook no window answers: the link gives up at once
   }
   // A window whose loads answer as `answer` says.
   void windowAnswers(bool ok, std::string reason = {}, std::string folder = {}) {
@@ -407,6 +400,7 @@ TEST(HomeFolder, NoToolResultCarriesTheAccountName) {
   const fs::path home = temp.path() / formant::state::utf8ToPath(account);
   HomeFolderAs homeFolder(home);
   SoundTools tools(home / ".config" / "Plimb", home / "Documents" / "Plimb" / "Presets");
+  tools.answerWaitMs = 0;  // no window answers
   fs::create_directories(tools.presetsFolder);
   ASSERT_EQ(formant::state::writeSoundFile(tools.presetsFolder / "Mine.ffpreset", formant::initSound()), 0);
 

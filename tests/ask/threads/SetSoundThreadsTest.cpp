@@ -32,10 +32,7 @@ using dorv::JsonValue;
 using formant::ask::SoundTools;
 namespace fs = std::filesystem;
 
-std::string textOf(const JsonValue& result) {
-  const JsonValue* content = result.find("content");
-  return content && !content->items.empty() ? content->items[0].getString("text", "") : "";
-}
+using plimbtest::textOf;
 
 JsonValue saveInput(const std::string& name) {
   return *dorv::parseJson(R"({"name":")" + name + R"(","settings":{"Drive":"40%"}})");
@@ -55,6 +52,7 @@ TEST(SetSoundThreads, TwoToolsSavingOneNameMakeDistinctFiles) {
   constexpr int kEach = 20;
   auto saveMany = [&] {
     SoundTools tools(temp / "Settings", temp / "Presets");
+    tools.answerWaitMs = 0;  // no window: the link gives up at once
     for (int i = 0; i < kEach; ++i) {
       const JsonValue result = tools.setSound(saveInput("Same"));
       EXPECT_EQ(textOf(result).rfind("Saved as \"Same", 0), 0u) << textOf(result);
@@ -73,6 +71,7 @@ TEST(SetSoundThreads, TwoProcessesSavingOneNameMakeDistinctFiles) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   SoundTools tools(temp / "Settings", temp / "Presets");
+  tools.answerWaitMs = 0;  // no window: the link gives up at once
   int failures = 0;
   for (int i = 0; i < kEach; ++i) {
     failures += textOf(tools.setSound(saveInput("Shared"))).rfind("Saved as \"Shared", 0) != 0;
@@ -101,6 +100,7 @@ TEST(SetSoundThreads, ACancelEndsTheWaitForALockHeldElsewhere) {
   // A cancel reaches a waiting save.
   std::atomic<bool> cancel{false};
   SoundTools tools(temp / "Settings", presets);
+  tools.answerWaitMs = 0;  // no window: the link gives up at once
   tools.cancel = &cancel;
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
