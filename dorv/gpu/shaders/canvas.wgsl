@@ -451,6 +451,18 @@ fn backdropColor(s: Shape, p: vec2f, canvas: vec2f, aa: f32) -> vec4f {
   return vec4f(rgb, 1.0) * coverage;
 }
 
+// Segment (kind 5): params.x half width; round caps (params.y) or butt caps.
+fn segmentKindDistance(s: Shape, p: vec2f) -> f32 {
+  if (s.params.y > 0.5) {
+    return segmentDistance(p, s.box.xy, s.box.zw) - s.params.x;
+  }
+  let span = length(s.box.zw - s.box.xy);
+  let dir = select(vec2f(1.0, 0.0), (s.box.zw - s.box.xy) / span, span > 1e-6);
+  let r = p - 0.5 * (s.box.xy + s.box.zw);
+  let q = vec2f(dot(r, dir), dir.x * r.y - dir.y * r.x);
+  return boxDistance(q, vec2f(0.0), vec2f(0.5 * span, s.params.x));
+}
+
 // --- Fragment
 
 fn canvasColor(in: VertexOut) -> vec4f {
@@ -461,29 +473,26 @@ fn canvasColor(in: VertexOut) -> vec4f {
   let kind = i32(s.placement.z);
   let p = in.local;
   var colour: vec4f;
-  switch kind {
-    case 0: { colour = boxColor(s, p, aa); }
-    case 1: { colour = shadowColor(s, p, aa); }
-    case 2: { colour = textureColor(s, p, in.uv, aa, uvWidth); }
-    case 3: { colour = previewColor(s, in.uv); }
-    case 4: { colour = bubbleColor(s, p, aa); }
-    case 5: {
-      var d: f32;
-      if (s.params.y > 0.5) {
-        d = segmentDistance(p, s.box.xy, s.box.zw) - s.params.x;
-      } else {
-        let span = length(s.box.zw - s.box.xy);
-        let dir = select(vec2f(1.0, 0.0), (s.box.zw - s.box.xy) / span, span > 1e-6);
-        let r = p - 0.5 * (s.box.xy + s.box.zw);
-        let q = vec2f(dot(r, dir), dir.x * r.y - dir.y * r.x);
-        d = boxDistance(q, vec2f(0.0), vec2f(0.5 * span, s.params.x));
-      }
-      colour = paintAt(s, p) * cover(d, aa);
-    }
-    case 6: { colour = paintAt(s, p) * cover(arcDistance(p - s.box.xy, s.box, s.params), aa); }
-    case 7: { colour = paintAt(s, p) * cover(triangleDistance(p, s.box.xy, s.box.zw, s.box2.xy), aa); }
-    case 9: { colour = cursorColor(s, p, aa); }
-    default: { colour = backdropColor(s, p, in.canvas, aa); }
+  if (kind == 0) {
+    colour = boxColor(s, p, aa);
+  } else if (kind == 1) {
+    colour = shadowColor(s, p, aa);
+  } else if (kind == 2) {
+    colour = textureColor(s, p, in.uv, aa, uvWidth);
+  } else if (kind == 3) {
+    colour = previewColor(s, in.uv);
+  } else if (kind == 4) {
+    colour = bubbleColor(s, p, aa);
+  } else if (kind == 5) {
+    colour = paintAt(s, p) * cover(segmentKindDistance(s, p), aa);
+  } else if (kind == 6) {
+    colour = paintAt(s, p) * cover(arcDistance(p - s.box.xy, s.box, s.params), aa);
+  } else if (kind == 7) {
+    colour = paintAt(s, p) * cover(triangleDistance(p, s.box.xy, s.box.zw, s.box2.xy), aa);
+  } else if (kind == 9) {
+    colour = cursorColor(s, p, aa);
+  } else {
+    colour = backdropColor(s, p, in.canvas, aa);
   }
 
   // Clip, opacity and effects of the shape's state.

@@ -50,7 +50,7 @@ protected:
     device_ = nullptr;
   }
   void SetUp() override {
-    if (!device_ || !device_->device || !encoded_->renderer || !srgb_->renderer) GTEST_SKIP();
+    ASSERT_TRUE(encoded_ && encoded_->renderer && srgb_ && srgb_->renderer) << "no canvas renderer";
   }
 
   // Draws into both targets and saves both frames.
