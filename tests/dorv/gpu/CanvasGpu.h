@@ -21,6 +21,11 @@ struct CanvasFrame {
 
 class CanvasGpu {
 public:
+  CanvasGpu() = default;
+  CanvasGpu(const CanvasGpu&) = delete;
+  CanvasGpu& operator=(const CanvasGpu&) = delete;
+  ~CanvasGpu();
+
   // encoded: an RGBA8Unorm target written by canvasFragmentEncoded; else RGBA8UnormSrgb.
   bool open(bool encoded);
   bool open(GpuTestDevice& shared, bool encoded);
@@ -41,7 +46,6 @@ public:
   std::uint64_t uploaded = 0;
   std::string error;
   std::vector<WGPUTexture> textures;
-  ~CanvasGpu();
 
 private:
   bool encoded_ = false;
