@@ -1,5 +1,6 @@
 // A render pipeline through the pipeline compiler, from the request until it is ready plus the
-// first frame that uses it (read back, so the work is done), each time on a new device:
+// first frame that uses it (read back, so the work is done), each time on a new device; and the
+// same for the canvas renderer's "UI canvas" pipeline:
 //   cold       empty pipeline-blob cache and empty Mesa shader cache
 //   dawnWarm   the blob cache filled by an earlier run, Mesa's cache empty
 //   bothWarm   both caches filled
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dorv/gpu/PipelineCompiler.h"
+#include "tests/dorv/gpu/CanvasGpu.h"
 #include "tests/dorv/gpu/GpuTestDevice.h"
 
 namespace {
@@ -47,7 +49,9 @@ bool compileAndDraw(GpuTestDevice& gpu) {
   return ok;
 }
 
-void BM_PipelineCompileFirstFrame(benchmark::State& state) {
+// Times `work` (compile and first frame) on a new device per iteration, with the caches as the
+// benchmark's argument says.
+void timeFirstFrame(benchmark::State& state, bool (*work)(GpuTestDevice&)) {
   const auto warmth = static_cast<Warmth>(state.range(0));
   const fs::path root = fs::temp_directory_path() /
                         ("plimb-pipeline-bench-" + std::to_string(::getpid()));
@@ -62,7 +66,7 @@ void BM_PipelineCompileFirstFrame(benchmark::State& state) {
   };
   if (warmth != kCold) {  // fill the kept caches once
     GpuTestDevice gpu;
-    if (!open(gpu, true, true) || !compileAndDraw(gpu)) {
+    if (!open(gpu, true, true) || !work(gpu)) {
       state.SkipWithError(("cannot fill the caches: " + gpu.error).c_str());
       return;
     }
@@ -76,7 +80,7 @@ void BM_PipelineCompileFirstFrame(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    if (!compileAndDraw(*gpu)) {
+    if (!work(*gpu)) {
       state.SkipWithError(("compile or draw failed: " + gpu->error).c_str());
       break;
     }
@@ -87,7 +91,26 @@ void BM_PipelineCompileFirstFrame(benchmark::State& state) {
   fs::remove_all(root);
   state.SetLabel(warmth == kCold ? "cold" : warmth == kDawnWarm ? "blob cache warm" : "both warm");
 }
+
+void BM_PipelineCompileFirstFrame(benchmark::State& state) { timeFirstFrame(state, compileAndDraw); }
 BENCHMARK(BM_PipelineCompileFirstFrame)
+    ->Arg(kCold)->Arg(kDawnWarm)->Arg(kBothWarm)
+    ->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// The "UI canvas" pipeline: the canvas renderer built with a synchronous pipeline, then one
+// small canvas drawn and read back.
+bool canvasPipelineAndDraw(GpuTestDevice& gpu) {
+  dorv::test::CanvasGpu canvasGpu;
+  if (!canvasGpu.open(gpu, false)) return false;
+  dorv::ui::Canvas canvas;
+  canvas.begin(64, 64);
+  canvas.fillRoundedRect({4, 4, 56, 56}, dorv::ui::Color{0.2f, 0.4f, 0.8f, 1.0f}, {8, 8, 8, 8});
+  dorv::test::CanvasFrame frame;
+  return canvasGpu.render(canvas, frame);
+}
+
+void BM_CanvasPipelineFirstFrame(benchmark::State& state) { timeFirstFrame(state, canvasPipelineAndDraw); }
+BENCHMARK(BM_CanvasPipelineFirstFrame)
     ->Arg(kCold)->Arg(kDawnWarm)->Arg(kBothWarm)
     ->Iterations(6)->Unit(benchmark::kMillisecond);
 
