@@ -42,6 +42,7 @@ bool Engine::prepare(double sampleRate) {
         envDepth_[t].snap();
         envDepth_[t].setTime(sr, 0.020);
     }
+    controlsMoving_ = true;
 
     // Envelope follower: 3 ms attack, linear release over the Env Release time.
     envelope_.releaseSeconds = std::max(0.001, envelope_.releaseSeconds);

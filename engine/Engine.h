@@ -223,6 +223,7 @@ private:
         float value = 0.0f;
     } envelope_;
     bool modulationSettled_ = false;
+    bool controlsMoving_ = true;  // some shaping control's smoother may still be off its target
     bool modulationActive_ = false;
     bool vowelRestart_ = false;
     // The targets' modulated values (Cutoff .. Formant Shift, indices 0..10, are kept here).
