@@ -42,6 +42,7 @@ bool Engine::prepare(double sampleRate) {
         envDepth_[t].snap();
         envDepth_[t].setTime(sr, 0.020);
     }
+    controlsMoving_ = true;
 
     // Envelope follower: 3 ms attack, linear release over the Env Release time.
     envelope_.releaseSeconds = std::max(0.001, envelope_.releaseSeconds);
@@ -280,19 +281,18 @@ void Engine::splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]) {
         return;
     }
     subCleared_ = false;
-    for (int c = 0; c < 2; ++c) {
-        double* state = subState_[c];
-        double high1, low1, high2, low2, unused;
-        subSection(subSplit_, x[c], state, high1, low1);
-        subSection(subSplit_, low1, state + 2, unused, low2);
-        subSection(subSplit_, high1, state + 4, high2, unused);
-        low[c] = static_cast<float>(low2 * s);
-        high[c] = static_cast<float>(x[c] + (high2 - x[c]) * s);
-    }
+    const Double2 in = Double2::fromFloats(x);
+    const Double2 gain(static_cast<double>(s));
+    Double2 high1, low1, high2, low2, unused;
+    subSection(subSplit_, in, subState_, high1, low1);
+    subSection(subSplit_, low1, subState_ + 2, unused, low2);
+    subSection(subSplit_, high1, subState_ + 4, high2, unused);
+    (low2 * gain).storeFloats(low);
+    (in + (high2 - in) * gain).storeFloats(high);
 }
 
 void Engine::clearSubSplit() {
-    for (auto& channel : subState_) std::fill(std::begin(channel), std::end(channel), 0.0);
+    std::fill(std::begin(subState_), std::end(subState_), Double2());
     for (Ring& r : lowBand_) r.clear();
     std::fill(std::begin(lowAllpass_), std::end(lowAllpass_), 0.0f);
     subCleared_ = true;
@@ -300,13 +300,11 @@ void Engine::clearSubSplit() {
 
 void Engine::highPassRepeat(float (&r)[2], float sub) {
     // Two more high-pass sections keep the Repeat's own lows out of the wet path.
-    for (int c = 0; c < 2; ++c) {
-        double* state = subState_[c];
-        double high4, high5, unused;
-        subSection(subSplit_, r[c], state + 6, high4, unused);
-        subSection(subSplit_, high4, state + 8, high5, unused);
-        r[c] = static_cast<float>(r[c] + (high5 - r[c]) * sub);
-    }
+    const Double2 in = Double2::fromFloats(r);
+    Double2 high4, high5, unused;
+    subSection(subSplit_, in, subState_ + 6, high4, unused);
+    subSection(subSplit_, high4, subState_ + 8, high5, unused);
+    (in + (high5 - in) * Double2(static_cast<double>(sub))).storeFloats(r);
 }
 
 void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass,

@@ -223,6 +223,7 @@ private:
         float value = 0.0f;
     } envelope_;
     bool modulationSettled_ = false;
+    bool controlsMoving_ = true;  // some shaping control's smoother may still be off its target
     bool modulationActive_ = false;
     bool vowelRestart_ = false;
     // The targets' modulated values (Cutoff .. Formant Shift, indices 0..10, are kept here).
@@ -292,7 +293,7 @@ private:
     std::vector<std::array<float, 2>> bypassDelay_;  // L + 37 frames once prepared
     std::size_t bypassIndex_ = 0;
     SubSplitCoefficients subSplit_;
-    double subState_[2][10] = {};  // per channel: five sections of (s1, s2)
+    Double2 subState_[10];  // five sections of (s1, s2), both channels in each
     bool subCleared_ = true;
     float dryAllpass_[2] = {};
     float lowAllpass_[2] = {};

@@ -3,6 +3,7 @@
 // uses. Audio thread; no allocation.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/Engine.h"
 
@@ -61,14 +62,22 @@ void Engine::updateModulation(bool force) {
     // with every control settled, only the LFO and the envelope move the targets, and the ramp
     // reads them at the block's edges: only Formant Mix (read every sample) and the vowel (its
     // steps and glide) are needed now.
+    // The smoothers are looked at only after a new target, until all of them have arrived.
     bool settled = !force && blockCounter_ > 1 && rampBlocks_ == 0 && !restartRamp_;
-    for (int t = 0; settled && t < kShapingTargets; ++t) {
-        const auto i = static_cast<std::size_t>(t);
-        settled = base_[i].settled() && lfoDepth_[i].settled() && envDepth_[i].settled();
+    if (settled && controlsMoving_) {
+        bool arrived = true;
+        for (int t = 0; arrived && t < kShapingTargets; ++t) {
+            const auto i = static_cast<std::size_t>(t);
+            arrived = base_[i].settled() && lfoDepth_[i].settled() && envDepth_[i].settled();
+        }
+        controlsMoving_ = !arrived;
     }
+    settled = settled && !controlsMoving_;
     anyActive = settled && modulationActive_;
-    for (int t = 0; t < kShapingTargets; ++t) {
-        if (settled && t != kFormantMixTarget && t != kVowelTarget) continue;
+    static constexpr int kEveryTarget[kShapingTargets] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    static constexpr int kPerSampleTargets[] = {kFormantMixTarget, kVowelTarget};
+    const std::span<const int> targets = settled ? std::span<const int>(kPerSampleTargets) : std::span<const int>(kEveryTarget);
+    for (const int t : targets) {
         const auto i = static_cast<std::size_t>(t);
         Smoother& base = base_[i];
         Smoother& lfoDepth = lfoDepth_[i];

@@ -62,6 +62,7 @@ void Engine::setParameter(std::uint32_t id, double v) {
         if (target == s.target) return;
         s.target = target;
         modulationSettled_ = false;
+        controlsMoving_ = true;
     };
     if (const int t = tableIndex(kModTargetIds, id); t >= 0) {
         const ParamInfo& row = *paramRow(id);

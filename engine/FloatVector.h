@@ -1,5 +1,5 @@
-// Four floats in one SSE2 register (the x86-64 baseline, so every x86-64 processor runs it),
-// with the few operations the engine's stereo stages need, a tanh approximation on them, and a
+// Four floats (and two doubles) in one SSE2 register (the x86-64 baseline, so every x86-64
+// processor runs it), with the few operations the engine's stereo stages need, a tanh approximation on them, and a
 // log10 approximation for the envelope follower's level.
 // Header only; no allocation.
 #pragma once
@@ -37,6 +37,23 @@ struct Float4 {
     friend Float4 operator*(Float4 a, Float4 b) { return Float4(_mm_mul_ps(a.v, b.v)); }
     friend Float4 operator/(Float4 a, Float4 b) { return Float4(_mm_div_ps(a.v, b.v)); }
     Float4& operator+=(Float4 b) { return *this = *this + b; }
+};
+
+// Two doubles in one SSE2 register: the two channels of the f64 stages, one operation for both.
+struct Double2 {
+    __m128d v;
+
+    Double2() : v(_mm_setzero_pd()) {}
+    explicit Double2(__m128d x) : v(x) {}
+    explicit Double2(double x) : v(_mm_set1_pd(x)) {}
+
+    // Both lanes from two floats p[0], p[1], and back (rounded to float).
+    static Double2 fromFloats(const float* p) { return Double2(_mm_cvtps_pd(Float4::loadLow(p).v)); }
+    void storeFloats(float* p) const { Float4(_mm_cvtpd_ps(v)).storeLow(p); }
+
+    friend Double2 operator+(Double2 a, Double2 b) { return Double2(_mm_add_pd(a.v, b.v)); }
+    friend Double2 operator-(Double2 a, Double2 b) { return Double2(_mm_sub_pd(a.v, b.v)); }
+    friend Double2 operator*(Double2 a, Double2 b) { return Double2(_mm_mul_pd(a.v, b.v)); }
 };
 
 inline Float4 abs(Float4 a) { return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }

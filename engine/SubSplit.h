@@ -1,10 +1,12 @@
 // One section of the 110 Hz sub split: a TPT state-variable filter with damping sqrt 2 in
-// f64, giving its high and low outputs. Coefficients from the sample rate, states per
-// channel; no allocation.
+// f64, giving its high and low outputs. Coefficients from the sample rate, states for both
+// channels in one vector; no allocation.
 #pragma once
 
 #include <cmath>
 #include <numbers>
+
+#include "engine/FloatVector.h"
 
 namespace formant {
 
@@ -23,14 +25,15 @@ struct SubSplitCoefficients {
     }
 };
 
-// Runs one section on u with states s[0], s[1].
-inline void subSection(const SubSplitCoefficients& c, double u, double* s, double& high, double& low) {
-    const double y3 = u - s[1];
-    const double y1 = c.a1 * s[0] + c.a2 * y3;
-    const double y2 = s[1] + c.a2 * s[0] + c.a3 * y3;
-    s[0] = 2.0 * y1 - s[0];
-    s[1] = 2.0 * y2 - s[1];
-    high = u - std::numbers::sqrt2 * y1 - y2;
+// Runs one section on u (both channels) with states s[0], s[1].
+inline void subSection(const SubSplitCoefficients& c, Double2 u, Double2* s, Double2& high, Double2& low) {
+    const Double2 a1(c.a1), a2(c.a2), a3(c.a3), two(2.0);
+    const Double2 y3 = u - s[1];
+    const Double2 y1 = a1 * s[0] + a2 * y3;
+    const Double2 y2 = s[1] + a2 * s[0] + a3 * y3;
+    s[0] = two * y1 - s[0];
+    s[1] = two * y2 - s[1];
+    high = u - Double2(std::numbers::sqrt2) * y1 - y2;
     low = y2;
 }
 
