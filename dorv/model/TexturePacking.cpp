@@ -22,6 +22,9 @@ void packStrip(TexturePacking& packing) {
   const std::span<const std::uint8_t> source(job.source);
   const std::vector<std::uint8_t> blocks =
       encodeBc7(source.subspan(std::min(source.size(), row * rowBytes)), job.edge, rows);
+  if (packing.currentStrip == 0) {
+    job.blocks.reserve(std::size_t{strips} * strips * 16);
+  }
   job.blocks.insert(job.blocks.end(), blocks.begin(), blocks.end());
   if (++packing.currentStrip == strips) {
     packing.currentStrip = 0;

@@ -83,6 +83,31 @@ std::vector<AxisTap> axisTaps(std::uint32_t edge, std::uint32_t smaller) {
   return taps;
 }
 
+// An even edge: every destination texel is the plain mean of the 2 x 2 texels under it.
+void halveEven(const std::uint8_t* image, std::uint32_t edge, bool srgb, std::uint8_t* out) {
+  const std::array<float, 256>& linear = srgbToLinear();
+  const std::uint32_t smaller = edge / 2;
+  const std::size_t rowBytes = std::size_t{edge} * 4;
+  for (std::uint32_t dy = 0; dy < smaller; ++dy) {
+    const std::uint8_t* top = image + std::size_t{dy} * 2 * rowBytes;
+    const std::uint8_t* bottom = top + rowBytes;
+    for (std::uint32_t dx = 0; dx < smaller; ++dx, top += 8, bottom += 8, out += 4) {
+      for (int c = 0; c < 3; ++c) {
+        if (srgb) {
+          const float sum = linear[top[c]] + linear[top[c + 4]] + linear[bottom[c]] +
+                            linear[bottom[c + 4]];
+          out[c] = encodeSrgb(sum * 0.25f);
+        } else {
+          const unsigned sum = top[c] + top[c + 4] + bottom[c] + bottom[c + 4];
+          out[c] = static_cast<std::uint8_t>((sum + 2) / 4);
+        }
+      }
+      const unsigned alpha = top[3] + top[7] + bottom[3] + bottom[7];
+      out[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
+    }
+  }
+}
+
 } // namespace
 
 std::uint16_t toHalf(float x) {
@@ -159,6 +184,10 @@ std::vector<std::uint8_t> halve(std::span<const std::uint8_t> image, std::uint32
     return {};
   }
   std::vector<std::uint8_t> out(std::size_t{smaller} * smaller * 4);
+  if (edge % 2 == 0) {
+    halveEven(image.data(), edge, srgb, out.data());
+    return out;
+  }
   const std::vector<AxisTap> taps = axisTaps(edge, smaller);
   const std::array<float, 256>& linear = srgbToLinear();
   for (std::uint32_t dy = 0; dy < smaller; ++dy) {
