@@ -200,7 +200,7 @@ WGPUShaderModule createShaderModule(WGPUDevice device, std::string_view name,
 }
 
 // One render pipeline as the renderer describes it.
-struct ModelRenderer::RenderSpec {
+struct ModelRenderer::RenderRecipe {
   const char* label = "";
   WGPUPipelineLayout layout = nullptr;
   WGPUShaderModule module = nullptr;
@@ -538,7 +538,7 @@ void ModelRenderer::makeVolumePipelines() {
   WGPUPipelineLayout layout = pipelineLayout({frameLayout_, emptyLayout_, emptyLayout_,
                                               volumeLayout_});
   WGPUShaderModule shader = module("model.wgsl");
-  RenderSpec march;
+  RenderRecipe march;
   march.label = "model volume march";
   march.layout = layout;
   march.module = shader;
@@ -553,12 +553,12 @@ void ModelRenderer::makeVolumePipelines() {
   const WGPUBlendState composite{
       {WGPUBlendOperation_Add, WGPUBlendFactor_One, WGPUBlendFactor_SrcAlpha},
       {WGPUBlendOperation_Add, WGPUBlendFactor_Zero, WGPUBlendFactor_One}};
-  RenderSpec spec = march;
-  spec.label = "model volume composite";
-  spec.fragmentEntry = "compositeVolume";
-  spec.targets = {WGPUTextureFormat_RGBA16Float};
-  spec.blend = &composite;
-  makeRenderPipeline(pipelines_.volumeComposite, spec);
+  RenderRecipe recipe = march;
+  recipe.label = "model volume composite";
+  recipe.fragmentEntry = "compositeVolume";
+  recipe.targets = {WGPUTextureFormat_RGBA16Float};
+  recipe.blend = &composite;
+  makeRenderPipeline(pipelines_.volumeComposite, recipe);
   wgpuShaderModuleRelease(shader);
   wgpuPipelineLayoutRelease(layout);
 }
@@ -637,44 +637,44 @@ void ModelRenderer::makeFrameBindGroups() {
   if (options_.glow) glowFrameGroup_ = make("model glow frame", glowFrameUniform_);
 }
 
-void ModelRenderer::makeRenderPipeline(WGPURenderPipeline& slot, const RenderSpec& spec) {
+void ModelRenderer::makeRenderPipeline(WGPURenderPipeline& slot, const RenderRecipe& recipe) {
   WGPUVertexBufferLayout buffers[2]{};
   buffers[0] = {nullptr, WGPUVertexStepMode_Vertex, 12, 1, kPositionAttributes};
   buffers[1] = {nullptr, WGPUVertexStepMode_Vertex, 32, 5, kModelAttributes};
-  if (spec.streams == Streams::mask) buffers[1] = {nullptr, WGPUVertexStepMode_Vertex, 32, 3,
+  if (recipe.streams == Streams::mask) buffers[1] = {nullptr, WGPUVertexStepMode_Vertex, 32, 3,
                                                    kMaskAttributes};
   WGPURenderPipelineDescriptor desc{};
-  desc.label = text(spec.label);
-  desc.layout = spec.layout;
-  desc.vertex.module = spec.module;
-  desc.vertex.entryPoint = text(spec.vertexEntry);
-  desc.vertex.constantCount = spec.vertexConstants.size();
-  desc.vertex.constants = spec.vertexConstants.data();
-  desc.vertex.bufferCount = spec.streams == Streams::none ? 0
-                            : spec.streams == Streams::positions ? 1
+  desc.label = text(recipe.label);
+  desc.layout = recipe.layout;
+  desc.vertex.module = recipe.module;
+  desc.vertex.entryPoint = text(recipe.vertexEntry);
+  desc.vertex.constantCount = recipe.vertexConstants.size();
+  desc.vertex.constants = recipe.vertexConstants.data();
+  desc.vertex.bufferCount = recipe.streams == Streams::none ? 0
+                            : recipe.streams == Streams::positions ? 1
                                                                  : 2;
   desc.vertex.buffers = buffers;
-  desc.primitive.cullMode = spec.cull;
-  desc.primitive.frontFace = spec.front;
+  desc.primitive.cullMode = recipe.cull;
+  desc.primitive.frontFace = recipe.front;
   WGPUDepthStencilState depth{};
   depth.format = kDepthFormat;
-  depth.depthWriteEnabled = spec.depthWrite ? WGPUOptionalBool_True : WGPUOptionalBool_False;
-  depth.depthCompare = spec.compare;
-  depth.depthBias = spec.depthBias;
-  depth.depthBiasSlopeScale = spec.depthBiasSlope;
-  if (spec.depth) desc.depthStencil = &depth;
-  desc.multisample.count = spec.samples;
-  std::vector<WGPUColorTargetState> targets(spec.targets.size());
+  depth.depthWriteEnabled = recipe.depthWrite ? WGPUOptionalBool_True : WGPUOptionalBool_False;
+  depth.depthCompare = recipe.compare;
+  depth.depthBias = recipe.depthBias;
+  depth.depthBiasSlopeScale = recipe.depthBiasSlope;
+  if (recipe.depth) desc.depthStencil = &depth;
+  desc.multisample.count = recipe.samples;
+  std::vector<WGPUColorTargetState> targets(recipe.targets.size());
   for (size_t index = 0; index < targets.size(); ++index) {
-    targets[index].format = spec.targets[index];
+    targets[index].format = recipe.targets[index];
   }
-  if (!targets.empty()) targets[0].blend = spec.blend;
+  if (!targets.empty()) targets[0].blend = recipe.blend;
   WGPUFragmentState fragment{};
-  if (spec.fragmentEntry) {
-    fragment.module = spec.module;
-    fragment.entryPoint = text(spec.fragmentEntry);
-    fragment.constantCount = spec.fragmentConstants.size();
-    fragment.constants = spec.fragmentConstants.data();
+  if (recipe.fragmentEntry) {
+    fragment.module = recipe.module;
+    fragment.entryPoint = text(recipe.fragmentEntry);
+    fragment.constantCount = recipe.fragmentConstants.size();
+    fragment.constants = recipe.fragmentConstants.data();
     fragment.targetCount = targets.size();
     fragment.targets = targets.data();
     desc.fragment = &fragment;
@@ -705,16 +705,16 @@ void ModelRenderer::makeScenePipelines() {
   WGPUShaderModule shader = module("model.wgsl");
   WGPUPipelineLayout layout = pipelineLayout({frameLayout_, drawLayout_, modelLayout_});
   auto variant = [&](uint32_t v, const char* label) {
-    RenderSpec spec;
-    spec.label = label;
-    spec.layout = layout;
-    spec.module = shader;
-    spec.fragmentEntry = "fragmentMain";
-    spec.targets = {colorFormat_};
-    spec.compare = strict;
-    spec.cull = v & 2 ? WGPUCullMode_Back : WGPUCullMode_None;
-    spec.front = v & 1 ? WGPUFrontFace_CW : WGPUFrontFace_CCW;
-    return spec;
+    RenderRecipe recipe;
+    recipe.label = label;
+    recipe.layout = layout;
+    recipe.module = shader;
+    recipe.fragmentEntry = "fragmentMain";
+    recipe.targets = {colorFormat_};
+    recipe.compare = strict;
+    recipe.cull = v & 2 ? WGPUCullMode_Back : WGPUCullMode_None;
+    recipe.front = v & 1 ? WGPUFrontFace_CW : WGPUFrontFace_CCW;
+    return recipe;
   };
   static const char* const kScene[] = {"model scene 0", "model scene 1", "model scene 2",
                                        "model scene 3", "model scene 4", "model scene 5",
@@ -727,7 +727,7 @@ void ModelRenderer::makeScenePipelines() {
                                          "model normals 2", "model normals 3"};
   const bool overNormals = options_.normals && sampleCount_ == 1;
   for (uint32_t v = 0; v < 8; ++v) {
-    RenderSpec scene = variant(v, kScene[v]);
+    RenderRecipe scene = variant(v, kScene[v]);
     scene.samples = sampleCount_;
     scene.fragmentConstants = {encodeEntry, toneEntry};
     if (v & 4) {
@@ -736,7 +736,7 @@ void ModelRenderer::makeScenePipelines() {
     }
     makeRenderPipeline(pipelines_.render[v], scene);
     if (overNormals && !(v & 4)) {
-      RenderSpec over = variant(v, kOver[v]);
+      RenderRecipe over = variant(v, kOver[v]);
       over.depthWrite = false;
       over.compare = inclusive;
       over.fragmentConstants = {encodeEntry, toneEntry, maskEntry};
@@ -745,7 +745,7 @@ void ModelRenderer::makeScenePipelines() {
   }
   if (options_.glow) {
     for (uint32_t v = 0; v < 4; ++v) {
-      RenderSpec glow = variant(v, kGlow[v]);
+      RenderRecipe glow = variant(v, kGlow[v]);
       glow.fragmentEntry = "glowFragment";
       glow.targets = {WGPUTextureFormat_RGBA16Float};
       makeRenderPipeline(pipelines_.render[ModelPipelines::kGlow + v], glow);
@@ -753,7 +753,7 @@ void ModelRenderer::makeScenePipelines() {
   }
   if (options_.normals) {
     for (uint32_t v = 0; v < 4; ++v) {
-      RenderSpec normals = variant(v, kNormals[v]);
+      RenderRecipe normals = variant(v, kNormals[v]);
       normals.targets = {WGPUTextureFormat_RGBA16Float};
       normals.fragmentEntry = "normalFragment";
       if (options_.motion) {
@@ -767,7 +767,7 @@ void ModelRenderer::makeScenePipelines() {
   wgpuPipelineLayoutRelease(layout);
 
   WGPUPipelineLayout skyLayout = pipelineLayout({frameLayout_});
-  RenderSpec sky;
+  RenderRecipe sky;
   sky.label = "model sky";
   sky.layout = skyLayout;
   sky.module = shader;
@@ -789,7 +789,7 @@ void ModelRenderer::makeScenePipelines() {
         {textureEntry(0, kFragment, WGPUTextureSampleType_Depth, WGPUTextureViewDimension_2D)});
     WGPUPipelineLayout maskLayout =
         pipelineLayout({frameLayout_, emptyLayout_, emptyLayout_, maskLayout_});
-    RenderSpec mask;
+    RenderRecipe mask;
     mask.label = "model mask";
     mask.layout = maskLayout;
     mask.module = shader;
@@ -808,7 +808,7 @@ void ModelRenderer::makeScenePipelines() {
 void ModelRenderer::makeShadowPipelines() {
   WGPUShaderModule shader = module("model-shadow.wgsl");
   WGPUPipelineLayout layout = pipelineLayout({shadowViewLayout_, drawLayout_, modelLayout_});
-  RenderSpec opaque;
+  RenderRecipe opaque;
   opaque.label = "model shadow";
   opaque.layout = layout;
   opaque.module = shader;
@@ -817,7 +817,7 @@ void ModelRenderer::makeShadowPipelines() {
   opaque.depthBias = 2;
   opaque.depthBiasSlope = 2.0f;
   makeRenderPipeline(pipelines_.opaqueShadow, opaque);
-  RenderSpec masked = opaque;
+  RenderRecipe masked = opaque;
   masked.label = "model shadow masked";
   masked.vertexEntry = "shadowVertex";
   masked.fragmentEntry = "shadowMask";

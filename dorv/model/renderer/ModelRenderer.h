@@ -74,7 +74,7 @@ public:
   WGPUBindGroupLayout modelLayout() const { return modelLayout_; }
 
 private:
-  struct RenderSpec;
+  struct RenderRecipe;
 
   void makeSharedObjects();
   void makeLayouts();
@@ -87,7 +87,7 @@ private:
   void makeFrameResources();
   void makeScenePipelines();
   void makeShadowPipelines();
-  void makeRenderPipeline(WGPURenderPipeline& slot, const RenderSpec& spec);
+  void makeRenderPipeline(WGPURenderPipeline& slot, const RenderRecipe& recipe);
   void makeFrameBindGroups();
   void releaseFrameBindGroups();
   WGPUShaderModule module(std::string_view name);

@@ -92,10 +92,10 @@ Color photoTexel(float x, float y) {
     if (d2 < 1.0f) {
       const float nz = std::sqrt(1.0f - d2);
       const float lambert = std::max(0.0f, -0.45f * dx - 0.55f * dy + 0.70f * nz);
-      float spec = std::max(0.0f, -0.25f * dx - 0.35f * dy + 0.90f * nz);
-      for (int i = 0; i < 5; ++i) spec *= spec;
+      float highlight = std::max(0.0f, -0.25f * dx - 0.35f * dy + 0.90f * nz);
+      for (int i = 0; i < 5; ++i) highlight *= highlight;
       c = scale({205, 35, 30}, 0.15f + 0.85f * lambert);
-      c = mix(c, {255, 250, 240}, spec);
+      c = mix(c, {255, 250, 240}, highlight);
     }
   }
 
