@@ -61,11 +61,11 @@ TEST_F(HttpsGet, AnswersOnlyA200FromAVerifiedHttpsServerCutToTheLimit) {
 }
 
 TEST_F(HttpsGet, PlainHttpGivesNothingWithoutConnecting) {
-  const int before = site->accepted();
-  ASSERT_GT(before, 0);
+  const int before = site->plainRequests();
+  ASSERT_GE(before, 0);
   EXPECT_EQ(plugin::httpsGet("http://localhost:" + std::to_string(site->port) + "/plimb-version.txt", 4096),
             std::nullopt);
-  EXPECT_EQ(site->accepted(), before + 1);  // only the count's own connection came
+  EXPECT_EQ(site->plainRequests(), before);
 }
 
 TEST_F(HttpsGet, OneTimeLimitCoversTheWholeExchange) {

@@ -6,8 +6,8 @@
 
 namespace plimbtest {
 
-int HttpsTestSite::accepted() const {
-  const auto body = plugin::httpsGet(url("/accepted"), 64);
+int HttpsTestSite::plainRequests() const {
+  const auto body = plugin::httpsGet(url("/plain-requests"), 64);
   int count = -1;
   if (body) std::from_chars(body->data(), body->data() + body->size(), count);
   return count;

@@ -18,8 +18,8 @@ struct HttpsTestSite {
   std::string strangerUrl(const std::string& path) const {
     return "https://localhost:" + std::to_string(strangerPort) + path;
   }
-  // Connections the server accepted so far, counting the one that asks; -1 when it cannot say.
-  int accepted() const;
+  // Requests the server was sent without TLS so far; -1 when it cannot say.
+  int plainRequests() const;
 };
 
 // The site, its authority trusted; null when there is none (the tests then skip).

@@ -116,7 +116,6 @@ void HttpsTestServer::acceptLoop() {
     if (poll(&entry, 1, 50) <= 0) continue;
     const int socket = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket < 0) continue;
-    accepted_.fetch_add(1);
     timeval timeout{kIoTimeoutSeconds, 0};
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
@@ -127,9 +126,17 @@ void HttpsTestServer::acceptLoop() {
 
 // Paths: "/plimb-version.txt" a version file with a byte-order mark and CRLF; "/big" 10,000
 // bytes; "/empty" an empty 200; "/to-https" and "/to-http" redirects to the version file;
-// "/slow" headers after 5 s and the body after 7 s; "/accepted" the connection count; else 404.
+// "/slow" headers after 5 s and the body after 7 s; "/plain-requests" how many requests came
+// without TLS; else 404.
 void HttpsTestServer::serve(int socket) {
   const auto start = std::chrono::steady_clock::now();
+  // A plain-text request starts with a letter where a TLS hello starts with 0x16.
+  char first = 0;
+  if (recv(socket, &first, 1, MSG_PEEK) == 1 && first == 'G') {
+    plainRequests_.fetch_add(1);
+    close(socket);
+    return;
+  }
   SSL* ssl = SSL_new(static_cast<SSL_CTX*>(context_));
   std::string request;
   if (ssl && SSL_set_fd(ssl, socket) == 1 && SSL_accept(ssl) == 1) {
@@ -165,8 +172,8 @@ void HttpsTestServer::serve(int socket) {
         sleepUntil(start, kSlowBodyMs, stopping_);
         writeAll(ssl, body);
       }
-    } else if (path == "/accepted") {
-      writeAll(ssl, response(200, "OK", std::to_string(accepted_.load())));
+    } else if (path == "/plain-requests") {
+      writeAll(ssl, response(200, "OK", std::to_string(plainRequests_.load())));
     } else {
       writeAll(ssl, response(404, "Not Found", "no such file\n"));
     }

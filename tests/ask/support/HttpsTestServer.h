@@ -34,8 +34,6 @@ public:
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;
 
   int port() const { return port_; }
-  // Connections accepted so far (also served at the path "/accepted").
-  int accepted() const { return accepted_.load(); }
 
 private:
   void acceptLoop();
@@ -44,7 +42,7 @@ private:
   void* context_ = nullptr;  // SSL_CTX
   int listener_ = -1;
   int port_ = 0;
-  std::atomic<int> accepted_{0};
+  std::atomic<int> plainRequests_{0};
   std::atomic<bool> stopping_{false};
   std::mutex connectionsMutex_;
   std::vector<std::thread> connections_;
