@@ -82,6 +82,7 @@ PresetFingerprint fingerprintOf(const char* key, const StereoAudio& a) {
 class FactoryPresetRender : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
+    temp_ = new plimbtest::TempFolder;
     input_ = new StereoAudio(render::demoSignal(kRate, kSeconds));
     std::string error;
     ASSERT_TRUE(render::writeWav((temp_->path() / "in.wav").string(), *input_, error)) << error;
@@ -89,6 +90,8 @@ protected:
   static void TearDownTestSuite() {
     delete input_;
     input_ = nullptr;
+    delete temp_;
+    temp_ = nullptr;
   }
 
   // The preset rendered at 120 bpm with the extra arguments; empty on failure.
@@ -105,7 +108,7 @@ protected:
     return audio.value_or(StereoAudio{});
   }
 
-  static inline plimbtest::TempFolder* temp_ = new plimbtest::TempFolder;  // lives for the run
+  static inline plimbtest::TempFolder* temp_ = nullptr;  // lives for the suite
   static inline StereoAudio* input_ = nullptr;
 };
 
