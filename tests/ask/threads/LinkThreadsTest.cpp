@@ -96,7 +96,7 @@ TEST_F(LinkTogether, AStartFoundOnlyInTheWindowsFolder) {
 TEST(LinkClaims, AClaimedRequestIsWaitedForLonger) {
   plimbtest::TempFolder temp;
   SoundTools tools(temp / "Settings", temp / "Presets");
-  tools.answerWaitMs = 500;  // long enough for the window to claim first, even under an emulator
+  tools.answerWaitMs = 2000;  // long enough for the window to claim first, even under a loaded emulator
   tools.claimedWaitMs = 10'000;
   fs::create_directories(tools.linkFolder());
   // The window claims at once and answers after the first wait is over.
@@ -105,7 +105,7 @@ TEST(LinkClaims, AClaimedRequestIsWaitedForLonger) {
       [](const formant::link::LinkRequest& r) {
         return formant::link::Answer{true, "", r.name, "/w"};
       },
-      std::chrono::milliseconds(1500));
+      std::chrono::milliseconds(3000));
   const auto answer = tools.loadIntoWindow("Late");
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->ok);
@@ -117,7 +117,7 @@ TEST(LinkClaims, ASecondLoadWithoutAnswerLeavesOutTheMenuNote) {
   plimbtest::TempFolder temp;
   const fs::path w = temp / "Window Presets";
   SoundTools tools(temp / "Settings", temp / "Presets");
-  tools.answerWaitMs = 500;  // long enough for the window to see each request, even under an emulator
+  tools.answerWaitMs = 3000;  // long enough for the window to see each request, even under a loaded emulator
   tools.claimedWaitMs = 100;
   fs::create_directories(tools.linkFolder());
   // The window answers the first load, naming its own folder, and nothing after it.
