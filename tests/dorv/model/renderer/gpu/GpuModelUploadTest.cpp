@@ -9,7 +9,7 @@
 
 #include "ComputeReadback.h"
 #include "ModelRendererGpu.h"
-#include "dorv/model/ModelFixtures.h"
+#include "TexturedModel.h"
 #include "dorv/model/ModelReader.h"
 #include "dorv/model/ModelUpload.h"
 #include "dorv/model/UploadRoutines.h"
@@ -107,27 +107,6 @@ TEST_F(GpuModelUpload, AModelWithOneLayerMoreThanTheDeviceHoldsIsRefused) {
   EXPECT_FALSE(renderer.upload(layeredTriangle(limit + 1), &uploaded));
   EXPECT_EQ(uploaded, 0u);
   EXPECT_EQ(validationErrors(), "");
-}
-
-// The full fixture, written and read back, with two 256-texel layers: layer 0 is colour, layer 1
-// a normal map that a material also uses as emissive colour, so a data texture is made.
-Model texturedModel() {
-  Model m = model_fixtures::fullModel();
-  m.materials[0].emissiveLayer = 1;
-  m.textureSize = 256;
-  m.textureLayers = 2;
-  m.texels.resize(std::size_t{256} * 256 * 4 * 2);
-  for (std::size_t i = 0; i < m.texels.size(); ++i) {
-    const std::size_t texel = i / 4;
-    const std::size_t x = texel % 256;
-    const std::size_t y = texel / 256 % 256;
-    m.texels[i] = static_cast<uint8_t>(i % 4 == 3 ? (x < 128 ? 255 : x * 2) : x * 3 + y * 5 + i % 4);
-  }
-  std::string error;
-  std::optional<Model> read = parseModel(model_fixtures::write(m), &error);
-  EXPECT_TRUE(read) << error;
-  if (!read) return m;
-  return std::move(*read);
 }
 
 TEST_F(GpuModelUpload, EveryLevelOfBothTextureArraysIsTheCpuChain) {

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "CapturePng.h"
 #include "ComputeReadback.h"
 #include "ModelRendererGpu.h"
+#include "TexturedModel.h"
 #include "dorv/model/Bc7Encoder.h"
-#include "dorv/model/ModelFixtures.h"
 #include "dorv/model/ModelUpload.h"
 #include "dorv/model/UploadRoutines.h"
 #include "dorv/model/renderer/GpuModel.h"
@@ -24,26 +25,7 @@ namespace {
 
 using ModelTextureWorkGpu = ModelRendererGpuTest;
 
-constexpr uint32_t kTextureEdge = 64;
-
-// The fixture with two layers of texels with coloured gradients and cut-out alpha (clear,
-// half and opaque areas); layer 1 is a normal map also used as emissive colour, so the model
-// gets a data texture.
-Model texturedModel() {
-  Model m = model_fixtures::fullModel();
-  m.materials[0].emissiveLayer = 1;
-  m.textureSize = kTextureEdge;
-  m.textureLayers = 2;
-  m.texels.resize(std::size_t{kTextureEdge} * kTextureEdge * 4 * 2);
-  for (std::size_t i = 0; i < m.texels.size(); ++i) {
-    const std::size_t texel = i / 4;
-    const std::size_t x = texel % kTextureEdge;
-    const std::size_t y = texel / kTextureEdge % kTextureEdge;
-    const std::size_t alpha = (x + y) % 3 == 0 ? 0 : (x * 7 + y) % 2 == 0 ? 255 : 128;
-    m.texels[i] = static_cast<uint8_t>(i % 4 == 3 ? alpha : x * 4 + y * 3 * (i % 4) + i / 7 % 5);
-  }
-  return m;
-}
+constexpr uint32_t kTextureEdge = kTexturedEdge;
 
 float linearOf(uint8_t c) {
   const double s = c / 255.0;
@@ -99,7 +81,7 @@ TEST_F(ModelTextureWorkGpu, HalveVariantsRebuildALayersLevelsLikeTheCpu) {
   std::unique_ptr<GpuModel> gpu = renderer.upload(texturedModel(), nullptr);
   ASSERT_TRUE(gpu);
   const uint32_t mips = gpu->mipCount;
-  ASSERT_EQ(mips, 7u);
+  ASSERT_EQ(mips, 9u);
   const std::vector<uint8_t> level0 =
       readLevel(*gpu_, gpu->colorTexture, WGPUTextureFormat_RGBA8Unorm, 0, 1);
 
@@ -122,6 +104,10 @@ TEST_F(ModelTextureWorkGpu, HalveVariantsRebuildALayersLevelsLikeTheCpu) {
           readLevel(*gpu_, gpu->colorTexture, WGPUTextureFormat_RGBA8Unorm, level, 1);
       expectNear(smaller, v.coverage ? coverageHalve(larger, edge) : halve(larger, edge, v.colour),
                  1);
+      if (level == 1) {
+        EXPECT_TRUE(saveCapture("model-halve-" + std::string(v.name),
+                                {true, 1, edge / 2, edge / 2, smaller}));
+      }
       larger = smaller;
     }
     EXPECT_EQ(readLevel(*gpu_, gpu->colorTexture, WGPUTextureFormat_RGBA8Unorm, 0, 1), level0);
@@ -212,7 +198,14 @@ TEST_F(ModelTextureWorkGpu, FinishedPackingSwapsInBc7TexturesThatDecodeLikeTheEn
     EXPECT_EQ(readLevel(*gpu_, texture, WGPUTextureFormat_BC7RGBAUnorm, level.level, level.layer),
               expected);
     WGPUTexture unpacked = unpack(texture, level.level, level.edge);
-    EXPECT_EQ(readLevel(*gpu_, unpacked, WGPUTextureFormat_RGBA8Unorm, 0, level.layer), expected);
+    const std::vector<uint8_t> rgba =
+        readLevel(*gpu_, unpacked, WGPUTextureFormat_RGBA8Unorm, 0, level.layer);
+    EXPECT_EQ(rgba, expected);
+    if (level.level == 0) {
+      EXPECT_TRUE(saveCapture("model-bc7-texture" + std::to_string(level.texture) + "-layer" +
+                                  std::to_string(level.layer),
+                              {true, 1, level.edge, level.edge, rgba}));
+    }
     wgpuTextureDestroy(unpacked);
     wgpuTextureRelease(unpacked);
   }
