@@ -135,6 +135,8 @@ TEST_F(ModelTextureWorkGpu, FinishedPackingSwapsInBc7TexturesThatDecodeLikeTheEn
   ASSERT_TRUE(gpu->paint->packing);
   EXPECT_EQ(wgpuTextureGetFormat(gpu->colorTexture), WGPUTextureFormat_RGBA8Unorm);
 
+  WGPUBindGroup before = gpu->modelBindGroup;
+  wgpuBindGroupAddRef(before);  // kept alive, so a rebuilt group cannot reuse its address
   int frames = 0;
   while (renderer.packTextures(1024)) ++frames;
   EXPECT_GT(frames, 0);
@@ -144,6 +146,8 @@ TEST_F(ModelTextureWorkGpu, FinishedPackingSwapsInBc7TexturesThatDecodeLikeTheEn
   ASSERT_EQ(wgpuTextureGetFormat(gpu->dataTexture), WGPUTextureFormat_BC7RGBAUnorm);
   EXPECT_EQ(wgpuTextureGetMipLevelCount(gpu->colorTexture), gpu->mipCount);
   EXPECT_NE(gpu->modelBindGroup, nullptr);
+  EXPECT_NE(gpu->modelBindGroup, before);
+  wgpuBindGroupRelease(before);
 
   // The unpack pipeline writes a level's decoded texels into an RGBA8 storage array.
   ASSERT_NE(renderer.pipelines().unpack, nullptr);
