@@ -5,6 +5,7 @@
 
 #include "dorv/gpu/ShaderLibrary.h"
 #include "dorv/model/FrameRecords.h"
+#include "dorv/model/renderer/GpuRelease.h"
 #include "dorv/model/renderer/ModelTextureWork.h"
 
 namespace dorv {
@@ -148,22 +149,6 @@ template <typename Object, typename Release>
 void drop(Object& object, Release release) {
   if (object) release(object);
   object = nullptr;
-}
-
-void dropBuffer(WGPUBuffer& buffer) {
-  if (buffer) {
-    wgpuBufferDestroy(buffer);
-    wgpuBufferRelease(buffer);
-  }
-  buffer = nullptr;
-}
-
-void dropTexture(WGPUTexture& texture) {
-  if (texture) {
-    wgpuTextureDestroy(texture);
-    wgpuTextureRelease(texture);
-  }
-  texture = nullptr;
 }
 
 bool isSrgb(WGPUTextureFormat format) {
