@@ -116,6 +116,8 @@ std::unique_ptr<GpuModel> ModelRenderer::upload(const Model& model, uint64_t* up
 
 bool ModelRenderer::packTextures(uint32_t budget) { return textureWork_->pack(budget); }
 
+bool ModelRenderer::packingPending() const { return textureWork_->packingPending(); }
+
 void ModelRenderer::updatePaintedLayers() { textureWork_->updatePaintedLayers(); }
 
 }  // namespace dorv

@@ -133,6 +133,7 @@ TEST_F(ModelTextureWorkGpu, FinishedPackingSwapsInBc7TexturesThatDecodeLikeTheEn
   std::unique_ptr<GpuModel> gpu = renderer.upload(model, nullptr);
   ASSERT_TRUE(gpu);
   ASSERT_TRUE(gpu->paint->packing);
+  EXPECT_TRUE(renderer.packingPending());
   EXPECT_EQ(wgpuTextureGetFormat(gpu->colorTexture), WGPUTextureFormat_RGBA8Unorm);
 
   WGPUBindGroup before = gpu->modelBindGroup;
@@ -142,6 +143,7 @@ TEST_F(ModelTextureWorkGpu, FinishedPackingSwapsInBc7TexturesThatDecodeLikeTheEn
   EXPECT_GT(frames, 0);
   EXPECT_FALSE(gpu->paint->packing);
   EXPECT_FALSE(renderer.packTextures(1024));
+  EXPECT_FALSE(renderer.packingPending());
   ASSERT_EQ(wgpuTextureGetFormat(gpu->colorTexture), WGPUTextureFormat_BC7RGBAUnorm);
   ASSERT_EQ(wgpuTextureGetFormat(gpu->dataTexture), WGPUTextureFormat_BC7RGBAUnorm);
   EXPECT_EQ(wgpuTextureGetMipLevelCount(gpu->colorTexture), gpu->mipCount);
