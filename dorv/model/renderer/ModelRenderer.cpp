@@ -5,6 +5,8 @@
 
 #include "dorv/gpu/ShaderLibrary.h"
 #include "dorv/model/FrameRecords.h"
+#include "dorv/model/renderer/GpuRelease.h"
+#include "dorv/model/renderer/ModelTextureWork.h"
 
 namespace dorv {
 
@@ -149,22 +151,6 @@ void drop(Object& object, Release release) {
   object = nullptr;
 }
 
-void dropBuffer(WGPUBuffer& buffer) {
-  if (buffer) {
-    wgpuBufferDestroy(buffer);
-    wgpuBufferRelease(buffer);
-  }
-  buffer = nullptr;
-}
-
-void dropTexture(WGPUTexture& texture) {
-  if (texture) {
-    wgpuTextureDestroy(texture);
-    wgpuTextureRelease(texture);
-  }
-  texture = nullptr;
-}
-
 bool isSrgb(WGPUTextureFormat format) {
   return format == WGPUTextureFormat_RGBA8UnormSrgb || format == WGPUTextureFormat_BGRA8UnormSrgb;
 }
@@ -276,9 +262,11 @@ ModelRenderer::ModelRenderer(WGPUDevice device, WGPUTextureFormat colorFormat,
   makeFrameResources();
   makeScenePipelines();
   makeShadowPipelines();
+  textureWork_ = std::make_unique<ModelTextureWork>(*this);
 }
 
 ModelRenderer::~ModelRenderer() {
+  textureWork_.reset();
   for (WGPURenderPipeline& slot : pipelines_.render) drop(slot, wgpuRenderPipelineRelease);
   for (WGPURenderPipeline* slot :
        {&pipelines_.opaqueShadow, &pipelines_.maskedShadow, &pipelines_.maskPass,
