@@ -1,16 +1,25 @@
-// The canvas's per-frame text records: laid-out glyphs (TextGlyph, TextLine) and the glyph quads
-// whose glyphs come from a glyph source, kept so that a moved glyph can be repaired in place.
+// Text of the canvas: laid-out glyphs (TextGlyph, TextLine), the glyph quads whose glyphs come
+// from a glyph source, kept so that a moved glyph can be repaired in place, and the functions that
+// lay out, measure and place carets in one line of UTF-8 text.
+//
+// Layout, measuring and the caret functions run on any one thread at a time per thread: their
+// scratch buffers are per thread and allocate nothing once warm (bidirectional text excepted).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dorv/ui/Color.h"
+#include "dorv/ui/TextStyle.h"
 
 namespace dorv::ui {
 
 class GlyphSource;
 class GlyphAtlas;
+struct Font;
 
 // One laid-out glyph.
 struct TextGlyph {
@@ -43,5 +52,14 @@ struct GlyphQuad {
   Color stroke;
 };
 static_assert(sizeof(GlyphQuad) == 64);
+
+// Caret functions over a laid-out line; positions are byte offsets in the laid-out text.
+// The byte offset of the caret stop nearest x: 0 for an empty line; textLength caps the offset
+// after the last cluster.
+std::uint32_t caretAtX(const TextLine& line, float x, std::uint32_t textLength);
+// The x of the caret before the cluster at byteOffset (after it for right-to-left glyphs); for an
+// offset no glyph starts at, the far edge of the cluster before it; before every glyph 0, or the
+// line's width when the line starts right to left.
+float caretX(const TextLine& line, std::uint32_t byteOffset);
 
 }  // namespace dorv::ui
