@@ -253,6 +253,8 @@ bool Context::pointer(int type, int pointerId, float x, float y, bool dragScroll
 
 void Context::pointerDown(int pointerId, size_t hit, float x, float y, bool dragScrolls) {
   Control& control = *placed_[hit].control;
+  // The caret goes where the text was shown: focusing may scroll the text to the old caret.
+  const std::uint32_t clickCaret = control.kind == Control::kTextField ? caretFromX(placed_[hit], x) : 0;
   focus(&control);
   hovered_ = &control;
   Press press;
@@ -288,7 +290,7 @@ void Context::pointerDown(int pointerId, size_t hit, float x, float y, bool drag
       presses_.back().valueAtPress = control.value;
       break;
     case Control::kTextField:
-      control.caret = control.anchor = caretFromX(placed_[hit], x);
+      control.caret = control.anchor = clickCaret;
       scrollCaretIntoView(control);
       break;
     default:
