@@ -5,6 +5,8 @@
 #include <cmath>
 #include <deque>
 
+#include "ControlsFrame.h"
+
 #include "ContextScript.h"
 #include "support/AudioThreadWatch.h"
 
@@ -148,52 +150,14 @@ TEST(ContextLayout, AChangedFontInTheSamePlaceIsCopiedAgain) {
   EXPECT_EQ(layoutAndClick(), 2u);
 }
 
-// About 300 controls, some in nested scroll views, as the editor places them.
-struct BusyFrame {
-  std::deque<Control> controls;
-  std::vector<std::pair<Rect, int>> places;  // rect and parent index
-  Font font = fixedFont();
-
-  BusyFrame() {
-    for (int i = 0; i < 200; ++i) add(i % 3 == 0 ? Control::kVerticalDrag : kB, {float(i % 20) * 30, float(i / 20) * 30, 28, 28}, -1);
-    const int outer = add(kS, {0, 320, 400, 200}, -1);
-    controls[size_t(outer)].contentHeight = 1200;
-    const int inner = add(kS, {0, 600, 400, 300}, outer);
-    controls[size_t(inner)].contentHeight = 900;
-    for (int i = 0; i < 50; ++i) add(kB, {10, 320 + float(i) * 24, 200, 20}, outer);
-    for (int i = 0; i < 47; ++i) add(kB, {10, 600 + float(i) * 20, 200, 18}, inner);
-    const int field = add(Control::kTextField, {420, 320, 160, 30}, -1);
-    controls[size_t(field)].text = std::string(100, 'a');
-  }
-  int add(int kind, Rect rect, int parent) {
-    controls.emplace_back(kind, "c");
-    places.push_back({rect, parent});
-    return int(controls.size() - 1);
-  }
-  void layout(Context& context) {
-    context.beginLayout(706, 830, font);
-    for (size_t i = 0; i < controls.size(); ++i) {
-      const auto& [rect, parent] = places[i];
-      context.place(controls[i], rect, parent >= 0 ? &controls[size_t(parent)] : nullptr);
-    }
-    context.endLayout();
-  }
-  void frame(Context& context) {
-    layout(context);
-    for (int i = 0; i < 20; ++i) context.pointer(Context::kPointerMove, 1, float(i) * 31, float(i) * 41, false);
-    context.pointer(Context::kPointerDown, 1, 480, 330, false);  // caret in the 100-letter field
-    context.pointer(Context::kPointerUp, 1, 480, 330, false);
-  }
-};
-
 TEST(ContextLayout, ASteadyFrameAllocatesNothing) {
-  BusyFrame busy;
-  ASSERT_GE(busy.controls.size(), 300u);
+  test::ControlsFrame frame(fixedFont());
+  ASSERT_GE(frame.size(), 300u);
   Context context;
-  busy.frame(context);
-  busy.frame(context);
+  frame.frame(context);
+  frame.frame(context);
   plimbtest::AudioThreadWatch watch;
-  busy.frame(context);
+  frame.frame(context);
   EXPECT_EQ(watch.counts().allocations, 0u);
 }
 

@@ -12,21 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "ControlsFrame.h"
 #include "dorv/ui/Context.h"
 #include "dorv/ui/Font.h"
 
 namespace dorv::ui::script {
 
-// A font without a glyph source: at text size 16 every printable ASCII character, U+0301 and the
-// letters of the emoji sequence are 10 px wide, so caret positions are exact.
-inline Font fixedFont() {
-  Font font;
-  font.firstLayer = 0;
-  font.size = 16.0f;
-  for (int c = 32; c < 127; ++c) font.cells[size_t(c)] = {0, 0, 10, 16, 10, 0, 0};
-  for (std::uint32_t cp : {0x301u, 0x1F469u, 0x200Du, 0x1F467u}) font.cellMap[cp] = {0, 0, 10, 16, 10, 0, 0};
-  return font;
-}
+using test::fixedFont;
 
 struct ControlSpec {
   int kind = Control::kButton;
