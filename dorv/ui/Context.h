@@ -30,6 +30,7 @@
 //   cancel | press                            | press dropped, nothing clicks
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -113,14 +114,20 @@ class Context {
   // A click: flips a toggle, moves the revision and runs the action (nothing when disabled).
   void activate(Control& control);
 
-  // type kPointerDown, kPointerMove, kPointerUp or kPointerCancel; dragScrolls lets a press inside a scroll view scroll it.
-  // False when refused or, for a move without a press, when nothing is under the pointer.
+  // type kPointerDown, kPointerMove, kPointerUp or kPointerCancel; dragScrolls lets a press
+  // inside a scroll view scroll it. False when refused (a position that is not finite, a second
+  // press, an id without a press) or, for a move without a press, when nothing is under it.
   bool pointer(int type, int pointerId, float x, float y, bool dragScrolls);
-  // code 1..15 (see the key codes), the key going down or up, and the modifiers.
+  // code 1..15 (see the key codes), the key going down or up, and the modifiers. Tab moves the
+  // focus in placement order (shift: backwards, wrapping) and scrolls it into view; the other keys
+  // act on the focused control: Escape drops the focus, Enter and Space held on a button or toggle
+  // click on release, arrows, Home and End step values, move the caret by grapheme cluster along
+  // the text's direction (shift selects) and scroll views, Backspace and Delete edit, ctrl+A
+  // selects all. False for keys the focused control ignores and for other codes.
   bool key(int code, bool down, bool shift, bool ctrl);
   // Typed text for the focused text field, replacing its selection; control bytes are dropped and
-  // a text that would pass Control::kMaxTextBytes is dropped whole. True when a text field is
-  // focused.
+  // a text that would pass Control::kMaxTextBytes is dropped whole (an edit of a longer text set
+  // by the owner is kept when it does not grow it). True when a text field is focused.
   bool insertText(std::string_view text);
 
   // Scroll offsets of a placed scroll view, clamped to its content.

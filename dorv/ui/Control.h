@@ -4,6 +4,7 @@
 // value, on, text, caret, anchor and the scroll fields in response to input. Owner's thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
