@@ -391,21 +391,19 @@ void Context::setSliderFromX(Control& slider, float x) {
   activate(slider);
 }
 
-void Context::setScrollY(Control& view, float y) {
-  const std::ptrdiff_t entry = indexOf(view);
-  if (entry < 0 || view.kind != Control::kScrollView) return;
-  const float value = clampTo(y, 0.0f, std::max(0.0f, view.contentHeight - placed_[size_t(entry)].rect.height));
-  if (value == view.value) return;
-  view.value = value;
-  ++revision;
-}
+void Context::setScrollY(Control& view, float y) { setScroll(view, false, y); }
 
-void Context::setScrollX(Control& view, float x) {
+void Context::setScrollX(Control& view, float x) { setScroll(view, true, x); }
+
+void Context::setScroll(Control& view, bool horizontal, float to) {
   const std::ptrdiff_t entry = indexOf(view);
   if (entry < 0 || view.kind != Control::kScrollView) return;
-  const float value = clampTo(x, 0.0f, std::max(0.0f, view.contentWidth - placed_[size_t(entry)].rect.width));
-  if (value == view.scrollX) return;
-  view.scrollX = value;
+  const Rect& rect = placed_[size_t(entry)].rect;
+  const float room = horizontal ? view.contentWidth - rect.width : view.contentHeight - rect.height;
+  float& offset = horizontal ? view.scrollX : view.value;
+  const float clamped = clampTo(to, 0.0f, std::max(0.0f, room));
+  if (clamped == offset) return;
+  offset = clamped;
   ++revision;
 }
 

@@ -158,6 +158,7 @@ class Context {
   void pointerMove(Press& press, float x, float y);
   void dragVertical(Control& control, const Press& press, float y);
   void setSliderFromX(Control& slider, float x);
+  void setScroll(Control& view, bool horizontal, float to);
 
   // Replaces the selection as typing does: kept within the byte limit, caret after the new text,
   // action run.

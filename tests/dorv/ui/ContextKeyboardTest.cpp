@@ -13,13 +13,6 @@ namespace {
 using namespace dorv::ui;
 using namespace dorv::ui::script;
 
-constexpr int kB = Control::kButton;
-constexpr int kT = Control::kToggle;
-constexpr int kSl = Control::kSlider;
-constexpr int kS = Control::kScrollView;
-constexpr int kV = Control::kVerticalDrag;
-constexpr int kF = Control::kTextField;
-
 Event focusOn(int i) {
   return call([i](Script& s) { s.context.focus(&s.controls[size_t(i)]); });
 }

@@ -15,9 +15,6 @@ namespace {
 using namespace dorv::ui;
 using namespace dorv::ui::script;
 
-constexpr int kS = Control::kScrollView;
-constexpr int kB = Control::kButton;
-
 TEST(ContextLayout, PlacementShiftsByEveryEnclosingScrollViewAndClipsToIt) {
   const std::vector<Case> cases = {
       {"nested views",

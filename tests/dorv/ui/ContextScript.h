@@ -20,6 +20,14 @@ namespace dorv::ui::script {
 
 using test::fixedFont;
 
+// Short names for the tables.
+constexpr int kB = Control::kButton;
+constexpr int kT = Control::kToggle;
+constexpr int kSl = Control::kSlider;
+constexpr int kF = Control::kTextField;
+constexpr int kS = Control::kScrollView;
+constexpr int kV = Control::kVerticalDrag;
+
 struct ControlSpec {
   int kind = Control::kButton;
   Rect rect;

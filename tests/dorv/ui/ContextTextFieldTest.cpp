@@ -15,9 +15,6 @@ namespace {
 using namespace dorv::ui;
 using namespace dorv::ui::script;
 
-constexpr int kF = Control::kTextField;
-constexpr int kB = Control::kButton;
-
 // A field at the origin, 200 wide: its text starts at x 10, 10 px a letter in the fixed font.
 ControlSpec field(std::string text, int caretAt = -1, int anchorAt = -1, float width = 200) {
   return {kF, {0, 0, width, 30}, -1, [=](Control& c) {
