@@ -19,10 +19,10 @@ Event focusOn(int i) {
 Event setValue(int i, float v) {
   return call([i, v](Script& s) { s.controls[size_t(i)].value = v; });
 }
-ControlSpec quarterSteps(int kind) {
+ControlRow quarterSteps(int kind) {
   return {kind, {0, 0, 220, 20}, -1, [](Control& c) { c.minimum = 0, c.maximum = 1, c.step = 0.25f, c.value = 0.5f; }};
 }
-ControlSpec field(std::string text, int caretAt = -1) {
+ControlRow field(std::string text, int caretAt = -1) {
   return {kF, {0, 0, 300, 30}, -1, [=](Control& c) {
             c.text = text;
             c.caret = c.anchor = std::uint32_t(caretAt < 0 ? text.size() : size_t(caretAt));

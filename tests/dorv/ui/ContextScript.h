@@ -28,7 +28,7 @@ constexpr int kF = Control::kTextField;
 constexpr int kS = Control::kScrollView;
 constexpr int kV = Control::kVerticalDrag;
 
-struct ControlSpec {
+struct ControlRow {
   int kind = Control::kButton;
   Rect rect;
   int parent = -1;                         // index of its scroll view in the case, or -1
@@ -126,7 +126,7 @@ struct Step {
 
 struct Case {
   std::string name;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlRow> controls;
   std::vector<Step> steps;
   float width = 400.0f, height = 300.0f;
 };
@@ -134,12 +134,12 @@ struct Case {
 class Script {
  public:
   Script(const Case& c, const Font& font) : case_(c), font_(font) {
-    for (const ControlSpec& spec : c.controls) {
-      Control& control = controls.emplace_back(spec.kind, "control " + std::to_string(controls.size()));
+    for (const ControlRow& row : c.controls) {
+      Control& control = controls.emplace_back(row.kind, "control " + std::to_string(controls.size()));
       const size_t index = controls.size() - 1;
       actionCalls.push_back(0);
       hidden.push_back(false);
-      if (spec.setup) spec.setup(control);
+      if (row.setup) row.setup(control);
       control.action = [this, index] { ++actionCalls[index]; };
     }
   }
@@ -148,8 +148,8 @@ class Script {
     context.beginLayout(case_.width, case_.height, font_);
     for (size_t i = 0; i < controls.size(); ++i) {
       if (hidden[i]) continue;
-      const ControlSpec& spec = case_.controls[i];
-      context.place(controls[i], spec.rect, spec.parent >= 0 ? &controls[size_t(spec.parent)] : nullptr);
+      const ControlRow& row = case_.controls[i];
+      context.place(controls[i], row.rect, row.parent >= 0 ? &controls[size_t(row.parent)] : nullptr);
     }
     context.endLayout();
   }

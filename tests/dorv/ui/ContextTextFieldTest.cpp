@@ -16,7 +16,7 @@ using namespace dorv::ui;
 using namespace dorv::ui::script;
 
 // A field at the origin, 200 wide: its text starts at x 10, 10 px a letter in the fixed font.
-ControlSpec field(std::string text, int caretAt = -1, int anchorAt = -1, float width = 200) {
+ControlRow field(std::string text, int caretAt = -1, int anchorAt = -1, float width = 200) {
   return {kF, {0, 0, width, 30}, -1, [=](Control& c) {
             c.text = text;
             c.caret = std::uint32_t(caretAt < 0 ? text.size() : size_t(caretAt));
