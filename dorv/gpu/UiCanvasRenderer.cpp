@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dorv/gpu/GlyphAtlasPages.h"
 #include "dorv/gpu/ShaderLibrary.h"
 #include "dorv/ui/Canvas.h"
 #include "dorv/ui/Srgb.h"
@@ -85,7 +86,7 @@ void CanvasBuffers::release() {
 
 UiCanvasRenderer::UiCanvasRenderer(WGPUDevice device, WGPUTextureFormat format,
                                    const PipelineFactory& factory, bool encodeOutput)
-    : device_(device) {
+    : device_(device), glyphPagesOf_(canvasGlyphPages()) {
   wgpuDeviceAddRef(device_);
   queue_ = wgpuDeviceGetQueue(device_);
   WGPULimits limits{};

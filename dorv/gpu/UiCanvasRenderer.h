@@ -82,7 +82,8 @@ public:
   void setPreview(WGPUTextureView view);
   // The backdrop mip chain; encoded: its values are sRGB-encoded.
   void setBackdrop(WGPUTextureView view, bool encoded);
-  // How draw finds a canvas's glyph pages (none by default).
+  // How draw finds a canvas's glyph pages; by default the pages of the glyph atlas the canvas's
+  // text used (canvasGlyphPages in GlyphAtlasPages.h); an empty function: none.
   void setGlyphPagesOf(GlyphPagesOf glyphPagesOf) { glyphPagesOf_ = std::move(glyphPagesOf); }
   // Mirrors the pages into the "Glyph atlas" texture bound as atlas2 (draw calls it).
   void uploadGlyphPages(const std::shared_ptr<const GlyphPages>& pages, std::uint64_t& uploadedBytes);
