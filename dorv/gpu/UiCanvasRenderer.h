@@ -1,6 +1,6 @@
 // UiCanvasRenderer: draws a `dorv::ui::Canvas` into a colour target with one pipeline, "UI canvas",
-// from canvas.wgsl: one instanced four-vertex strip per shape record, coverage computed in the
-// fragment stage from the same records read as storage. It also owns the texture bindings shared
+// from canvas.wgsl: one instanced four-vertex strip per shape record, the record its instance
+// attributes, coverage computed in the fragment stage. It also owns the texture bindings shared
 // by every canvas (two image atlases, the preview, the backdrop, the glyph pages) and the View
 // uniform. `CanvasBuffers` hold one canvas's GPU copy and belong to whoever owns the canvas.
 //
