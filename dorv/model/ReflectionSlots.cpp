@@ -6,22 +6,10 @@
 #include <cstring>
 
 #include "dorv/model/SkyEnvironment.h"
+#include "dorv/model/UploadRoutines.h"
 
 namespace dorv {
 namespace {
-
-float fromHalf(uint16_t bits) {
-  const uint32_t sign = uint32_t(bits & 0x8000u) << 16;
-  const uint32_t exponent = (bits >> 10) & 0x1fu;
-  const uint32_t mantissa = bits & 0x3ffu;
-  if (exponent == 0) {  // zero or subnormal: mantissa x 2^-24
-    const float magnitude = std::ldexp(float(mantissa), -24);
-    return sign ? -magnitude : magnitude;
-  }
-  const uint32_t out = exponent == 0x1f ? sign | 0x7f800000u | (mantissa << 13)
-                                        : sign | ((exponent + 112) << 23) | (mantissa << 13);
-  return std::bit_cast<float>(out);
-}
 
 bool holds(const ReflectionSlot& slot, const ProbeCandidate& candidate) {
   return slot.used && slot.identity == candidate.identity && slot.index == candidate.index;

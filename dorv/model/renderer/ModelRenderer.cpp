@@ -236,7 +236,8 @@ void ModelRenderer::makeSharedObjects() {
 
   skyCube_ = createTexture(device_, "model sky environment", {kSkyEdge, kSkyEdge, 6},
                            WGPUTextureFormat_RGBA16Float,
-                           WGPUTextureUsage_TextureBinding | WGPUTextureUsage_StorageBinding,
+                           WGPUTextureUsage_TextureBinding | WGPUTextureUsage_StorageBinding |
+                               WGPUTextureUsage_CopySrc,
                            kSkyMips);
   skyCubeView_ = createView(skyCube_, WGPUTextureViewDimension_Cube);
   WGPUSamplerDescriptor environment{};

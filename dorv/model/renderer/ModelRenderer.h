@@ -129,6 +129,10 @@ public:
   WGPUBuffer instancesBuffer() const { return instances_; }
   WGPUBindGroup drawsBindGroup() const { return drawsGroup_; }
   WGPUBindGroupLayout modelLayout() const { return modelLayout_; }
+  // The sky environment cube, the reflection cubes and the shadow map (all also CopySrc).
+  WGPUTexture skyEnvironment() const { return skyCube_; }
+  WGPUTexture reflectionCubes() const { return reflectionCubes_; }
+  WGPUTexture shadowMaps() const { return shadowMaps_; }
 
 private:
   struct RenderRecipe;

@@ -79,7 +79,8 @@ void ModelRenderer::ensureReflectionSlots(uint32_t count) {
   const uint32_t edge = limits_.reflectionSize;
   reflectionCubes_ = createTexture(
       device_, "model reflection cubes", {edge, edge, 6 * count}, WGPUTextureFormat_RGBA16Float,
-      WGPUTextureUsage_TextureBinding | WGPUTextureUsage_StorageBinding, limits_.probeMips);
+      WGPUTextureUsage_TextureBinding | WGPUTextureUsage_StorageBinding | WGPUTextureUsage_CopySrc,
+      limits_.probeMips);
   reflectionCubesView_ = createView(reflectionCubes_, WGPUTextureViewDimension_CubeArray);
   reflectionSlots_ = count;
   reflections_.reset(count);

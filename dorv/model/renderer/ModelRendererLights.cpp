@@ -72,7 +72,8 @@ void ModelRenderer::ensureShadowLayers(uint32_t layers) {
   dropTexture(shadowMaps_);
   const uint32_t edge = limits_.shadowMapSize;
   shadowMaps_ = createTexture(device_, "model shadow maps", {edge, edge, layers}, kDepthFormat,
-                              WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment);
+                              WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment |
+                                  WGPUTextureUsage_CopySrc);
   shadowMapsView_ = createView(shadowMaps_, WGPUTextureViewDimension_2DArray);
   for (uint32_t layer = 0; layer < layers; ++layer) {
     shadowLayerViews_.push_back(

@@ -120,9 +120,9 @@ TEST(ProbeIrradiance, SampledTexels) {
     SCOPED_TRACE(c.edge);
     const auto sampled = [&](uint32_t i) { return i >= c.start && (i - c.start) % c.step == 0; };
     // Every texel the walk reads is 1 and all others are not finite: the result is exactly 1.
-    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     const ReflectionProbe onGrid = probeOf(c.edge, [&](uint32_t, uint32_t row, uint32_t column) {
-      return sampled(row) && sampled(column) ? Vec3{1, 1, 1} : Vec3{inf, 0, 0};
+      return sampled(row) && sampled(column) ? Vec3{1, 1, 1} : Vec3{nan, 0, 0};
     });
     EXPECT_NEAR(probeIrradiance(onGrid)[0][0], 1, 1e-5);
     // The texels it skips do not count.
