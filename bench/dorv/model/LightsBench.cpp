@@ -31,7 +31,8 @@ ModelView knobView() {
   return view;
 }
 
-// `points` point lights spread over the view, after three directional ones when `knob`.
+// `points` point lights spread over the view, after three directional ones when `directional`;
+// the first `shadowed` of them are spot lights that cast shadows (one view each).
 std::vector<SceneLight> sceneLights(uint32_t points, bool directional, uint32_t shadowed = 0) {
   std::vector<SceneLight> lights;
   if (directional) {
@@ -43,9 +44,9 @@ std::vector<SceneLight> sceneLights(uint32_t points, bool directional, uint32_t 
   for (uint32_t i = 0; i < points; ++i) {
     const float x = float(i % 5) * 2.4f - 4.8f + float(i / 25) * 0.3f;
     const float y = 4.8f - float((i / 5) % 5) * 2.4f;
-    lights.push_back({.kind = SceneLight::kPoint, .position = {x, y, 0.5f},
-                      .direction = {0, -1, 0}, .intensity = 0.2f, .range = 1.2f,
-                      .castsShadows = i < shadowed});
+    lights.push_back({.kind = i < shadowed ? SceneLight::kSpot : SceneLight::kPoint,
+                      .position = {x, y, 0.5f}, .direction = {0, -1, 0}, .intensity = 0.2f,
+                      .range = 1.2f, .outerCone = 0.6f, .castsShadows = i < shadowed});
   }
   return lights;
 }
