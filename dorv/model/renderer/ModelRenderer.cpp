@@ -7,6 +7,7 @@
 #include "dorv/model/FrameRecords.h"
 #include "dorv/model/SkyEnvironment.h"
 #include "dorv/model/renderer/ModelGpuObjects.h"
+#include "dorv/model/renderer/ModelTextureWork.h"
 
 namespace dorv {
 
@@ -125,9 +126,11 @@ ModelRenderer::ModelRenderer(WGPUDevice device, WGPUTextureFormat colorFormat,
   makeFrameResources();
   makeScenePipelines();
   makeShadowPipelines();
+  textureWork_ = std::make_unique<ModelTextureWork>(*this);
 }
 
 ModelRenderer::~ModelRenderer() {
+  textureWork_.reset();
   for (WGPURenderPipeline& slot : pipelines_.render) drop(slot, wgpuRenderPipelineRelease);
   for (WGPURenderPipeline* slot :
        {&pipelines_.opaqueShadow, &pipelines_.maskedShadow, &pipelines_.maskPass,
