@@ -66,6 +66,16 @@ TEST_F(ModelShadowPass, WithoutShadowViewsNoPassIsEncoded) {
   EXPECT_EQ(frame.sky[3], 2.0f);
   EXPECT_EQ(encodeShadows(*gpu_, renderer, true), 0u);
   EXPECT_EQ(renderer.shadowLayers(), 1u);
+
+  // No lights, through a view without an inverse: nothing is uploaded, and the clusters still
+  // run down -z.
+  ModelView singular = cameraView({});
+  singular.viewProjection = {};
+  renderer.updateLights(singular, Box{{-1, -1, -1}, {1, 1, 1}}, frame);
+  EXPECT_TRUE(renderer.lights().empty());
+  EXPECT_EQ(frame.sky[3], 0.0f);
+  EXPECT_EQ(frame.clusterView, (Vec4{0, 0, -1, 0.05f}));
+  EXPECT_EQ(encodeShadows(*gpu_, renderer, true), 0u);
   EXPECT_EQ(validationErrors(), "");
 }
 
