@@ -5,6 +5,7 @@
 
 #include "dorv/gpu/ShaderLibrary.h"
 #include "dorv/model/FrameRecords.h"
+#include "dorv/model/renderer/ModelTextureWork.h"
 
 namespace dorv {
 
@@ -276,9 +277,11 @@ ModelRenderer::ModelRenderer(WGPUDevice device, WGPUTextureFormat colorFormat,
   makeFrameResources();
   makeScenePipelines();
   makeShadowPipelines();
+  textureWork_ = std::make_unique<ModelTextureWork>(*this);
 }
 
 ModelRenderer::~ModelRenderer() {
+  textureWork_.reset();
   for (WGPURenderPipeline& slot : pipelines_.render) drop(slot, wgpuRenderPipelineRelease);
   for (WGPURenderPipeline* slot :
        {&pipelines_.opaqueShadow, &pipelines_.maskedShadow, &pipelines_.maskPass,

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,10 @@
 #include "dorv/model/renderer/ModelRendererOptions.h"
 
 namespace dorv {
+
+struct Model;
+struct GpuModel;
+class ModelTextureWork;
 
 // The renderer's pipeline slots. A scene variant v has bit 0 set for mirrored geometry, bit 1
 // for single-sided and bit 2 for blended.
@@ -72,6 +77,25 @@ public:
   WGPUBuffer instancesBuffer() const { return instances_; }
   WGPUBindGroup drawsBindGroup() const { return drawsGroup_; }
   WGPUBindGroupLayout modelLayout() const { return modelLayout_; }
+
+  // Model upload and texture work (ModelRendererUpload.cpp). `upload` returns empty, creating
+  // nothing, when the model has more texture layers than the device holds; every buffer and
+  // texture write it makes adds its bytes to *uploadedBytes (when given).
+  std::unique_ptr<GpuModel> upload(const Model& model, uint64_t* uploadedBytes);
+  // Continues the BC7 packing with a budget of 4x4 blocks; true when it stopped for lack of
+  // budget, false when nothing is left to pack.
+  bool packTextures(uint32_t budget);
+  // Works off the mip queue (which nothing in this system fills but tests).
+  void updatePaintedLayers();
+  ModelTextureWork& textureWork() { return *textureWork_; }
+  // What model bind groups and texture work are made with.
+  WGPUDevice device() const { return device_; }
+  WGPUQueue queue() const { return queue_; }
+  WGPUSampler textureSampler() const { return textureSampler_; }
+  WGPUBuffer storagePlaceholder() const { return storagePlaceholder_; }
+  WGPUTextureView lightmapPlaceholderView() const { return lightmapPlaceholderView_; }
+  WGPUBindGroupLayout poseStreamLayout() const { return poseStreamLayout_; }
+  WGPUBindGroupLayout mipLayout() const { return mipLayout_; }
 
 private:
   struct RenderRecipe;
@@ -164,6 +188,8 @@ private:
   WGPUBindGroup frameGroupNoSurfaces_ = nullptr;  // for passes that write the surfaces
   WGPUBindGroup frameGroupNoMask_ = nullptr;      // maskedShadows: for the mask pass
   WGPUBindGroup glowFrameGroup_ = nullptr;        // glow: the glow frame uniform at binding 0
+
+  std::unique_ptr<ModelTextureWork> textureWork_;  // BC7 packing and the mip queue
 };
 
 }  // namespace dorv
