@@ -209,7 +209,8 @@ const FramePlan& FramePlanner::plan(const ModelView& view,
   plan.sceneBounds = emptyBox();
   plan.shadowViewCount = 0;
   plan.drawSky = view.drawSky;
-  models_.clear();
+  plan.models.clear();
+  modelKeys_.clear();
   const Mat4& vp = view.viewProjection;
   depthDirection_ = normalize({vp[2], vp[6], vp[10]});
   if (options_.reversedDepth) {
@@ -242,8 +243,9 @@ void FramePlanner::poseInstances(const ModelView& view, std::span<const ModelIns
   const Vec3 eye = view.eye;
   for (const ModelInstance& instance : instances) {
     if (instance.model == nullptr) continue;
-    const FrameModel* facts = lookup(instance.model);
-    if (facts == nullptr) continue;
+    FrameModel found;
+    if (!lookup(instance.model, found)) continue;
+    const FrameModel* facts = &found;
     const std::span<const Mat4> nodes = usedNodeMatrices(instance, facts->nodeMatrices);
     const std::span<const float> weights = usedMorphWeights(instance, facts->morphWeights);
 
@@ -384,7 +386,6 @@ void FramePlanner::poseInstances(const ModelView& view, std::span<const ModelIns
       const bool empty = isEmpty(box);
       DrawCandidate& candidate = plan.candidates.emplace_back();
       candidate.model = instance.model;
-      candidate.facts = facts;
       candidate.part = partIndex;
       candidate.box = box;
       candidate.depth = (centre[0] - eye[0]) * depthDirection_[0] +
@@ -396,9 +397,7 @@ void FramePlanner::poseInstances(const ModelView& view, std::span<const ModelIns
       candidate.variant = (determinant3(draw.model) < 0 ? kMirrored : 0) |
                           (part.doubleSided ? 0 : kSingleSided) | (part.blended ? kBlended : 0);
       if (modelIndex < 0) {
-        const auto seen = std::find(models_.begin(), models_.end(), instance.model);
-        modelIndex = int32_t(seen - models_.begin());
-        if (seen == models_.end()) models_.push_back(instance.model);
+        modelIndex = int32_t(modelIndexOf(instance.model, found));
       }
       candidate.modelIndex = uint32_t(modelIndex);
     }
@@ -426,6 +425,16 @@ void FramePlanner::poseInstances(const ModelView& view, std::span<const ModelIns
   if (motion) {
     std::erase_if(motion_, [&](const auto& item) { return item.second.frame != frameNumber_; });
   }
+}
+
+uint32_t FramePlanner::modelIndexOf(const GpuModel* model, const FrameModel& facts) {
+  FramePlan& plan = plan_;
+  for (uint32_t index = 0; index < modelKeys_.size(); ++index) {
+    if (modelKeys_[index] == model) return index;
+  }
+  modelKeys_.push_back(model);
+  plan.models.push_back(facts);
+  return uint32_t(plan.models.size() - 1);
 }
 
 void FramePlanner::fillFrame(const ModelView& view, std::span<const ReflectionRecord> reflections,
@@ -549,7 +558,8 @@ void FramePlanner::planPoseJobs() {
   for (uint32_t slot = 0; slot < plan.drawCount; ++slot) {
     Draw& draw = plan.draws[slot];
     const DrawCandidate& candidate = plan.candidates[slot];
-    const ModelPart& part = candidate.facts->parts[candidate.part];
+    const FrameModel& facts = plan.models[candidate.modelIndex];
+    const ModelPart& part = facts.parts[candidate.part];
     const bool skinned = draw.params[3] > 0;
     if ((!skinned && draw.morph[1] == 0) || part.vertexCount == 0 || plan.masks[slot] == 0) {
       continue;
@@ -569,7 +579,7 @@ void FramePlanner::planPoseJobs() {
     job.span[2] = first;
     job.span[3] = skinned ? uint32_t(draw.params[2]) + 1 : 0;
     std::copy_n(draw.morph, 4, job.morph);
-    job.flags[0] = (candidate.facts->surfaceStream ? 1u : 0u) | (options_.motion ? 2u : 0u);
+    job.flags[0] = (facts.surfaceStream ? 1u : 0u) | (options_.motion ? 2u : 0u);
     plan.jobModels.push_back(candidate.model);
     plan.posedVertices += part.vertexCount;
   }
@@ -613,7 +623,7 @@ void FramePlanner::planBatches() {
         return;
       }
     }
-    const ModelPart& part = candidate.facts->parts[candidate.part];
+    const ModelPart& part = plan.models[candidate.modelIndex].parts[candidate.part];
     batches.push_back({candidate.model, candidate.part, variant, end, 1, candidate.depth,
                        part.firstIndex, part.indexCount});
   };
@@ -650,7 +660,7 @@ void FramePlanner::planBatches() {
     for (uint32_t slot : plan.order) {
       if (!(plan.masks[slot] & (2u << v))) continue;
       const DrawCandidate& candidate = plan.candidates[slot];
-      const bool masked = candidate.facts->parts[candidate.part].alphaCutoff >= 0;
+      const bool masked = plan.models[candidate.modelIndex].parts[candidate.part].alphaCutoff >= 0;
       extend(plan.shadowBatches, start, slot, masked ? 1 : 0);
     }
   }

@@ -41,8 +41,8 @@ struct FrameModel {
 // The frame facts of an upload record (no lightmap, no written layers).
 FrameModel frameModelOf(const ModelUpload& upload);
 
-// Finds the frame facts of an instance's model; null skips the instance.
-using FrameModelLookup = const FrameModel* (*)(const GpuModel* model);
+// Fills the frame facts of an instance's model; false skips the instance.
+using FrameModelLookup = bool (*)(const GpuModel* model, FrameModel& out);
 
 struct FramePlanOptions {
   uint32_t maxDraws = 65536;
@@ -77,7 +77,6 @@ struct SlotRun {
 // One drawn part this frame, before the draw limit.
 struct DrawCandidate {
   const GpuModel* model = nullptr;
-  const FrameModel* facts = nullptr;
   uint32_t part = 0;
   uint32_t slot = 0;        // draw slot once kept
   uint32_t variant = 0;
@@ -102,6 +101,7 @@ struct FramePlan {
   std::vector<Mat4> joints, previousJoints;
   std::vector<float> weights, previousWeights;
 
+  std::vector<FrameModel> models;  // the models seen this frame, by frame index
   std::vector<DrawCandidate> candidates;
   std::vector<uint32_t> masks;    // per candidate: bit 0 the view, bit 1 + v shadow view v
   std::vector<Draw> draws;        // by candidate while planning, by slot once kept
@@ -179,6 +179,7 @@ public:
 private:
   void poseInstances(const ModelView& view, std::span<const ModelInstance> instances,
                      FrameModelLookup lookup, std::span<const ReflectionRecord> reflections);
+  uint32_t modelIndexOf(const GpuModel* model, const FrameModel& facts);
   void fillFrame(const ModelView& view, std::span<const ReflectionRecord> reflections,
                  std::span<const SlotIrradiance> reflectionIrradiance, uint32_t lastMip);
   void planLights(const ModelView& view);
@@ -195,7 +196,7 @@ private:
   uint32_t uploadedCount_ = 0;  // slots of uploaded_ that are known
   std::unordered_map<uint64_t, MotionEntry> motion_;
   std::vector<int32_t> firstJoints_;  // per instance and skin of this frame
-  std::vector<const GpuModel*> models_;  // models seen this frame, by frame index
+  std::vector<const GpuModel*> modelKeys_;  // beside plan.models
   std::vector<uint64_t> keys_;
   std::vector<uint32_t> scratch_;
   std::vector<uint32_t> ranks_;

@@ -7,11 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "dorv/gpu/webgpu.h"
+#include "dorv/model/FramePlan.h"
 #include "dorv/model/renderer/ModelRendererOptions.h"
 
 namespace dorv {
@@ -97,8 +100,24 @@ public:
   WGPUBindGroupLayout poseStreamLayout() const { return poseStreamLayout_; }
   WGPUBindGroupLayout mipLayout() const { return mipLayout_; }
 
+  // Frame preparation and the passes (ModelRendererFrame.cpp). `prepare` plans the frame on the
+  // CPU (FramePlan.h), writes the plan's buffers and submits the pose pass; `drawShadows` and
+  // `draw` encode the plan's batches. `timestamps`, when set, gives each shadow pass (by view
+  // index) its timestamp writes.
+  using ShadowTimestamps = std::function<WGPUPassTimestampWrites(uint32_t view)>;
+  void prepare(const ModelView& view, std::span<const ModelInstance> instances);
+  void drawShadows(WGPUCommandEncoder encoder, const ShadowTimestamps& timestamps);
+  void draw(WGPURenderPassEncoder pass, bool overNormals = false);
+  const FramePlan& framePlan() const { return planner_->current(); }
+  WGPUBuffer posedBuffer() const { return posed_; }
+
 private:
   struct RenderRecipe;
+
+  void writeFrameBuffers(const FramePlan& plan);
+  void growFrameBuffers(const FramePlan& plan);
+  void rebuildDrawsGroup();
+  void runPosePass(const FramePlan& plan);
 
   void makeSharedObjects();
   void makeLayouts();
@@ -190,6 +209,16 @@ private:
   WGPUBindGroup glowFrameGroup_ = nullptr;        // glow: the glow frame uniform at binding 0
 
   std::unique_ptr<ModelTextureWork> textureWork_;  // BC7 packing and the mip queue
+
+  // Frame preparation's state: the planner, the pose jobs and their bind group.
+  std::unique_ptr<FramePlanner> planner_;
+  WGPUBuffer poseJobs_ = nullptr;
+  uint32_t poseJobCapacity_ = 0;
+  WGPUBindGroup poseJobGroup_ = nullptr;
+  std::vector<uint8_t> poseStaging_;  // the jobs at their stride
+  uint32_t drawCapacity_ = 1;
+  uint32_t instanceCapacity_ = 1;
+  uint64_t posedCapacity_ = 64;
 };
 
 }  // namespace dorv
