@@ -427,6 +427,11 @@ void FramePlanner::poseInstances(const ModelView& view, std::span<const ModelIns
   }
 }
 
+void FramePlanner::setShadowViews(std::span<const Mat4> matrices) {
+  shadowMatrixCount_ = uint32_t(std::min<size_t>(matrices.size(), Frame::kMaxShadowViews));
+  std::copy_n(matrices.begin(), shadowMatrixCount_, shadowMatrices_.begin());
+}
+
 uint32_t FramePlanner::modelIndexOf(const GpuModel* model, const FrameModel& facts) {
   FramePlan& plan = plan_;
   for (uint32_t index = 0; index < modelKeys_.size(); ++index) {
@@ -482,8 +487,13 @@ void FramePlanner::planLights(const ModelView& view) {
   frame.shadowTexel[0] = 1.0f / float(std::max<uint32_t>(options_.shadowMapSize, 1));
   frame.shadowTexel[1] = std::max(options_.shadowBlur, 1.0f);
 
-  // Shadow views and light clusters: until the shadow and cluster steps join, no light casts a
-  // shadow and every light may reach every cluster.
+  // Shadow views and light clusters: until the shadow and cluster steps join, the shadow views
+  // are those set on the planner and every light may reach every cluster.
+  plan.shadowViewCount = shadowMatrixCount_;
+  for (uint32_t v = 0; v < shadowMatrixCount_; ++v) {
+    plan.shadowViews[v].matrix = shadowMatrices_[v];
+    frame.shadowMatrices[v] = shadowMatrices_[v];
+  }
   const uint32_t words = clusterWords(count);
   plan.clusterWords.assign(size_t(kClusterCount) * words, 0);
   for (uint32_t word = 0; word < words; ++word) {

@@ -169,12 +169,14 @@ public:
                         std::span<const SlotIrradiance> reflectionIrradiance = {},
                         uint32_t reflectionLastMip = 0);
 
+  // The shadow views step 7 gives the frame (at most 16 used), until the light step chooses
+  // them from the lights itself.
+  void setShadowViews(std::span<const Mat4> matrices);
+
   const FramePlan& current() const { return plan_; }
   uint64_t frameNumber() const { return frameNumber_; }
   // Whether the sky's inputs changed since the last call (the environment needs a new render).
   bool skyChanged() const { return skyChanged_; }
-  // The posed buffer was recreated by the GPU layer (draw records must be rewritten).
-  void forgetUploadedDraws() { uploadedCount_ = 0; }
 
 private:
   void poseInstances(const ModelView& view, std::span<const ModelInstance> instances,
@@ -202,6 +204,8 @@ private:
   std::vector<uint32_t> ranks_;
   std::array<uint32_t, Frame::kMaxLights> slots_{};
   uint32_t slotCount_ = 0;
+  std::array<Mat4, Frame::kMaxShadowViews> shadowMatrices_{};
+  uint32_t shadowMatrixCount_ = 0;
   Mat4 previousViewProjection_{};
   bool hasPrevious_ = false;
   float skyInputs_[20]{};
