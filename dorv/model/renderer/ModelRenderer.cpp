@@ -586,7 +586,7 @@ void ModelRenderer::makeFrameResources() {
   draws_ = createBuffer(device_, "model draws", sizeof(Draw), WGPUBufferUsage_Storage);
   instances_ = createBuffer(device_, "model instances", 4, WGPUBufferUsage_Storage);
   posed_ = createBuffer(device_, "model posed vertices", 64 * sizeof(PosedVertex),
-                        WGPUBufferUsage_Storage);
+                        WGPUBufferUsage_Storage | WGPUBufferUsage_CopySrc);
   drawsGroup_ = createGroup(device_, "model draws", drawLayout_,
                             {bufferBinding(0, draws_, sizeof(Draw)),
                              bufferBinding(1, instances_, 4),
@@ -596,7 +596,8 @@ void ModelRenderer::makeFrameResources() {
 
   const uint32_t edge = limits_.shadowMapSize;
   shadowMaps_ = createTexture(device_, "model shadow maps", {edge, edge, 1}, kDepthFormat,
-                              WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment);
+                              WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment |
+                                  WGPUTextureUsage_CopySrc);
   shadowMapsView_ = createView(shadowMaps_, WGPUTextureViewDimension_2DArray);
   shadowLayerViews_.push_back(createView(shadowMaps_, WGPUTextureViewDimension_2D, 0, 1, 0, 1));
 

@@ -109,7 +109,9 @@ public:
   void drawShadows(WGPUCommandEncoder encoder, const ShadowTimestamps& timestamps);
   void draw(WGPURenderPassEncoder pass, bool overNormals = false);
   const FramePlan& framePlan() const { return planner_->current(); }
+  FramePlanner& framePlanner() { return *planner_; }
   WGPUBuffer posedBuffer() const { return posed_; }
+  WGPUTexture shadowMaps() const { return shadowMaps_; }
 
 private:
   struct RenderRecipe;

@@ -126,8 +126,10 @@ void ModelRenderer::growFrameBuffers(const FramePlan& plan) {
   bool rebuild = false;
   if (plan.newPosedBuffer || posedCapacity_ != plan.posedCapacity) {
     posedCapacity_ = plan.posedCapacity;
+    // Copyable, so that tests and tools can read the posed vertices back.
     replaceBuffer(posed_, storageBuffer(device_, "model posed vertices",
-                                        posedCapacity_ * sizeof(PosedVertex)));
+                                        posedCapacity_ * sizeof(PosedVertex),
+                                        WGPUBufferUsage_Storage | WGPUBufferUsage_CopySrc));
     dropGroup(poseJobGroup_);
     rebuild = true;
   }
