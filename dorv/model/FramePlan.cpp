@@ -479,33 +479,24 @@ void FramePlanner::fillFrame(const ModelView& view, std::span<const ReflectionRe
 void FramePlanner::planLights(const ModelView& view) {
   FramePlan& plan = plan_;
   Frame& frame = plan.frame;
-  const uint32_t count = slotCount_;
-  plan.lights.resize(count);
-  for (uint32_t slot = 0; slot < count; ++slot) {
-    plan.lights[slot] = makeLight(view.lights[slots_[slot]], view);
-  }
-  frame.shadowTexel[0] = 1.0f / float(std::max<uint32_t>(options_.shadowMapSize, 1));
-  frame.shadowTexel[1] = std::max(options_.shadowBlur, 1.0f);
-
-  // Shadow views and light clusters: until the shadow and cluster steps join, the shadow views
-  // are those set on the planner and every light may reach every cluster.
-  plan.shadowViewCount = shadowMatrixCount_;
-  for (uint32_t v = 0; v < shadowMatrixCount_; ++v) {
-    plan.shadowViews[v].matrix = shadowMatrices_[v];
-    frame.shadowMatrices[v] = shadowMatrices_[v];
-  }
-  const uint32_t words = clusterWords(count);
-  plan.clusterWords.assign(size_t(kClusterCount) * words, 0);
-  for (uint32_t word = 0; word < words; ++word) {
-    const uint32_t lights = std::min<uint32_t>(count - word * 32, 32);
-    const uint32_t bits = lights == 32 ? ~0u : (1u << lights) - 1;
-    for (uint32_t cluster = 0; cluster < kClusterCount; ++cluster) {
-      plan.clusterWords[size_t(cluster) * words + word] = bits;
+  if (lightStep_) {
+    plan.lights.clear();
+    plan.shadowViewCount = std::min(lightStep_(view, plan.sceneBounds, frame),
+                                    Frame::kMaxShadowViews);
+  } else {
+    const uint32_t count = slotCount_;
+    plan.lights.resize(count);
+    for (uint32_t slot = 0; slot < count; ++slot) {
+      plan.lights[slot] = makeLight(view.lights[slots_[slot]], view);
     }
+    frame.shadowTexel[0] = 1.0f / float(std::max<uint32_t>(options_.shadowMapSize, 1));
+    frame.shadowTexel[1] = std::max(options_.shadowBlur, 1.0f);
+    plan.shadowViewCount = shadowMatrixCount_;
+    std::copy_n(shadowMatrices_.begin(), shadowMatrixCount_, frame.shadowMatrices);
   }
-  frame.clusterView = {0, 0, -1, 0.05f};
-  frame.clusterGrid = {float(kClusterSlices) / std::log(100.0f / 0.05f), float(kClusterColumns),
-                       float(kClusterRows), float(kClusterSlices)};
+  for (uint32_t v = 0; v < plan.shadowViewCount; ++v) {
+    plan.shadowViews[v].matrix = frame.shadowMatrices[v];
+  }
 
   if (options_.glow) {
     plan.glowFrame = frame;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <unordered_map>
@@ -92,7 +93,6 @@ struct FramePlan {
   Frame frame{};
   Frame glowFrame{};  // with the glow option: the unjittered view, mipBias 0
   std::vector<Light> lights;  // slot order
-  std::vector<uint32_t> clusterWords;  // packed, empty without lights
   ShadowView shadowViews[Frame::kMaxShadowViews]{};
   uint32_t shadowViewCount = 0;
   Box sceneBounds{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
@@ -169,8 +169,12 @@ public:
                         std::span<const SlotIrradiance> reflectionIrradiance = {},
                         uint32_t reflectionLastMip = 0);
 
-  // The shadow views step 7 gives the frame (at most 16 used), until the light step chooses
-  // them from the lights itself.
+  // Step 7, the light step: fills the Frame's light, shadow and cluster fields for the view and
+  // the scene's bounds (uploading what it makes) and returns the number of shadow views, whose
+  // matrices it left in frame.shadowMatrices. Without one the planner's own step makes the Light
+  // records and the Frame's light fields, and takes the shadow views set below.
+  using LightStep = std::function<uint32_t(const ModelView&, const Box& sceneBounds, Frame&)>;
+  void setLightStep(LightStep step) { lightStep_ = std::move(step); }
   void setShadowViews(std::span<const Mat4> matrices);
 
   const FramePlan& current() const { return plan_; }
@@ -206,6 +210,7 @@ private:
   uint32_t slotCount_ = 0;
   std::array<Mat4, Frame::kMaxShadowViews> shadowMatrices_{};
   uint32_t shadowMatrixCount_ = 0;
+  LightStep lightStep_;
   Mat4 previousViewProjection_{};
   bool hasPrevious_ = false;
   float skyInputs_[20]{};

@@ -50,21 +50,26 @@ void encodeScenePass(const FramePlan& plan, const ModelPipelines& pipelines, boo
   walk(batches.subspan(plan.opaqueBatches), sceneOf, sink, pipeline, model);
 }
 
-void encodeShadowPasses(const FramePlan& plan, const ModelPipelines& pipelines,
-                        ModelPassSink& sink) {
+void encodeShadowView(const FramePlan& plan, const ModelPipelines& pipelines, uint32_t view,
+                      ModelPassSink& sink) {
+  if (view >= plan.shadowViewCount || view + 1 >= plan.shadowRanges.size()) return;
   auto shadowOf = [&](const DrawBatch& batch) {
     return batch.variant != 0 ? pipelines.maskedShadow : pipelines.opaqueShadow;
   };
+  const uint32_t first = plan.shadowRanges[view];
+  const uint32_t end = plan.shadowRanges[view + 1];
+  // A new pass binds nothing yet.
+  WGPURenderPipeline pipeline = nullptr;
+  const GpuModel* model = nullptr;
+  walk(std::span<const DrawBatch>(plan.shadowBatches).subspan(first, end - first), shadowOf, sink,
+       pipeline, model);
+}
+
+void encodeShadowPasses(const FramePlan& plan, const ModelPipelines& pipelines,
+                        ModelPassSink& sink) {
   for (uint32_t view = 0; view < plan.shadowViewCount; ++view) {
-    if (view + 1 >= plan.shadowRanges.size()) break;
-    const uint32_t first = plan.shadowRanges[view];
-    const uint32_t end = plan.shadowRanges[view + 1];
     sink.beginShadowView(view);
-    // A new pass binds nothing yet.
-    WGPURenderPipeline pipeline = nullptr;
-    const GpuModel* model = nullptr;
-    walk(std::span<const DrawBatch>(plan.shadowBatches).subspan(first, end - first),
-         shadowOf, sink, pipeline, model);
+    encodeShadowView(plan, pipelines, view, sink);
     sink.endShadowView();
   }
 }

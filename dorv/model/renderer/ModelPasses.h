@@ -35,6 +35,10 @@ public:
 void encodeScenePass(const FramePlan& plan, const ModelPipelines& pipelines, bool overNormals,
                      ModelPassSink& sink);
 
+// The batches of shadow view `view` into its depth pass.
+void encodeShadowView(const FramePlan& plan, const ModelPipelines& pipelines, uint32_t view,
+                      ModelPassSink& sink);
+
 // One depth pass per shadow view of the plan, each with that view's batches.
 void encodeShadowPasses(const FramePlan& plan, const ModelPipelines& pipelines,
                         ModelPassSink& sink);

@@ -88,35 +88,26 @@ protected:
   WGPURenderPassEncoder pass_;
 };
 
-// One depth pass per shadow view, on that view's layer of the shadow maps.
-class ShadowSink : public PassSink {
-public:
-  using Begin = std::function<WGPURenderPassEncoder(uint32_t view)>;
-  explicit ShadowSink(Begin begin) : PassSink(nullptr), begin_(std::move(begin)) {}
-  void beginShadowView(uint32_t view) override { pass_ = begin_(view); }
-  void endShadowView() override {
-    wgpuRenderPassEncoderEnd(pass_);
-    wgpuRenderPassEncoderRelease(pass_);
-    pass_ = nullptr;
-  }
-
-private:
-  Begin begin_;
-};
-
 } // namespace
 
 void ModelRenderer::prepare(const ModelView& view, std::span<const ModelInstance> instances) {
-  // Step 1: texture work, then the sky environment and the reflection probes.
+  // Step 1: texture work, then the reflection probes this frame uses.
   if (limits_.packBc7) packTextures(options_.bc7Budget);
   updatePaintedLayers();
-  // The sky environment and reflection-probe update joins here; until it does, the frame has no
-  // reflection probes and the environment cube keeps its contents.
+  frameCount_ = planner_->frameNumber() + 1;  // the number the planner gives this frame
+  updateReflectionProbes(view);
 
-  // Steps 2 to 16 on the CPU.
-  const FramePlan& plan = planner_->plan(view, instances, lookUpGpuModel);
-  // Step 6's environment render joins with the sky environment update: it re-renders the cube
-  // when planner_->skyChanged() or while the environment is not ready.
+  // Steps 2 to 16 on the CPU, with updateLights as step 7.
+  const FramePlan& plan = planner_->plan(view, instances, lookUpGpuModel, reflectionRecords(),
+                                         reflectionIrradiance(), limits_.probeMips - 1);
+  // Step 6's environment cube: rendered again when the sky changed or it is not ready yet.
+  if (plan.frame.environment[0] > 0) {
+    const SkyInputs inputs = dorv::skyInputs(plan.frame);
+    if (!environmentReady_ || planner_->skyChanged() || !(inputs == sky_)) {
+      setSkyInputs(inputs);
+      environmentReady_ = updateSkyEnvironment();
+    }
+  }
   growFrameBuffers(plan);
   writeFrameBuffers(plan);
   runPosePass(plan);  // step 17
@@ -172,15 +163,9 @@ void ModelRenderer::writeFrameBuffers(const FramePlan& plan) {
     write(queue_, morphWeights_, uint64_t(limits_.maxMorphWeights) * 4,
           plan.previousWeights.data(), plan.previousWeights.size());
   }
-  // Step 7: lights and cluster words.
-  write(queue_, lights_, 0, plan.lights.data(), plan.lights.size());
-  write(queue_, clusters_, 0, plan.clusterWords.data(), plan.clusterWords.size());
-  // Step 8: the Frame, the shadow views and the glow frame.
+  // Step 8 (the light step uploaded the lights, clusters and shadow views): the Frame and the
+  // glow frame.
   write(queue_, frameUniform_, 0, &plan.frame, 1);
-  for (uint32_t view = 0; view < plan.shadowViewCount; ++view) {
-    write(queue_, shadowViewsUniform_, uint64_t(view) * ShadowView::kStride,
-          &plan.shadowViews[view], 1);
-  }
   if (glowFrameUniform_) write(queue_, glowFrameUniform_, 0, &plan.glowFrame, 1);
   // Step 16: the changed draw records and the instance list.
   for (const SlotRun& run : plan.drawWrites) {
@@ -252,29 +237,9 @@ void ModelRenderer::draw(WGPURenderPassEncoder pass, bool overNormals) {
   encodeScenePass(planner_->current(), pipelines_, overNormals, sink);
 }
 
-void ModelRenderer::drawShadows(WGPUCommandEncoder encoder, const ShadowTimestamps& timestamps) {
-  const FramePlan& plan = planner_->current();
-  ShadowSink sink([&](uint32_t view) {
-    WGPURenderPassDepthStencilAttachment depth{};
-    depth.view = shadowLayerViews_[std::min<size_t>(view, shadowLayerViews_.size() - 1)];
-    depth.depthLoadOp = WGPULoadOp_Clear;
-    depth.depthStoreOp = WGPUStoreOp_Store;
-    depth.depthClearValue = 1.0f;
-    WGPUPassTimestampWrites writes{};
-    WGPURenderPassDescriptor desc{};
-    desc.label = {"model shadow view", WGPU_STRLEN};
-    desc.depthStencilAttachment = &depth;
-    if (timestamps) {
-      writes = timestamps(view);
-      desc.timestampWrites = &writes;
-    }
-    WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &desc);
-    const uint32_t offset = view * ShadowView::kStride;
-    wgpuRenderPassEncoderSetBindGroup(pass, 0, shadowViewGroup_, 1, &offset);
-    wgpuRenderPassEncoderSetBindGroup(pass, 1, drawsGroup_, 0, nullptr);
-    return pass;
-  });
-  encodeShadowPasses(plan, pipelines_, sink);
+void ModelRenderer::drawShadowBatches(WGPURenderPassEncoder pass, uint32_t view) {
+  PassSink sink(pass);
+  encodeShadowView(planner_->current(), pipelines_, view, sink);
 }
 
 } // namespace dorv

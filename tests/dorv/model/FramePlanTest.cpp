@@ -335,8 +335,6 @@ TEST(FramePlanFrame, AnEmptyInstanceSpanStillWritesTheFrameAndTheLights) {
   EXPECT_EQ(plan.frame.sky[1], 0.2f);
   EXPECT_EQ(plan.frame.sun[1], 1.0f);
   ASSERT_EQ(plan.lights.size(), 2u);
-  EXPECT_EQ(plan.clusterWords.size(), size_t{kClusterCount});
-  EXPECT_EQ(plan.clusterWords[77], 3u);
   // The first frame's previous view-projection is its own.
   EXPECT_EQ(plan.frame.previousViewProjection, view.viewProjection);
 }

@@ -239,16 +239,24 @@ TEST_F(ModelPosePass, TheShadowMapHoldsTheCasterDepthOfItsLightView) {
   ModelRenderer renderer(device(), WGPUTextureFormat_RGBA8UnormSrgb, 1, options);
   std::unique_ptr<GpuModel> gpuModel = renderer.upload(plane, nullptr);
   ASSERT_NE(gpuModel, nullptr);
-  // A directional light straight down: an orthographic view 4 m across, depth 0 at 5 m above
-  // the origin and 1 at 10 m below that.
-  const Mat4 light = lookAt({0, 5, 0}, {0, 0, 0}, {0, 0, 1});
-  const Mat4 projection = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, -0.1f, 0, 0, 0, 0, 1};
-  const Mat4 shadow = multiply(projection, light);
-  renderer.framePlanner().setShadowViews({&shadow, 1});
+  // A shadowed directional light straight down over the plane, seen from above and aside.
+  SceneLight sun;
+  sun.direction = {0, -1, 0};
+  sun.intensity = 2;
+  sun.castsShadows = true;
+  ModelView view;
+  view.eye = {0, 2, 3};
+  const float f = 1.0f / std::tan(0.5f);
+  const float nearZ = 0.5f, farZ = 10.0f;
+  const Mat4 projection = {f, 0, 0, 0, 0, f, 0, 0, 0, 0, nearZ / (farZ - nearZ), -1,
+                           0, 0, nearZ * farZ / (farZ - nearZ), 0};
+  view.viewProjection = multiply(projection, lookAt(view.eye, {0, 0, 0}, {0, 1, 0}));
+  view.lights = {&sun, 1};
   ModelInstance instance;
   instance.model = gpuModel.get();
-  renderer.prepare(frontView(), {&instance, 1});
-  ASSERT_EQ(renderer.framePlan().shadowViewCount, 1u);
+  renderer.prepare(view, {&instance, 1});
+  const FramePlan& plan = renderer.framePlan();
+  ASSERT_EQ(plan.shadowViewCount, 3u);  // three cascades
 
   WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(device(), nullptr);
   renderer.drawShadows(encoder, {});
@@ -256,18 +264,24 @@ TEST_F(ModelPosePass, TheShadowMapHoldsTheCasterDepthOfItsLightView) {
   wgpuQueueSubmit(gpu_->queue, 1, &commands);
   wgpuCommandBufferRelease(commands);
   wgpuCommandEncoderRelease(encoder);
-  std::vector<float> depths;
-  ASSERT_TRUE(readDepthLayer(*gpu_, renderer.shadowMaps(), 64, 0, depths)) << gpu_->error;
 
-  // The plane covers the middle half of the map; the rest keeps the cleared 1.
-  const float expected = (5.0f - height) * 0.1f;
-  const Vec3 centre = placePoint(shadow, {0.3f, height, -0.2f});
-  EXPECT_NEAR(centre[2], expected, 1e-6f);
-  for (uint32_t y : {20u, 32u, 43u}) {
-    for (uint32_t x : {20u, 32u, 43u}) EXPECT_NEAR(depths[y * 64 + x], expected, 1e-5f) << x << "," << y;
+  // Each cascade that sees a point of the plane holds, at that point's texel, its projected
+  // depth (the same everywhere on a level plane under a light from straight above).
+  int checked = 0;
+  for (uint32_t v = 0; v < plan.shadowViewCount; ++v) {
+    std::vector<float> depths;
+    ASSERT_TRUE(readDepthLayer(*gpu_, renderer.shadowMaps(), 64, v, depths)) << gpu_->error;
+    for (const Vec3& point : {Vec3{0, height, 0}, Vec3{0.4f, height, 0.3f}, Vec3{-0.5f, height, 0.6f}}) {
+      const Vec3 clip = placePoint(plan.frame.shadowMatrices[v], point);
+      if (std::fabs(clip[0]) > 0.9f || std::fabs(clip[1]) > 0.9f) continue;
+      const uint32_t x = uint32_t((clip[0] * 0.5f + 0.5f) * 64);
+      const uint32_t y = uint32_t((0.5f - clip[1] * 0.5f) * 64);
+      EXPECT_NEAR(depths[y * 64 + x], clip[2], 1e-5f) << "view " << v << " at " << x << "," << y;
+      ++checked;
+    }
+    EXPECT_EQ(depths[0], 1.0f) << "view " << v;  // a corner off the plane keeps the clear value
   }
-  EXPECT_EQ(depths[2 * 64 + 2], 1.0f);
-  EXPECT_EQ(depths[61 * 64 + 32], 1.0f);
+  EXPECT_GT(checked, 0);
   EXPECT_EQ(validationErrors(), "");
 }
 
