@@ -446,9 +446,6 @@ void FramePlanner::fillFrame(const ModelView& view, std::span<const ReflectionRe
                              std::span<const SlotIrradiance> reflectionIrradiance,
                              uint32_t lastMip) {
   Frame& frame = plan_.frame;
-  const Vec4 irradiance[9] = {frame.irradiance[0], frame.irradiance[1], frame.irradiance[2],
-                              frame.irradiance[3], frame.irradiance[4], frame.irradiance[5],
-                              frame.irradiance[6], frame.irradiance[7], frame.irradiance[8]};
   frame = Frame{};
   fillFrameView(frame, view);
   frame.previousViewProjection = hasPrevious_ ? previousViewProjection_ : view.viewProjection;
@@ -469,10 +466,9 @@ void FramePlanner::fillFrame(const ModelView& view, std::span<const ReflectionRe
       std::memcpy(skyInputs_, inputs, sizeof(inputs));
       skyKnown_ = true;
       skyChanged_ = true;
-      skyIrradiance(frame, frame.irradiance);
-    } else {
-      std::copy_n(irradiance, 9, frame.irradiance);
+      skyIrradiance(frame, skyIrradiance_);
     }
+    std::copy_n(skyIrradiance_, 9, frame.irradiance);
   }
 }
 

@@ -214,6 +214,7 @@ private:
   Mat4 previousViewProjection_{};
   bool hasPrevious_ = false;
   float skyInputs_[20]{};
+  Vec4 skyIrradiance_[9]{};
   bool skyKnown_ = false;
   bool skyChanged_ = true;
   Vec3 depthDirection_{};
