@@ -302,6 +302,7 @@ void FramePlanner::poseInstances(const ModelView& view, std::span<const ModelIns
     }
 
     // Step 4: the instance's parts.
+    nodeJoined_.assign(facts->nodeBounds.size(), 0);
     int32_t modelIndex = -1;
     const size_t firstCandidate = plan.candidates.size();
     const bool reactive = view.reactive;
@@ -371,7 +372,14 @@ void FramePlanner::poseInstances(const ModelView& view, std::span<const ModelIns
       }
 
       Box box;
-      if (skinned) {
+      if (!skinned && !morphed && part.node < nodes.size() &&
+          part.node < facts->nodeBounds.size()) {
+        box = transformBox(local, draw.model);  // the node's box under its world matrix
+        if (!nodeJoined_[part.node]) {
+          join(plan.sceneBounds, box);
+          nodeJoined_[part.node] = 1;
+        }
+      } else if (skinned) {
         box = emptyBox();
         const Model::Skin& skin = facts->skins[size_t(part.skin)];
         for (size_t joint = 0; joint < skin.joints.size(); ++joint) {
@@ -402,9 +410,11 @@ void FramePlanner::poseInstances(const ModelView& view, std::span<const ModelIns
       candidate.modelIndex = uint32_t(modelIndex);
     }
 
-    // Every shown node's box joins the scene's bounds.
+    // Every shown node's box joins the scene's bounds (those of rigid parts already did).
     for (uint32_t node = 0; node < facts->nodeBounds.size() && node < nodes.size(); ++node) {
-      if (isEmpty(facts->nodeBounds[node]) || hidesNode(instance, node)) continue;
+      if (nodeJoined_[node] || isEmpty(facts->nodeBounds[node]) || hidesNode(instance, node)) {
+        continue;
+      }
       join(plan.sceneBounds,
            transformBox(facts->nodeBounds[node], multiply(instance.transform, nodes[node])));
     }

@@ -202,6 +202,7 @@ private:
   uint32_t uploadedCount_ = 0;  // slots of uploaded_ that are known
   std::unordered_map<uint64_t, MotionEntry> motion_;
   std::vector<int32_t> firstJoints_;  // per instance and skin of this frame
+  std::vector<uint8_t> nodeJoined_;   // per node of the instance: its box joined the bounds
   std::vector<const GpuModel*> modelKeys_;  // beside plan.models
   std::vector<uint64_t> keys_;
   std::vector<uint32_t> scratch_;
