@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <functional>
 
 #include "dorv/model/renderer/GpuModel.h"
+#include "dorv/model/renderer/ModelGpuObjects.h"
 #include "dorv/model/renderer/ModelPasses.h"
 #include "dorv/model/renderer/ModelRenderer.h"
 
 namespace dorv {
 namespace {
+
+using namespace model_gpu;
 
 constexpr uint32_t kPoseGroupSize = 64;  // the pose shader's workgroup
 
@@ -26,36 +28,6 @@ bool lookUpGpuModel(const GpuModel* model, FrameModel& out) {
   out.layerCount = model->textureLayers;
   out.surfaceStream = model->hasSurfaceStream;
   return true;
-}
-
-WGPUBuffer storageBuffer(WGPUDevice device, const char* label, uint64_t size,
-                         WGPUBufferUsage usage = WGPUBufferUsage_Storage) {
-  WGPUBufferDescriptor desc{};
-  desc.label = {label, WGPU_STRLEN};
-  desc.size = std::max<uint64_t>(size, 4);
-  desc.usage = usage | WGPUBufferUsage_CopyDst;
-  return wgpuDeviceCreateBuffer(device, &desc);
-}
-
-void replaceBuffer(WGPUBuffer& buffer, WGPUBuffer fresh) {
-  if (buffer) {
-    wgpuBufferDestroy(buffer);
-    wgpuBufferRelease(buffer);
-  }
-  buffer = fresh;
-}
-
-WGPUBindGroupEntry bufferEntry(uint32_t binding, WGPUBuffer buffer, uint64_t size) {
-  WGPUBindGroupEntry entry{};
-  entry.binding = binding;
-  entry.buffer = buffer;
-  entry.size = size;
-  return entry;
-}
-
-void dropGroup(WGPUBindGroup& group) {
-  if (group) wgpuBindGroupRelease(group);
-  group = nullptr;
 }
 
 template <typename T>
@@ -84,7 +56,7 @@ public:
   }
   void drawSky() override { wgpuRenderPassEncoderDraw(pass_, 3, 1, 0, 0); }
 
-protected:
+private:
   WGPURenderPassEncoder pass_;
 };
 
@@ -118,39 +90,35 @@ void ModelRenderer::growFrameBuffers(const FramePlan& plan) {
   if (plan.newPosedBuffer || posedCapacity_ != plan.posedCapacity) {
     posedCapacity_ = plan.posedCapacity;
     // Copyable, so that tests and tools can read the posed vertices back.
-    replaceBuffer(posed_, storageBuffer(device_, "model posed vertices",
-                                        posedCapacity_ * sizeof(PosedVertex),
-                                        WGPUBufferUsage_Storage | WGPUBufferUsage_CopySrc));
-    dropGroup(poseJobGroup_);
+    dropBuffer(posed_);
+    posed_ = createBuffer(device_, "model posed vertices", posedCapacity_ * sizeof(PosedVertex),
+                          WGPUBufferUsage_Storage | WGPUBufferUsage_CopySrc);
+    drop(poseJobGroup_, wgpuBindGroupRelease);
     rebuild = true;
   }
   if (plan.drawCapacity > drawCapacity_) {
     drawCapacity_ = plan.drawCapacity;
-    replaceBuffer(draws_, storageBuffer(device_, "model draws", uint64_t(drawCapacity_) *
-                                                                     sizeof(Draw)));
+    dropBuffer(draws_);
+    draws_ = createBuffer(device_, "model draws", uint64_t(drawCapacity_) * sizeof(Draw),
+                          WGPUBufferUsage_Storage);
     rebuild = true;
   }
   if (plan.instanceCapacity > instanceCapacity_) {
     instanceCapacity_ = plan.instanceCapacity;
-    replaceBuffer(instances_,
-                  storageBuffer(device_, "model instances", uint64_t(instanceCapacity_) * 4));
+    dropBuffer(instances_);
+    instances_ = createBuffer(device_, "model instances", uint64_t(instanceCapacity_) * 4,
+                              WGPUBufferUsage_Storage);
     rebuild = true;
   }
   if (rebuild) rebuildDrawsGroup();
 }
 
 void ModelRenderer::rebuildDrawsGroup() {
-  dropGroup(drawsGroup_);
-  const WGPUBindGroupEntry entries[] = {
-      bufferEntry(0, draws_, uint64_t(drawCapacity_) * sizeof(Draw)),
-      bufferEntry(1, instances_, uint64_t(instanceCapacity_) * 4),
-      bufferEntry(2, posed_, posedCapacity_ * sizeof(PosedVertex))};
-  WGPUBindGroupDescriptor desc{};
-  desc.label = {"model draws", WGPU_STRLEN};
-  desc.layout = drawLayout_;
-  desc.entryCount = 3;
-  desc.entries = entries;
-  drawsGroup_ = wgpuDeviceCreateBindGroup(device_, &desc);
+  drop(drawsGroup_, wgpuBindGroupRelease);
+  drawsGroup_ = createGroup(device_, "model draws", drawLayout_,
+                            {bufferBinding(0, draws_, uint64_t(drawCapacity_) * sizeof(Draw)),
+                             bufferBinding(1, instances_, uint64_t(instanceCapacity_) * 4),
+                             bufferBinding(2, posed_, posedCapacity_ * sizeof(PosedVertex))});
 }
 
 void ModelRenderer::writeFrameBuffers(const FramePlan& plan) {
@@ -180,24 +148,19 @@ void ModelRenderer::runPosePass(const FramePlan& plan) {
   const uint32_t jobCount = uint32_t(plan.jobs.size());
   if (poseJobCapacity_ < jobCount || poseJobs_ == nullptr) {
     poseJobCapacity_ = std::bit_ceil(std::max<uint32_t>(jobCount, 16));
-    replaceBuffer(poseJobs_, storageBuffer(device_, "model pose jobs",
-                                           uint64_t(poseJobCapacity_) * Job::kStride,
-                                           WGPUBufferUsage_Uniform));
-    dropGroup(poseJobGroup_);
+    dropBuffer(poseJobs_);
+    poseJobs_ = createBuffer(device_, "model pose jobs", uint64_t(poseJobCapacity_) * Job::kStride,
+                             WGPUBufferUsage_Uniform);
+    drop(poseJobGroup_, wgpuBindGroupRelease);
   }
   if (poseJobGroup_ == nullptr) {
     const uint64_t history = limits_.motion ? 2 : 1;
-    const WGPUBindGroupEntry entries[] = {
-        bufferEntry(0, poseJobs_, sizeof(Job)),
-        bufferEntry(1, posed_, posedCapacity_ * sizeof(PosedVertex)),
-        bufferEntry(2, joints_, uint64_t(limits_.maxJoints) * sizeof(Mat4) * history),
-        bufferEntry(3, morphWeights_, uint64_t(limits_.maxMorphWeights) * 4 * history)};
-    WGPUBindGroupDescriptor desc{};
-    desc.label = {"model pose jobs", WGPU_STRLEN};
-    desc.layout = poseJobLayout_;
-    desc.entryCount = 4;
-    desc.entries = entries;
-    poseJobGroup_ = wgpuDeviceCreateBindGroup(device_, &desc);
+    poseJobGroup_ = createGroup(
+        device_, "model pose jobs", poseJobLayout_,
+        {bufferBinding(0, poseJobs_, sizeof(Job)),
+         bufferBinding(1, posed_, posedCapacity_ * sizeof(PosedVertex)),
+         bufferBinding(2, joints_, uint64_t(limits_.maxJoints) * sizeof(Mat4) * history),
+         bufferBinding(3, morphWeights_, uint64_t(limits_.maxMorphWeights) * 4 * history)});
   }
   // All jobs in one write, at their 256-byte stride.
   poseStaging_.resize(size_t(jobCount) * Job::kStride);
