@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dorv/gpu/webgpu.h"
+#include "dorv/model/renderer/GpuRelease.h"
 #include "dorv/model/FrameRecords.h"
 
 namespace dorv::model_gpu {
@@ -148,20 +149,5 @@ inline void drop(Object& object, Release release) {
   object = nullptr;
 }
 
-inline void dropBuffer(WGPUBuffer& buffer) {
-  if (buffer) {
-    wgpuBufferDestroy(buffer);
-    wgpuBufferRelease(buffer);
-  }
-  buffer = nullptr;
-}
-
-inline void dropTexture(WGPUTexture& texture) {
-  if (texture) {
-    wgpuTextureDestroy(texture);
-    wgpuTextureRelease(texture);
-  }
-  texture = nullptr;
-}
 
 }  // namespace dorv::model_gpu
