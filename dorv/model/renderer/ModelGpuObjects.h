@@ -1,5 +1,6 @@
 // The small WebGPU helpers the model renderer's source files share: layout entries, object
-// creation with labels, bindings and releasing. Internal to the model renderer.
+// creation with labels, bindings and releasing (buffers and textures through GpuRelease.h).
+// Internal to the model renderer.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,8 @@
 #include <string_view>
 
 #include "dorv/gpu/webgpu.h"
-#include "dorv/model/renderer/GpuRelease.h"
 #include "dorv/model/FrameRecords.h"
+#include "dorv/model/renderer/GpuRelease.h"
 
 namespace dorv::model_gpu {
 
@@ -148,6 +149,5 @@ inline void drop(Object& object, Release release) {
   if (object) release(object);
   object = nullptr;
 }
-
 
 }  // namespace dorv::model_gpu
