@@ -440,7 +440,7 @@ void ModelRenderer::makeFrameResources() {
   draws_ = createBuffer(device_, "model draws", sizeof(Draw), WGPUBufferUsage_Storage);
   instances_ = createBuffer(device_, "model instances", 4, WGPUBufferUsage_Storage);
   posed_ = createBuffer(device_, "model posed vertices", 64 * sizeof(PosedVertex),
-                        WGPUBufferUsage_Storage | WGPUBufferUsage_CopySrc);
+                        WGPUBufferUsage_Storage);
   drawsGroup_ = createGroup(device_, "model draws", drawLayout_,
                             {bufferBinding(0, draws_, sizeof(Draw)),
                              bufferBinding(1, instances_, 4),

@@ -89,10 +89,9 @@ void ModelRenderer::growFrameBuffers(const FramePlan& plan) {
   bool rebuild = false;
   if (plan.newPosedBuffer || posedCapacity_ != plan.posedCapacity) {
     posedCapacity_ = plan.posedCapacity;
-    // Copyable, so that tests and tools can read the posed vertices back.
     dropBuffer(posed_);
     posed_ = createBuffer(device_, "model posed vertices", posedCapacity_ * sizeof(PosedVertex),
-                          WGPUBufferUsage_Storage | WGPUBufferUsage_CopySrc);
+                          WGPUBufferUsage_Storage);
     drop(poseJobGroup_, wgpuBindGroupRelease);
     rebuild = true;
   }

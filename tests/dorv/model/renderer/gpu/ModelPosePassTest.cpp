@@ -7,8 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "GpuReadback.h"
+#include "ComputeReadback.h"
 #include "ModelRendererGpu.h"
+#include "TextureReadback.h"
 #include "dorv/model/ModelReader.h"
 #include "dorv/model/ModelUpload.h"
 #include "dorv/model/renderer/GpuModel.h"
@@ -45,11 +46,11 @@ void expectNear(const Vec4& got, const Vec3& want, const char* what, uint32_t ve
 
 std::vector<PosedVertex> readPosed(GpuTestDevice& gpu, const ModelRenderer& renderer,
                                    uint64_t count) {
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(readBufferRegion(gpu, renderer.posedBuffer(), 0, count * sizeof(PosedVertex), bytes))
-      << gpu.error;
-  std::vector<PosedVertex> posed(count);
-  if (bytes.size() >= count * sizeof(PosedVertex)) std::memcpy(posed.data(), bytes.data(), count * sizeof(PosedVertex));
+  const std::vector<uint8_t> bytes =
+      readStorage(gpu, renderer.posedBuffer(), count * sizeof(PosedVertex));
+  EXPECT_EQ(bytes.size(), count * sizeof(PosedVertex)) << gpu.error;
+  std::vector<PosedVertex> posed(bytes.size() / sizeof(PosedVertex));
+  if (!posed.empty()) std::memcpy(posed.data(), bytes.data(), posed.size() * sizeof(PosedVertex));
   return posed;
 }
 
@@ -270,7 +271,7 @@ TEST_F(ModelPosePass, TheShadowMapHoldsTheCasterDepthOfItsLightView) {
   int checked = 0;
   for (uint32_t v = 0; v < plan.shadowViewCount; ++v) {
     std::vector<float> depths;
-    ASSERT_TRUE(readDepthLayer(*gpu_, renderer.shadowMaps(), 64, v, depths)) << gpu_->error;
+    ASSERT_TRUE(readTexture(*gpu_, renderer.shadowMaps(), 0, 64, v, 1, depths)) << gpu_->error;
     for (const Vec3& point : {Vec3{0, height, 0}, Vec3{0.4f, height, 0.3f}, Vec3{-0.5f, height, 0.6f}}) {
       const Vec3 clip = placePoint(plan.frame.shadowMatrices[v], point);
       if (std::fabs(clip[0]) > 0.9f || std::fabs(clip[1]) > 0.9f) continue;
