@@ -561,7 +561,7 @@ void FramePlanner::planPoseJobs() {
   plan.jobs.clear();
   plan.jobModels.clear();
   plan.posedVertices = 0;
-  const uint64_t limit = options_.posedVertexLimit;
+  const uint64_t limit = posing_ ? options_.posedVertexLimit : 0;
   for (uint32_t slot = 0; slot < plan.drawCount; ++slot) {
     Draw& draw = plan.draws[slot];
     const DrawCandidate& candidate = plan.candidates[slot];

@@ -176,6 +176,9 @@ public:
   using LightStep = std::function<uint32_t(const ModelView&, const Box& sceneBounds, Frame&)>;
   void setLightStep(LightStep step) { lightStep_ = std::move(step); }
   void setShadowViews(std::span<const Mat4> matrices);
+  // Whether a pose pass can run (its pipeline exists); without one no part is posed and every
+  // part is drawn from its rest streams.
+  void setPosing(bool posing) { posing_ = posing; }
 
   const FramePlan& current() const { return plan_; }
   uint64_t frameNumber() const { return frameNumber_; }
@@ -212,6 +215,7 @@ private:
   std::array<Mat4, Frame::kMaxShadowViews> shadowMatrices_{};
   uint32_t shadowMatrixCount_ = 0;
   LightStep lightStep_;
+  bool posing_ = true;
   Mat4 previousViewProjection_{};
   bool hasPrevious_ = false;
   float skyInputs_[20]{};

@@ -69,7 +69,9 @@ void ModelRenderer::prepare(const ModelView& view, std::span<const ModelInstance
   frameCount_ = planner_->frameNumber() + 1;  // the number the planner gives this frame
   updateReflectionProbes(view);
 
-  // Steps 2 to 16 on the CPU, with updateLights as step 7.
+  // Steps 2 to 16 on the CPU, with updateLights as step 7. Parts are posed only once the pose
+  // pipeline exists; until then they are drawn from their rest streams.
+  planner_->setPosing(pipelines_.pose != nullptr);
   const FramePlan& plan = planner_->plan(view, instances, lookUpGpuModel, reflectionRecords(),
                                          reflectionIrradiance(), limits_.probeMips - 1);
   // Step 6's environment cube: rendered again when the sky changed or it is not ready yet.

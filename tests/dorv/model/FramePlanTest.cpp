@@ -264,12 +264,21 @@ TEST(FramePlanParts, SkinnedPartsTakeTheirJointsAndPosedVerticesStayWithinTheLim
   EXPECT_EQ(plan.draws[1].posed[0], 0u);
 }
 
-TEST(FramePlanParts, NoSkinnedOrMorphedPartsMakeNoJobs) {
+TEST(FramePlanParts, NoSkinnedOrMorphedPartsOrNoPosePipelineMakeNoJobs) {
   PlanModel model;
   model.addPart();
   const ModelInstance instance = placed(model, 0, 0, 0);
   FramePlanner planner({});
   EXPECT_TRUE(planner.plan(planView(), {&instance, 1}, lookUpPlanModel).jobs.empty());
+
+  PlanModel morphed;
+  morphed.addPart(false, true, -1, 2);
+  const ModelInstance other = placed(morphed, 0, 0, 0);
+  EXPECT_EQ(planner.plan(planView(), {&other, 1}, lookUpPlanModel).jobs.size(), 1u);
+  planner.setPosing(false);  // no pose pipeline: drawn unposed
+  const FramePlan& plan = planner.plan(planView(), {&other, 1}, lookUpPlanModel);
+  EXPECT_TRUE(plan.jobs.empty());
+  EXPECT_EQ(plan.draws[0].posed[0], 0u);
 }
 
 TEST(FramePlanLimits, DrawsSeenByTheViewAreKeptBeforeShadowCastersAndTheRest) {
