@@ -53,7 +53,9 @@ TEST_F(ModelEditorScene, AFrameWithEveryPipelineSlotLeftEmptyDrawsNothing) {
   EditorFrame scene(device(), options);
   ASSERT_TRUE(scene.loaded());
   scene.prepare(*gpu_);
-  EXPECT_FALSE(scene.mouth.renderer->framePlan().jobs.empty());  // planned, never dispatched
+  // Without a pose pipeline the mouth is drawn from its rest streams: no job is planned.
+  EXPECT_TRUE(scene.mouth.renderer->framePlan().jobs.empty());
+  EXPECT_GT(scene.mouth.renderer->framePlan().drawCount, 0u);
   CapturedFrame frame;
   ASSERT_TRUE(drawOffscreen(*gpu_, 0.0f, [&](WGPURenderPassEncoder pass) { scene.draw(pass); },
                             frame, kWidth, kHeight))
