@@ -127,6 +127,21 @@ ModelRenderer::ModelRenderer(WGPUDevice device, WGPUTextureFormat colorFormat,
   makeScenePipelines();
   makeShadowPipelines();
   textureWork_ = std::make_unique<ModelTextureWork>(*this);
+  FramePlanOptions plan;
+  plan.maxDraws = limits_.maxDraws;
+  plan.maxJoints = limits_.maxJoints;
+  plan.maxMorphWeights = limits_.maxMorphWeights;
+  plan.posedVertexLimit = limits_.posedVertexLimit;
+  plan.shadowMapSize = limits_.shadowMapSize;
+  plan.shadowBlur = options_.shadowBlur;
+  plan.motion = limits_.motion;
+  plan.reversedDepth = options_.reversedDepth;
+  plan.glow = options_.glow;
+  planner_ = std::make_unique<FramePlanner>(plan);
+  planner_->setLightStep([this](const ModelView& view, const Box& bounds, Frame& frame) {
+    updateLights(view, bounds, frame);
+    return shadowViewCount_;
+  });
 }
 
 ModelRenderer::~ModelRenderer() {
@@ -146,7 +161,7 @@ ModelRenderer::~ModelRenderer() {
 
   releaseFrameBindGroups();
   for (WGPUBindGroup& group : skyGroups_) drop(group, wgpuBindGroupRelease);
-  for (WGPUBindGroup* group : {&emptyGroup_, &shadowViewGroup_, &drawsGroup_}) {
+  for (WGPUBindGroup* group : {&emptyGroup_, &shadowViewGroup_, &drawsGroup_, &poseJobGroup_}) {
     drop(*group, wgpuBindGroupRelease);
   }
   for (WGPUBindGroupLayout* layout :
@@ -174,7 +189,7 @@ ModelRenderer::~ModelRenderer() {
   for (WGPUBuffer* buffer :
        {&frameUniform_, &glowFrameUniform_, &shadowViewsUniform_, &joints_, &morphWeights_,
         &clusters_, &lights_, &storagePlaceholder_, &skyLevels_, &draws_, &instances_,
-        &posed_}) {
+        &posed_, &poseJobs_}) {
     dropBuffer(*buffer);
   }
   drop(queue_, wgpuQueueRelease);

@@ -15,6 +15,7 @@
 
 #include "dorv/gpu/webgpu.h"
 #include "dorv/model/FrameLights.h"
+#include "dorv/model/FramePlan.h"
 #include "dorv/model/LightClusters.h"
 #include "dorv/model/ModelView.h"
 #include "dorv/model/ReflectionSlots.h"
@@ -159,8 +160,22 @@ public:
   WGPUBindGroupLayout poseStreamLayout() const { return poseStreamLayout_; }
   WGPUBindGroupLayout mipLayout() const { return mipLayout_; }
 
+  // Frame preparation and the scene pass (ModelRendererFrame.cpp). `prepare` plans the frame on
+  // the CPU (FramePlan.h), with the light step above as its step 7, writes the plan's buffers and
+  // submits the pose pass; `draw` (like `drawShadows`) encodes the plan's batches.
+  void prepare(const ModelView& view, std::span<const ModelInstance> instances);
+  void draw(WGPURenderPassEncoder pass, bool overNormals = false);
+  const FramePlan& framePlan() const { return planner_->current(); }
+  FramePlanner& framePlanner() { return *planner_; }
+  WGPUBuffer posedBuffer() const { return posed_; }
+
 private:
   struct RenderRecipe;
+
+  void writeFrameBuffers(const FramePlan& plan);
+  void growFrameBuffers(const FramePlan& plan);
+  void rebuildDrawsGroup();
+  void runPosePass(const FramePlan& plan);
 
   void makeSharedObjects();
   void makeLayouts();
@@ -176,8 +191,7 @@ private:
   void makeRenderPipeline(WGPURenderPipeline& slot, const RenderRecipe& recipe);
   void makeFrameBindGroups();
   void releaseFrameBindGroups();
-  // Draws the batches of shadow view `view` into its pass (the batches come with frame
-  // preparation).
+  // Draws the batches of shadow view `view` into its pass (ModelRendererFrame.cpp).
   void drawShadowBatches(WGPURenderPassEncoder pass, uint32_t view);
   WGPUShaderModule module(std::string_view name);
   WGPUPipelineLayout pipelineLayout(std::initializer_list<WGPUBindGroupLayout> layouts);
@@ -255,6 +269,17 @@ private:
   WGPUBindGroup glowFrameGroup_ = nullptr;        // glow: the glow frame uniform at binding 0
 
   std::unique_ptr<ModelTextureWork> textureWork_;  // BC7 packing and the mip queue
+
+  // Frame preparation's state: the planner, the pose jobs and their bind group.
+  std::unique_ptr<FramePlanner> planner_;
+  WGPUBuffer poseJobs_ = nullptr;
+  uint32_t poseJobCapacity_ = 0;
+  WGPUBindGroup poseJobGroup_ = nullptr;
+  std::vector<uint8_t> poseStaging_;  // the jobs at their stride
+  uint32_t drawCapacity_ = 1;
+  uint32_t instanceCapacity_ = 1;
+  uint64_t posedCapacity_ = 64;
+  bool environmentReady_ = false;
 
   // Sky, probes, lights and shadows between frames.
   uint64_t frameCount_ = 0;

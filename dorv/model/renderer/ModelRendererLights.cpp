@@ -108,6 +108,4 @@ void ModelRenderer::drawShadows(WGPUCommandEncoder encoder, const ShadowTimestam
   }
 }
 
-void ModelRenderer::drawShadowBatches(WGPURenderPassEncoder, uint32_t) {}
-
 }  // namespace dorv

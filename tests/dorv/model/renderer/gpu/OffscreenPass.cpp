@@ -10,10 +10,11 @@ namespace dorv::test {
 
 bool drawOffscreen(GpuTestDevice& gpu, float depth,
                    const std::function<void(WGPURenderPassEncoder)>& draw,
-                   CapturedFrame& frame) {
+                   CapturedFrame& frame, uint32_t width, uint32_t height) {
+  const uint32_t row = (width * 4 + 255) / 256 * 256;
   WGPUTextureDescriptor colorDesc{};
   colorDesc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
-  colorDesc.size = {kEdge, kEdge, 1};
+  colorDesc.size = {width, height, 1};
   colorDesc.format = WGPUTextureFormat_RGBA8UnormSrgb;
   WGPUTexture color = wgpuDeviceCreateTexture(gpu.device, &colorDesc);
   WGPUTextureDescriptor depthDesc = colorDesc;
@@ -24,7 +25,7 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   WGPUTextureView depthView = wgpuTextureCreateView(depthTexture, nullptr);
   WGPUBufferDescriptor readbackDesc{};
   readbackDesc.usage = WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead;
-  readbackDesc.size = 256 * kEdge;
+  readbackDesc.size = uint64_t(row) * height;
   WGPUBuffer readback = wgpuDeviceCreateBuffer(gpu.device, &readbackDesc);
 
   WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
@@ -49,9 +50,9 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   source.texture = color;
   WGPUTexelCopyBufferInfo destination{};
   destination.buffer = readback;
-  destination.layout.bytesPerRow = 256;
-  destination.layout.rowsPerImage = kEdge;
-  WGPUExtent3D extent{kEdge, kEdge, 1};
+  destination.layout.bytesPerRow = row;
+  destination.layout.rowsPerImage = height;
+  WGPUExtent3D extent{width, height, 1};
   wgpuCommandEncoderCopyTextureToBuffer(encoder, &source, &destination, &extent);
   WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
   wgpuQueueSubmit(gpu.queue, 1, &commands);
@@ -59,10 +60,11 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   std::vector<uint8_t> padded;
   const bool ok = gpu.readBuffer(readback, readbackDesc.size, padded);
   if (ok) {
-    frame.width = frame.height = kEdge;
-    frame.pixels.resize(kEdge * kEdge * 4);
-    for (uint32_t y = 0; y < kEdge; ++y) {
-      std::memcpy(&frame.pixels[y * kEdge * 4], &padded[y * 256], kEdge * 4);
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+      std::memcpy(&frame.pixels[size_t(y) * width * 4], &padded[size_t(y) * row], width * 4);
     }
   }
   wgpuCommandBufferRelease(commands);

@@ -1,4 +1,5 @@
-// An offscreen render pass for model tests: a kEdge square RGBA8UnormSrgb target cleared to
+// An offscreen render pass for model tests: an RGBA8UnormSrgb target (a kEdge square unless
+// sized) cleared to
 // black over a Depth32Float target cleared to a given depth, read back after `draw` encoded
 // into it; and a check of a pixel against a linear colour.
 #pragma once
@@ -15,7 +16,8 @@ namespace dorv::test {
 inline constexpr uint32_t kEdge = 64;
 
 bool drawOffscreen(GpuTestDevice& gpu, float depth,
-                   const std::function<void(WGPURenderPassEncoder)>& draw, CapturedFrame& frame);
+                   const std::function<void(WGPURenderPassEncoder)>& draw, CapturedFrame& frame,
+                   uint32_t width = kEdge, uint32_t height = kEdge);
 
 // The 8-bit sRGB encoding of a linear value.
 uint8_t srgb8(float linear);
