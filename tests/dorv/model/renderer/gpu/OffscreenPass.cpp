@@ -10,11 +10,13 @@ namespace dorv::test {
 
 bool drawOffscreen(GpuTestDevice& gpu, float depth,
                    const std::function<void(WGPURenderPassEncoder)>& draw,
-                   CapturedFrame& frame) {
+                   CapturedFrame& frame, WGPUTextureFormat format) {
+  const uint32_t pixelBytes = format == WGPUTextureFormat_RGBA16Float ? 8 : 4;
+  const uint32_t rowBytes = 512;
   WGPUTextureDescriptor colorDesc{};
   colorDesc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
   colorDesc.size = {kEdge, kEdge, 1};
-  colorDesc.format = WGPUTextureFormat_RGBA8UnormSrgb;
+  colorDesc.format = format;
   WGPUTexture color = wgpuDeviceCreateTexture(gpu.device, &colorDesc);
   WGPUTextureDescriptor depthDesc = colorDesc;
   depthDesc.usage = WGPUTextureUsage_RenderAttachment;
@@ -24,7 +26,7 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   WGPUTextureView depthView = wgpuTextureCreateView(depthTexture, nullptr);
   WGPUBufferDescriptor readbackDesc{};
   readbackDesc.usage = WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead;
-  readbackDesc.size = 256 * kEdge;
+  readbackDesc.size = rowBytes * kEdge;
   WGPUBuffer readback = wgpuDeviceCreateBuffer(gpu.device, &readbackDesc);
 
   WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
@@ -49,7 +51,7 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   source.texture = color;
   WGPUTexelCopyBufferInfo destination{};
   destination.buffer = readback;
-  destination.layout.bytesPerRow = 256;
+  destination.layout.bytesPerRow = rowBytes;
   destination.layout.rowsPerImage = kEdge;
   WGPUExtent3D extent{kEdge, kEdge, 1};
   wgpuCommandEncoderCopyTextureToBuffer(encoder, &source, &destination, &extent);
@@ -60,9 +62,10 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   const bool ok = gpu.readBuffer(readback, readbackDesc.size, padded);
   if (ok) {
     frame.width = frame.height = kEdge;
-    frame.pixels.resize(kEdge * kEdge * 4);
+    frame.pixels.resize(kEdge * kEdge * pixelBytes);
     for (uint32_t y = 0; y < kEdge; ++y) {
-      std::memcpy(&frame.pixels[y * kEdge * 4], &padded[y * 256], kEdge * 4);
+      std::memcpy(&frame.pixels[y * kEdge * pixelBytes], &padded[y * rowBytes],
+                  kEdge * pixelBytes);
     }
   }
   wgpuCommandBufferRelease(commands);
@@ -74,6 +77,25 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   wgpuTextureRelease(depthTexture);
   wgpuTextureRelease(color);
   return ok;
+}
+
+float fromHalf(uint16_t bits) {
+  const int exponent = (bits >> 10) & 31;
+  const int mantissa = bits & 1023;
+  float value = exponent == 0    ? std::ldexp(float(mantissa), -24)
+                : exponent == 31 ? (mantissa ? NAN : INFINITY)
+                                 : std::ldexp(float(mantissa + 1024), exponent - 25);
+  return bits & 0x8000 ? -value : value;
+}
+
+Vec4 halfPixel(const CapturedFrame& frame, uint32_t x, uint32_t y) {
+  Vec4 out{};
+  for (int c = 0; c < 4; ++c) {
+    uint16_t bits;
+    std::memcpy(&bits, &frame.pixels[(size_t{y} * frame.width + x) * 8 + c * 2], 2);
+    out[c] = fromHalf(bits);
+  }
+  return out;
 }
 
 uint8_t srgb8(float linear) {

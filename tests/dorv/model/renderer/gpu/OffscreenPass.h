@@ -1,4 +1,5 @@
-// An offscreen render pass for model tests: a kEdge square RGBA8UnormSrgb target cleared to
+// An offscreen render pass for model tests: a kEdge square RGBA8UnormSrgb (or RGBA16Float)
+// target cleared to
 // black over a Depth32Float target cleared to a given depth, read back after `draw` encoded
 // into it; and a check of a pixel against a linear colour.
 #pragma once
@@ -14,8 +15,14 @@ namespace dorv::test {
 
 inline constexpr uint32_t kEdge = 64;
 
+// With RGBA16Float the frame's pixels are half floats, 8 bytes a pixel (read with `halfPixel`).
 bool drawOffscreen(GpuTestDevice& gpu, float depth,
-                   const std::function<void(WGPURenderPassEncoder)>& draw, CapturedFrame& frame);
+                   const std::function<void(WGPURenderPassEncoder)>& draw, CapturedFrame& frame,
+                   WGPUTextureFormat format = WGPUTextureFormat_RGBA8UnormSrgb);
+
+// A pixel of an RGBA16Float frame.
+Vec4 halfPixel(const CapturedFrame& frame, uint32_t x, uint32_t y);
+float fromHalf(uint16_t bits);
 
 // The 8-bit sRGB encoding of a linear value.
 uint8_t srgb8(float linear);
