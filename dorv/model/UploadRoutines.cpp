@@ -129,6 +129,19 @@ std::uint16_t toHalf(float x) {
   return sign | static_cast<std::uint16_t>(rounded);
 }
 
+float fromHalf(std::uint16_t bits) {
+  const std::uint32_t sign = std::uint32_t(bits & 0x8000u) << 16;
+  const std::uint32_t exponent = (bits >> 10) & 0x1Fu;
+  const std::uint32_t mantissa = bits & 0x3FFu;
+  if (exponent == 0) {  // zero or subnormal: mantissa x 2^-24
+    const float magnitude = std::ldexp(static_cast<float>(mantissa), -24);
+    return sign ? -magnitude : magnitude;
+  }
+  const std::uint32_t out = exponent == 0x1Fu ? sign | 0x7F800000u | (mantissa << 13)
+                                              : sign | ((exponent + 112u) << 23) | (mantissa << 13);
+  return std::bit_cast<float>(out);
+}
+
 std::uint32_t packUnorm16x2(float a, float b) {
   return static_cast<std::uint32_t>(quantise(a, 0.0f, 65535.0)) |
          (static_cast<std::uint32_t>(quantise(b, 0.0f, 65535.0)) << 16);

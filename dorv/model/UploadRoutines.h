@@ -18,6 +18,8 @@ namespace dorv {
 // and round the mantissa by its first dropped bit (halves away from zero); below 2^-14 the
 // subnormal round(|x| x 2^24). The sign is kept; NaN becomes a quiet NaN.
 std::uint16_t toHalf(float x);
+// The value of IEEE binary16 bits (subnormals, infinities and NaN included).
+float fromHalf(std::uint16_t bits);
 
 // round(clamp(a, 0, 1) x 65535) in the low half, the same of b in the high half, halves rounded
 // away from zero.

@@ -1,7 +1,7 @@
-// Halves a texture array level into the next: each texel the mean of four.
+// Halves a texture array level into the next: each texel the mean of the 2 x 2 above it.
 
 override colour: bool = false;    // texels are sRGB colours: averaged as linear light
-override coverage: bool = false;  // alpha keeps the level's alpha-tested coverage
+override coverage: bool = false;  // rgb weighted by alpha, so clear texels keep a cutout's edge
 
 @group(0) @binding(0) var larger: texture_2d_array<f32>;
 @group(0) @binding(1) var smaller: texture_storage_2d_array<rgba8unorm, write>;
@@ -21,14 +21,16 @@ fn encoded(c: vec3<f32>) -> vec3<f32> {
   if (id.x >= size.x || id.y >= size.y) { return; }
   let last = textureDimensions(larger) - 1u;
   var sum = vec4<f32>(0.0);
+  var weighted = vec3<f32>(0.0);
   for (var k = 0u; k < 4u; k++) {
     let at = min(id.xy * 2u + vec2<u32>(k & 1u, k >> 1u), last);
     var texel = textureLoad(larger, at, id.z, 0);
     if (colour) { texel = vec4<f32>(linear(texel.rgb), texel.a); }
     sum += texel;
+    weighted += texel.rgb * texel.a;
   }
   var mean = sum * 0.25;
+  if (coverage && mean.a > 0.0) { mean = vec4<f32>(weighted * 0.25 / mean.a, mean.a); }
   if (colour) { mean = vec4<f32>(encoded(mean.rgb), mean.a); }
-  if (coverage) { mean.a = saturate(mean.a); }
   textureStore(smaller, id.xy, id.z, mean);
 }

@@ -5,165 +5,15 @@
 
 #include "dorv/gpu/ShaderLibrary.h"
 #include "dorv/model/FrameRecords.h"
+#include "dorv/model/SkyEnvironment.h"
+#include "dorv/model/renderer/ModelGpuObjects.h"
+#include "dorv/model/renderer/ModelTextureWork.h"
 
 namespace dorv {
 
 namespace {
 
-constexpr WGPUShaderStage kVertex = WGPUShaderStage_Vertex;
-constexpr WGPUShaderStage kFragment = WGPUShaderStage_Fragment;
-constexpr WGPUShaderStage kCompute = WGPUShaderStage_Compute;
-
-constexpr uint64_t kShadowViewsSize = Frame::kMaxShadowViews * ShadowView::kStride;
-constexpr uint64_t kClustersSize = uint64_t{kClusterCount} * kClusterMaxWords * 4;
-constexpr uint64_t kLightsSize = Frame::kMaxLights * sizeof(Light);
-constexpr uint32_t kSkyEdge = 64;
-constexpr uint32_t kSkyMips = 7;
-constexpr uint64_t kSkyRecordSize = 96;
-constexpr uint64_t kSkyStride = 256;
-constexpr WGPUTextureFormat kDepthFormat = WGPUTextureFormat_Depth32Float;
-
-WGPUStringView text(std::string_view value) { return {value.data(), value.size()}; }
-
-WGPUBindGroupLayoutEntry bufferEntry(uint32_t binding, WGPUShaderStage visibility,
-                                     WGPUBufferBindingType type, uint64_t minSize = 0,
-                                     bool dynamic = false) {
-  WGPUBindGroupLayoutEntry entry{};
-  entry.binding = binding;
-  entry.visibility = visibility;
-  entry.buffer.type = type;
-  entry.buffer.minBindingSize = minSize;
-  entry.buffer.hasDynamicOffset = dynamic;
-  return entry;
-}
-
-WGPUBindGroupLayoutEntry textureEntry(uint32_t binding, WGPUShaderStage visibility,
-                                      WGPUTextureSampleType type,
-                                      WGPUTextureViewDimension dimension) {
-  WGPUBindGroupLayoutEntry entry{};
-  entry.binding = binding;
-  entry.visibility = visibility;
-  entry.texture.sampleType = type;
-  entry.texture.viewDimension = dimension;
-  return entry;
-}
-
-WGPUBindGroupLayoutEntry samplerEntry(uint32_t binding, WGPUShaderStage visibility,
-                                      WGPUSamplerBindingType type) {
-  WGPUBindGroupLayoutEntry entry{};
-  entry.binding = binding;
-  entry.visibility = visibility;
-  entry.sampler.type = type;
-  return entry;
-}
-
-WGPUBindGroupLayoutEntry storageTextureEntry(uint32_t binding, WGPUTextureFormat format) {
-  WGPUBindGroupLayoutEntry entry{};
-  entry.binding = binding;
-  entry.visibility = kCompute;
-  entry.storageTexture.access = WGPUStorageTextureAccess_WriteOnly;
-  entry.storageTexture.format = format;
-  entry.storageTexture.viewDimension = WGPUTextureViewDimension_2DArray;
-  return entry;
-}
-
-WGPUBindGroupLayout createLayout(WGPUDevice device, const char* label,
-                                 std::initializer_list<WGPUBindGroupLayoutEntry> entries) {
-  WGPUBindGroupLayoutDescriptor desc{};
-  desc.label = text(label);
-  desc.entryCount = entries.size();
-  desc.entries = entries.begin();
-  return wgpuDeviceCreateBindGroupLayout(device, &desc);
-}
-
-WGPUBuffer createBuffer(WGPUDevice device, const char* label, uint64_t size,
-                        WGPUBufferUsage usage) {
-  WGPUBufferDescriptor desc{};
-  desc.label = text(label);
-  desc.size = size < 4 ? 4 : size;
-  desc.usage = usage | WGPUBufferUsage_CopyDst;
-  return wgpuDeviceCreateBuffer(device, &desc);
-}
-
-WGPUTexture createTexture(WGPUDevice device, const char* label, WGPUExtent3D size,
-                          WGPUTextureFormat format, WGPUTextureUsage usage, uint32_t mips = 1) {
-  WGPUTextureDescriptor desc{};
-  desc.label = text(label);
-  desc.size = size;
-  desc.format = format;
-  desc.usage = usage;
-  desc.mipLevelCount = mips;
-  return wgpuDeviceCreateTexture(device, &desc);
-}
-
-WGPUTextureView createView(WGPUTexture texture, WGPUTextureViewDimension dimension,
-                           uint32_t baseMip = 0, uint32_t mipCount = WGPU_MIP_LEVEL_COUNT_UNDEFINED,
-                           uint32_t baseLayer = 0,
-                           uint32_t layerCount = WGPU_ARRAY_LAYER_COUNT_UNDEFINED) {
-  WGPUTextureViewDescriptor desc{};
-  desc.dimension = dimension;
-  desc.baseMipLevel = baseMip;
-  desc.mipLevelCount = mipCount;
-  desc.baseArrayLayer = baseLayer;
-  desc.arrayLayerCount = layerCount;
-  return wgpuTextureCreateView(texture, &desc);
-}
-
-WGPUBindGroupEntry bufferBinding(uint32_t binding, WGPUBuffer buffer, uint64_t size,
-                                 uint64_t offset = 0) {
-  WGPUBindGroupEntry entry{};
-  entry.binding = binding;
-  entry.buffer = buffer;
-  entry.offset = offset;
-  entry.size = size;
-  return entry;
-}
-
-WGPUBindGroupEntry textureBinding(uint32_t binding, WGPUTextureView view) {
-  WGPUBindGroupEntry entry{};
-  entry.binding = binding;
-  entry.textureView = view;
-  return entry;
-}
-
-WGPUBindGroupEntry samplerBinding(uint32_t binding, WGPUSampler sampler) {
-  WGPUBindGroupEntry entry{};
-  entry.binding = binding;
-  entry.sampler = sampler;
-  return entry;
-}
-
-WGPUBindGroup createGroup(WGPUDevice device, const char* label, WGPUBindGroupLayout layout,
-                          std::initializer_list<WGPUBindGroupEntry> entries) {
-  WGPUBindGroupDescriptor desc{};
-  desc.label = text(label);
-  desc.layout = layout;
-  desc.entryCount = entries.size();
-  desc.entries = entries.begin();
-  return wgpuDeviceCreateBindGroup(device, &desc);
-}
-
-template <typename Object, typename Release>
-void drop(Object& object, Release release) {
-  if (object) release(object);
-  object = nullptr;
-}
-
-void dropBuffer(WGPUBuffer& buffer) {
-  if (buffer) {
-    wgpuBufferDestroy(buffer);
-    wgpuBufferRelease(buffer);
-  }
-  buffer = nullptr;
-}
-
-void dropTexture(WGPUTexture& texture) {
-  if (texture) {
-    wgpuTextureDestroy(texture);
-    wgpuTextureRelease(texture);
-  }
-  texture = nullptr;
-}
+using namespace model_gpu;
 
 bool isSrgb(WGPUTextureFormat format) {
   return format == WGPUTextureFormat_RGBA8UnormSrgb || format == WGPUTextureFormat_BGRA8UnormSrgb;
@@ -276,9 +126,26 @@ ModelRenderer::ModelRenderer(WGPUDevice device, WGPUTextureFormat colorFormat,
   makeFrameResources();
   makeScenePipelines();
   makeShadowPipelines();
+  textureWork_ = std::make_unique<ModelTextureWork>(*this);
+  FramePlanOptions plan;
+  plan.maxDraws = limits_.maxDraws;
+  plan.maxJoints = limits_.maxJoints;
+  plan.maxMorphWeights = limits_.maxMorphWeights;
+  plan.posedVertexLimit = limits_.posedVertexLimit;
+  plan.shadowMapSize = limits_.shadowMapSize;
+  plan.shadowBlur = options_.shadowBlur;
+  plan.motion = limits_.motion;
+  plan.reversedDepth = options_.reversedDepth;
+  plan.glow = options_.glow;
+  planner_ = std::make_unique<FramePlanner>(plan);
+  planner_->setLightStep([this](const ModelView& view, const Box& bounds, Frame& frame) {
+    updateLights(view, bounds, frame);
+    return shadowViewCount_;
+  });
 }
 
 ModelRenderer::~ModelRenderer() {
+  textureWork_.reset();
   for (WGPURenderPipeline& slot : pipelines_.render) drop(slot, wgpuRenderPipelineRelease);
   for (WGPURenderPipeline* slot :
        {&pipelines_.opaqueShadow, &pipelines_.maskedShadow, &pipelines_.maskPass,
@@ -294,7 +161,7 @@ ModelRenderer::~ModelRenderer() {
 
   releaseFrameBindGroups();
   for (WGPUBindGroup& group : skyGroups_) drop(group, wgpuBindGroupRelease);
-  for (WGPUBindGroup* group : {&emptyGroup_, &shadowViewGroup_, &drawsGroup_}) {
+  for (WGPUBindGroup* group : {&emptyGroup_, &shadowViewGroup_, &drawsGroup_, &poseJobGroup_}) {
     drop(*group, wgpuBindGroupRelease);
   }
   for (WGPUBindGroupLayout* layout :
@@ -322,7 +189,7 @@ ModelRenderer::~ModelRenderer() {
   for (WGPUBuffer* buffer :
        {&frameUniform_, &glowFrameUniform_, &shadowViewsUniform_, &joints_, &morphWeights_,
         &clusters_, &lights_, &storagePlaceholder_, &skyLevels_, &draws_, &instances_,
-        &posed_}) {
+        &posed_, &poseJobs_}) {
     dropBuffer(*buffer);
   }
   drop(queue_, wgpuQueueRelease);
@@ -387,7 +254,8 @@ void ModelRenderer::makeSharedObjects() {
 
   skyCube_ = createTexture(device_, "model sky environment", {kSkyEdge, kSkyEdge, 6},
                            WGPUTextureFormat_RGBA16Float,
-                           WGPUTextureUsage_TextureBinding | WGPUTextureUsage_StorageBinding,
+                           WGPUTextureUsage_TextureBinding | WGPUTextureUsage_StorageBinding |
+                               WGPUTextureUsage_CopySrc,
                            kSkyMips);
   skyCubeView_ = createView(skyCube_, WGPUTextureViewDimension_Cube);
   WGPUSamplerDescriptor environment{};
@@ -465,16 +333,16 @@ void ModelRenderer::makeComputePipeline(WGPUComputePipeline& slot, std::string_v
 void ModelRenderer::makeEnvironmentPipelines() {
   skyLayout_ = createLayout(
       device_, "model sky",
-      {bufferEntry(0, kCompute, WGPUBufferBindingType_Uniform, kSkyRecordSize),
+      {bufferEntry(0, kCompute, WGPUBufferBindingType_Uniform, sizeof(SkyRecord)),
        storageTextureEntry(1, WGPUTextureFormat_RGBA16Float)});
   makeComputePipeline(pipelines_.skyPrefilter, "environment.wgsl", "prefilter", &skyLayout_, 1);
-  skyLevels_ = createBuffer(device_, "model sky levels", kSkyMips * kSkyStride,
+  skyLevels_ = createBuffer(device_, "model sky levels", kSkyMips * kSkyRecordStride,
                             WGPUBufferUsage_Uniform);
   for (uint32_t mip = 0; mip < kSkyMips; ++mip) {
     skyMipViews_[mip] = createView(skyCube_, WGPUTextureViewDimension_2DArray, mip, 1);
     skyGroups_[mip] = createGroup(
         device_, "model sky level", skyLayout_,
-        {bufferBinding(0, skyLevels_, kSkyRecordSize, mip * kSkyStride),
+        {bufferBinding(0, skyLevels_, sizeof(SkyRecord), mip * kSkyRecordStride),
          textureBinding(1, skyMipViews_[mip])});
   }
 
@@ -572,7 +440,7 @@ void ModelRenderer::makeFrameResources() {
   draws_ = createBuffer(device_, "model draws", sizeof(Draw), WGPUBufferUsage_Storage);
   instances_ = createBuffer(device_, "model instances", 4, WGPUBufferUsage_Storage);
   posed_ = createBuffer(device_, "model posed vertices", 64 * sizeof(PosedVertex),
-                        WGPUBufferUsage_Storage);
+                        WGPUBufferUsage_Storage | WGPUBufferUsage_CopySrc);
   drawsGroup_ = createGroup(device_, "model draws", drawLayout_,
                             {bufferBinding(0, draws_, sizeof(Draw)),
                              bufferBinding(1, instances_, 4),
@@ -580,28 +448,9 @@ void ModelRenderer::makeFrameResources() {
   shadowViewGroup_ = createGroup(device_, "model shadow view", shadowViewLayout_,
                                  {bufferBinding(0, shadowViewsUniform_, sizeof(ShadowView))});
 
-  const uint32_t edge = limits_.shadowMapSize;
-  shadowMaps_ = createTexture(device_, "model shadow maps", {edge, edge, 1}, kDepthFormat,
-                              WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment);
-  shadowMapsView_ = createView(shadowMaps_, WGPUTextureViewDimension_2DArray);
-  shadowLayerViews_.push_back(createView(shadowMaps_, WGPUTextureViewDimension_2D, 0, 1, 0, 1));
-
+  ensureShadowLayers(1);
   ensureReflectionSlots(1);  // the frame bind groups need a reflection cube array
   makeFrameBindGroups();
-}
-
-void ModelRenderer::ensureReflectionSlots(uint32_t count) {
-  if (count < 1) count = 1;
-  if (reflectionCubes_ && reflectionSlots_ >= count) return;
-  drop(reflectionCubesView_, wgpuTextureViewRelease);
-  dropTexture(reflectionCubes_);
-  const uint32_t edge = limits_.reflectionSize;
-  reflectionCubes_ = createTexture(
-      device_, "model reflection cubes", {edge, edge, 6 * count}, WGPUTextureFormat_RGBA16Float,
-      WGPUTextureUsage_TextureBinding | WGPUTextureUsage_StorageBinding, limits_.probeMips);
-  reflectionCubesView_ = createView(reflectionCubes_, WGPUTextureViewDimension_CubeArray);
-  reflectionSlots_ = count;
-  if (frameGroup_) makeFrameBindGroups();
 }
 
 void ModelRenderer::releaseFrameBindGroups() {

@@ -7,13 +7,26 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "dorv/gpu/webgpu.h"
+#include "dorv/model/FrameLights.h"
+#include "dorv/model/FramePlan.h"
+#include "dorv/model/LightClusters.h"
+#include "dorv/model/ModelView.h"
+#include "dorv/model/ReflectionSlots.h"
+#include "dorv/model/SkyEnvironment.h"
 #include "dorv/model/renderer/ModelRendererOptions.h"
 
 namespace dorv {
+
+struct Model;
+struct GpuModel;
+class ModelTextureWork;
 
 // The renderer's pipeline slots. A scene variant v has bit 0 set for mirrored geometry, bit 1
 // for single-sided and bit 2 for blended.
@@ -63,9 +76,58 @@ public:
   ModelRenderer& operator=(const ModelRenderer&) = delete;
   ~ModelRenderer();
 
+  // ---- Sky environment and reflection probes (frame preparation calls these).
+
+  // The sky the environment cube is rendered from; frame preparation sets it from the Frame.
+  void setSkyInputs(const SkyInputs& sky) { sky_ = sky; }
+  const SkyInputs& skyInputs() const { return sky_; }
+  // Renders the sky environment cube's seven mips from skyInputs() and submits the pass; false,
+  // doing nothing, while the sky prefilter pipeline is empty.
+  bool updateSkyEnvironment();
+  // Once per frame, before the draws are made: chooses the view's first four reflection probes,
+  // prefilters those not held yet into slots (least recently used first) and makes the frame's
+  // reflection records. A probe whose capture fails has no record this frame.
+  void updateReflectionProbes(const ModelView& view);
+  // Prefilters a probe's radiance into a slot and submits the pass; false, doing nothing, while
+  // either probe pipeline is empty, for a slot beyond the cubes, or for a probe whose radiance
+  // is shorter than its edge asks.
+  bool captureReflectionProbe(uint32_t slot, const ReflectionProbe& probe);
   // Makes the reflection cubes hold at least max(count, 1) probe slots; growing drops every
   // capture and rebuilds the frame bind groups.
   void ensureReflectionSlots(uint32_t count);
+  // This frame's reflection records and every slot's irradiance (for fillReflections).
+  std::span<const ReflectionRecord> reflectionRecords() const { return reflections_.records(); }
+  std::span<const SlotIrradiance> reflectionIrradiance() const {
+    return reflections_.irradiance();
+  }
+  // Frame preparation's frame number; reflection slots remember when they were last used by it.
+  uint64_t frameCount() const { return frameCount_; }
+
+  // ---- Lights, shadow views and light clusters.
+
+  // Frame preparation's light step: the view's lights get slots and Light records, the shadow
+  // casters their views, the lights their clusters and (maskedShadows) the mask channels. Writes
+  // the Frame's sky.w, temporal.z, bakedLights, sun, sunColor, volume.z, volumeLights,
+  // shadowTexel.x and .y, cascadeSplits, shadowMatrices, shadowParams, clusterView, clusterGrid,
+  // shadowSlots and maskLights; uploads the Light records, the cluster words and the shadow
+  // views' matrices; grows the shadow map to the views used. `sceneBounds` is the scene's box
+  // (empty: no shadows).
+  void updateLights(const ModelView& view, const Box& sceneBounds, Frame& frame);
+  // Makes the shadow map hold at least max(layers, 1) layers; growing rebuilds the frame bind
+  // groups. Never shrinks.
+  void ensureShadowLayers(uint32_t layers);
+  uint32_t shadowLayers() const { return uint32_t(shadowLayerViews_.size()); }
+  // The shadow views the last updateLights prepared, and its Light records in slot order.
+  uint32_t shadowViewCount() const { return shadowViewCount_; }
+  std::span<const Light> lights() const { return {lightRecords_.data(), lightCount_}; }
+  const LightClusters& lightClusters() const { return *lightClusters_; }
+
+  // Gives a shadow pass its timestamp writes, by shadow view index.
+  using ShadowTimestamps = std::function<WGPUPassTimestampWrites(uint32_t view)>;
+  // Encodes one depth pass per shadow view the last updateLights prepared (cleared to 1, stored),
+  // with that view's matrix and the draws bound. `timestamps`, when set, gives each pass its
+  // timestamp writes.
+  void drawShadows(WGPUCommandEncoder encoder, const ShadowTimestamps& timestamps = {});
 
   const ModelRendererOptions& options() const { return options_; }
   const ModelRendererLimits& limits() const { return limits_; }
@@ -88,20 +150,55 @@ public:
   // Binds the view's textures, rebuilding the frame bind groups when they changed.
   void setFrameTextures(const FrameTextures& textures);
   const FrameTextures& frameTextures() const { return frameTextures_; }
-  // The light records and cluster words the scene pass reads (group 0 bindings 6 and 3), and
-  // the sky's environment cube (binding 4).
+  // The light records and cluster words the scene pass reads (group 0 bindings 6 and 3).
   WGPUBuffer lightsBuffer() const { return lights_; }
   WGPUBuffer clustersBuffer() const { return clusters_; }
-  WGPUTexture skyCubeTexture() const { return skyCube_; }
   // The draw records, the instance list and their bind group (group 1); the model layout
   // (group 2) that every GPU model's bind group follows.
   WGPUBuffer drawsBuffer() const { return draws_; }
   WGPUBuffer instancesBuffer() const { return instances_; }
   WGPUBindGroup drawsBindGroup() const { return drawsGroup_; }
   WGPUBindGroupLayout modelLayout() const { return modelLayout_; }
+  // The sky environment cube, the reflection cubes and the shadow map (all also CopySrc).
+  WGPUTexture skyEnvironment() const { return skyCube_; }
+  WGPUTexture reflectionCubes() const { return reflectionCubes_; }
+  WGPUTexture shadowMaps() const { return shadowMaps_; }
+
+  // Model upload and texture work (ModelRendererUpload.cpp). `upload` returns empty, creating
+  // nothing, when the model has more texture layers than the device holds; every buffer and
+  // texture write it makes adds its bytes to *uploadedBytes (when given).
+  std::unique_ptr<GpuModel> upload(const Model& model, uint64_t* uploadedBytes);
+  // Continues the BC7 packing with a budget of 4x4 blocks; true when it stopped for lack of
+  // budget, false when nothing is left to pack.
+  bool packTextures(uint32_t budget);
+  // Works off the mip queue (which nothing in this system fills but tests).
+  void updatePaintedLayers();
+  ModelTextureWork& textureWork() { return *textureWork_; }
+  // What model bind groups and texture work are made with.
+  WGPUDevice device() const { return device_; }
+  WGPUQueue queue() const { return queue_; }
+  WGPUSampler textureSampler() const { return textureSampler_; }
+  WGPUBuffer storagePlaceholder() const { return storagePlaceholder_; }
+  WGPUTextureView lightmapPlaceholderView() const { return lightmapPlaceholderView_; }
+  WGPUBindGroupLayout poseStreamLayout() const { return poseStreamLayout_; }
+  WGPUBindGroupLayout mipLayout() const { return mipLayout_; }
+
+  // Frame preparation and the scene pass (ModelRendererFrame.cpp). `prepare` plans the frame on
+  // the CPU (FramePlan.h), with the light step above as its step 7, writes the plan's buffers and
+  // submits the pose pass; `draw` (like `drawShadows`) encodes the plan's batches.
+  void prepare(const ModelView& view, std::span<const ModelInstance> instances);
+  void draw(WGPURenderPassEncoder pass, bool overNormals = false);
+  const FramePlan& framePlan() const { return planner_->current(); }
+  FramePlanner& framePlanner() { return *planner_; }
+  WGPUBuffer posedBuffer() const { return posed_; }
 
 private:
   struct RenderRecipe;
+
+  void writeFrameBuffers(const FramePlan& plan);
+  void growFrameBuffers(const FramePlan& plan);
+  void rebuildDrawsGroup();
+  void runPosePass(const FramePlan& plan);
 
   void makeSharedObjects();
   void makeLayouts();
@@ -117,6 +214,8 @@ private:
   void makeRenderPipeline(WGPURenderPipeline& slot, const RenderRecipe& recipe);
   void makeFrameBindGroups();
   void releaseFrameBindGroups();
+  // Draws the batches of shadow view `view` into its pass (ModelRendererFrame.cpp).
+  void drawShadowBatches(WGPURenderPassEncoder pass, uint32_t view);
   WGPUShaderModule module(std::string_view name);
   WGPUPipelineLayout pipelineLayout(std::initializer_list<WGPUBindGroupLayout> layouts);
 
@@ -192,6 +291,30 @@ private:
   WGPUBindGroup frameGroupNoMask_ = nullptr;      // maskedShadows: for the mask pass
   WGPUBindGroup glowFrameGroup_ = nullptr;        // glow: the glow frame uniform at binding 0
   FrameTextures frameTextures_;
+
+  std::unique_ptr<ModelTextureWork> textureWork_;  // BC7 packing and the mip queue
+
+  // Frame preparation's state: the planner, the pose jobs and their bind group.
+  std::unique_ptr<FramePlanner> planner_;
+  WGPUBuffer poseJobs_ = nullptr;
+  uint32_t poseJobCapacity_ = 0;
+  WGPUBindGroup poseJobGroup_ = nullptr;
+  std::vector<uint8_t> poseStaging_;  // the jobs at their stride
+  uint32_t drawCapacity_ = 1;
+  uint32_t instanceCapacity_ = 1;
+  uint64_t posedCapacity_ = 64;
+  bool environmentReady_ = false;
+
+  // Sky, probes, lights and shadows between frames.
+  uint64_t frameCount_ = 0;
+  SkyInputs sky_{};
+  ReflectionSlots reflections_;
+  LightSlots lightSlots_{};
+  std::vector<Light> lightRecords_ = std::vector<Light>(Frame::kMaxLights);
+  uint32_t lightCount_ = 0;
+  uint32_t shadowViewCount_ = 0;
+  std::unique_ptr<LightClusters> lightClusters_ = std::make_unique<LightClusters>();
+  std::vector<uint32_t> clusterUpload_ = std::vector<uint32_t>(size_t{kClusterCount} * 8);
 };
 
 }  // namespace dorv

@@ -40,6 +40,24 @@ TEST(ToHalf, RoundsClampsAndKeepsTheSign) {
   }
 }
 
+TEST(FromHalf, DecodesEveryKindOfHalf) {
+  EXPECT_EQ(dorv::fromHalf(0x0000), 0.0f);
+  EXPECT_TRUE(std::signbit(dorv::fromHalf(0x8000)));
+  EXPECT_EQ(dorv::fromHalf(0x3C00), 1.0f);
+  EXPECT_EQ(dorv::fromHalf(0xC000), -2.0f);
+  EXPECT_EQ(dorv::fromHalf(0x7BFF), 65504.0f);
+  EXPECT_EQ(dorv::fromHalf(0x0001), 0x1p-24f);  // smallest subnormal
+  EXPECT_EQ(dorv::fromHalf(0x0400), 0x1p-14f);  // smallest normal
+  EXPECT_EQ(dorv::fromHalf(0x7C00), INFINITY);
+  EXPECT_EQ(dorv::fromHalf(0xFC00), -INFINITY);
+  EXPECT_TRUE(std::isnan(dorv::fromHalf(0x7E00)));
+  // Every finite half survives the round trip.
+  for (uint32_t bits = 0; bits < 0x10000; ++bits) {
+    if ((bits & 0x7C00u) == 0x7C00u) continue;
+    ASSERT_EQ(dorv::toHalf(dorv::fromHalf(uint16_t(bits))), bits) << bits;
+  }
+}
+
 TEST(PackUnorm16x2, RoundsHalvesAwayFromZeroAndClamps) {
   EXPECT_EQ(dorv::packUnorm16x2(0.5f, 1.0f), 32768u | (65535u << 16)); // 32767.5 rounds up
   EXPECT_EQ(dorv::packUnorm16x2(-3.0f, 7.0f), 0u | (65535u << 16));

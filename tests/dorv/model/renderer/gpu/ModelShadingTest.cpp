@@ -148,7 +148,7 @@ private:
     bufferDesc.usage = WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst;
     WGPUBuffer faces = wgpuDeviceCreateBuffer(gpu_.device, &bufferDesc);
     wgpuQueueWriteBuffer(gpu_.queue, faces, 0, kFaces, sizeof(kFaces));
-    WGPUTexture cube = renderer_.skyCubeTexture();
+    WGPUTexture cube = renderer_.skyEnvironment();
     WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu_.device, nullptr);
     WGPUComputePassEncoder pass = wgpuCommandEncoderBeginComputePass(encoder, nullptr);
     wgpuComputePassEncoderSetPipeline(pass, pipeline);
