@@ -26,7 +26,7 @@ Model parsed(const char* name) {
   return model ? std::move(*model) : Model{};
 }
 
-Vec4 apply(const Mat4& m, const Vec3& p) {
+Vec4 transformPoint(const Mat4& m, const Vec3& p) {
   Vec4 out{};
   for (int row = 0; row < 4; ++row) {
     out[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
@@ -36,7 +36,7 @@ Vec4 apply(const Mat4& m, const Vec3& p) {
 
 // Inside the clip volume with depth 0..1.
 bool inView(const Mat4& viewProjection, const Vec3& p) {
-  const Vec4 c = apply(viewProjection, p);
+  const Vec4 c = transformPoint(viewProjection, p);
   return c[3] > 0 && std::fabs(c[0]) <= c[3] && std::fabs(c[1]) <= c[3] && c[2] >= 0 &&
          c[2] <= c[3];
 }
@@ -78,13 +78,13 @@ TEST(ModelViews, AreasInTheSupersampledTarget) {
 TEST(ModelViews, ReverseDepthPerspective) {
   const Mat4 m = editor::perspective(0.8f, 2, 8, 32);
   for (const auto& [z, depth] : {std::pair{-8.0f, 1.0f}, std::pair{-32.0f, 0.0f}}) {
-    const Vec4 c = apply(m, {0, 0, z});
+    const Vec4 c = transformPoint(m, {0, 0, z});
     EXPECT_NEAR(c[2] / c[3], depth, 1e-6f);
   }
   EXPECT_NEAR(m[0] * 2, m[5], 1e-6f);  // x scale f / aspect
   const Mat4 infinite = editor::perspective(0.8f, 1, 0.5f, INFINITY);
-  EXPECT_NEAR(apply(infinite, {0, 0, -0.5f})[2] / 0.5f, 1, 1e-6f);
-  EXPECT_EQ(apply(infinite, {0, 0, -1e30f})[2], 0.5f);  // depth 0.5 / 1e30: 0 at infinity
+  EXPECT_NEAR(transformPoint(infinite, {0, 0, -0.5f})[2] / 0.5f, 1, 1e-6f);
+  EXPECT_EQ(transformPoint(infinite, {0, 0, -1e30f})[2], 0.5f);  // depth 0.5 / 1e30: 0 at infinity
 }
 
 TEST(ModelViews, TheCamerasFrameTheirModels) {
@@ -116,11 +116,11 @@ TEST(ModelViews, TheCamerasFrameTheirModels) {
   }
 
   const editor::ModelCamera knobs = editor::knobCamera();
-  const Vec4 top = apply(knobs.viewProjection, {6, 6, 10});
+  const Vec4 top = transformPoint(knobs.viewProjection, {6, 6, 10});
   EXPECT_NEAR(top[0], 1, 1e-4f);
   EXPECT_NEAR(top[1], 1, 1e-4f);
   EXPECT_NEAR(top[2], 1, 1e-4f);
-  EXPECT_NEAR(apply(knobs.viewProjection, {0, 0, -10})[2], 0, 1e-4f);
+  EXPECT_NEAR(transformPoint(knobs.viewProjection, {0, 0, -10})[2], 0, 1e-4f);
 }
 
 TEST(ModelViews, TheLightRigAndTheDefaultView) {
