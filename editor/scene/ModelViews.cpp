@@ -192,7 +192,9 @@ ModelCamera knobCamera() {
 
 Box modelBounds(const Model& model) {
   Box box = emptyBox();
-  for (const Model::Vertex& v : model.vertices) grow(box, v.position[0], v.position[1], v.position[2]);
+  for (const Model::Vertex& v : model.vertices) {
+    grow(box, v.position[0], v.position[1], v.position[2]);
+  }
   return box;
 }
 
@@ -201,7 +203,8 @@ Box boundsWithMorphs(const Model& model) {
   for (const Model::Primitive& primitive : model.primitives) {
     for (uint32_t t = 0; t < primitive.morphTargetCount; ++t) {
       for (uint32_t k = 0; k < primitive.vertexCount; ++k) {
-        const size_t delta = size_t{primitive.firstMorphDelta} + size_t{t} * primitive.vertexCount + k;
+        const size_t delta =
+            size_t{primitive.firstMorphDelta} + size_t{t} * primitive.vertexCount + k;
         if (delta >= model.morphDeltas.size()) break;
         const float* p = model.vertices[primitive.firstVertex + k].position;
         const float* d = model.morphDeltas[delta].position;
@@ -261,7 +264,9 @@ std::vector<ModelMaterial> mouthMaterials(std::span<const ModelMaterial> materia
 std::vector<ModelMaterial> nameMaterials(std::span<const ModelMaterial> materials, int letters,
                                          int edge, const ModelColours& colours) {
   std::vector<ModelMaterial> out(materials.begin(), materials.end());
-  if (letters >= 0 && size_t(letters) < out.size()) setRgb(out[letters].baseColor, {1.3f, 1.3f, 1.3f});
+  if (letters >= 0 && size_t(letters) < out.size()) {
+    setRgb(out[letters].baseColor, {1.3f, 1.3f, 1.3f});
+  }
   if (edge >= 0 && size_t(edge) < out.size()) setRgb(out[edge].baseColor, rgb(colours.track));
   return out;
 }

@@ -488,7 +488,8 @@ fn contactShadow(l: vec3<f32>, reach: f32, world: vec3<f32>, pixel: vec2<f32>) -
     if (!insideUv(uv)) { return 1.0; }
     let scene = surfaceDistance(uv);
     let behind = p.w - scene;
-    if (scene > 0.0 && behind > 0.003 * p.w + 0.002 && behind < 2.0 * abs(p.w - last) + 0.25 * reach) {
+    if (scene > 0.0 && behind > 0.003 * p.w + 0.002 &&
+        behind < 2.0 * abs(p.w - last) + 0.25 * reach) {
       return 0.0;
     }
     last = p.w;
@@ -496,9 +497,10 @@ fn contactShadow(l: vec3<f32>, reach: f32, world: vec3<f32>, pixel: vec2<f32>) -
   return 1.0;
 }
 
-// The four texels around uv, weighted against bleeding across depth edges.
+// The four texels of `values` around uv, each weighted against bleeding across depth edges by
+// how far its distance (that channel of `distances`) lies from `depth`, relative to share x depth.
 fn edgeAware(values: texture_2d<f32>, distances: texture_2d<f32>, channel: u32, uv: vec2<f32>,
-             depth: f32) -> vec4<f32> {
+             depth: f32, share: f32) -> vec4<f32> {
   let size = vec2<i32>(textureDimensions(values));
   let at = uv * vec2<f32>(size) - 0.5;
   let base = vec2<i32>(floor(at));
@@ -510,7 +512,7 @@ fn edgeAware(values: texture_2d<f32>, distances: texture_2d<f32>, channel: u32, 
     let texel = clamp(base + o, vec2<i32>(0), size - 1);
     let bilinear = select(1.0 - f.x, f.x, o.x == 1) * select(1.0 - f.y, f.y, o.y == 1);
     let there = textureLoad(distances, texel, 0)[channel];
-    let w = (bilinear + 0.001) / (1.0 + abs(there - depth) / (0.01 * depth + 0.001));
+    let w = (bilinear + 0.001) / (1.0 + abs(there - depth) / (share * depth + 0.001));
     sum += textureLoad(values, texel, 0) * w;
     weights += w;
   }
@@ -518,11 +520,11 @@ fn edgeAware(values: texture_2d<f32>, distances: texture_2d<f32>, channel: u32, 
 }
 
 fn ambientVisibility(uv: vec2<f32>, depth: f32) -> f32 {
-  return edgeAware(occlusionMap, occlusionMap, 1u, uv, depth).r;
+  return edgeAware(occlusionMap, occlusionMap, 1u, uv, depth, 0.01).r;
 }
 
 fn indirectLight(uv: vec2<f32>, depth: f32) -> vec4<f32> {
-  return edgeAware(indirectMap, indirectGeometry, 2u, uv, depth);
+  return edgeAware(indirectMap, indirectGeometry, 2u, uv, depth, 0.01);
 }
 
 // Parallax-corrected reflection from probe `index`, faded in from its box's faces.
@@ -911,7 +913,9 @@ fn screenUv(world: vec3<f32>) -> vec2<f32> {
   let dx = dpdx(in.uv) * gradientScale;
   let dy = dpdy(in.uv) * gradientScale;
   var base = vec4<f32>(1.0);
-  if (in.layers.x >= 0) { base = textureSampleGrad(textures, textureSampler, in.uv, in.layers.x, dx, dy); }
+  if (in.layers.x >= 0) {
+    base = textureSampleGrad(textures, textureSampler, in.uv, in.layers.x, dx, dy);
+  }
   var normalTexel = vec4<f32>(0.5, 0.5, 1.0, 1.0);
   if (in.layers.y >= 0) {
     normalTexel = textureSampleGrad(dataTextures, textureSampler, in.uv, in.layers.y, dx, dy);
@@ -1002,9 +1006,9 @@ fn screenUv(world: vec3<f32>) -> vec2<f32> {
     var ray = r;
     if (roughness > 0.08) {
       let p = in.clip.xy;
-      let xi = fract(vec2<f32>(52.9829189 * fract(dot(p, vec2<f32>(0.06711056, 0.00583715))),
-                               52.9829189 * fract(dot(p + 17.0, vec2<f32>(0.00583715, 0.06711056)))) +
-                     frame.shadowTexel.z * vec2<f32>(1.0, 0.618));
+      let noise = vec2<f32>(fract(dot(p, vec2<f32>(0.06711056, 0.00583715))),
+                            fract(dot(p + 17.0, vec2<f32>(0.00583715, 0.06711056))));
+      let xi = fract(52.9829189 * noise + frame.shadowTexel.z * vec2<f32>(1.0, 0.618));
       let cosTheta = sqrt((1.0 - xi.y) / (1.0 + (alpha * alpha - 1.0) * xi.y));
       let sinTheta = sqrt(max(1.0 - cosTheta * cosTheta, 0.0));
       let phi = 2.0 * pi * xi.x;
@@ -1331,7 +1335,11 @@ fn coneSpan(light: Light, direction: vec3<f32>, span: vec2<f32>) -> vec2<f32> {
     let probe = co + direction * (0.5 * (a + b));
     let along = dot(probe, axis);
     if (along >= 0.0 && along * along >= c2 * dot(probe, probe)) {
-      if (out.y < out.x) { out = vec2<f32>(a, b); } else { out = vec2<f32>(min(out.x, a), max(out.y, b)); }
+      if (out.y < out.x) {
+        out = vec2<f32>(a, b);
+      } else {
+        out = vec2<f32>(min(out.x, a), max(out.y, b));
+      }
     }
   }
   return out;
@@ -1410,7 +1418,8 @@ fn sceneDistance(uv: vec2<f32>) -> f32 {
     for (var i = 0u; i < u32(count); i++) {
       let t = first + f32(i) * step;
       let point = frame.eye.xyz + direction * t;
-      let density = frame.haze.x * min(thinning, 1.0) * smoothstep(frame.volume.w, frame.volume.w + 1.0, t);
+      let density = frame.haze.x * min(thinning, 1.0) *
+                    smoothstep(frame.volume.w, frame.volume.w + 1.0, t);
       thinning *= ratio;
       if (density <= 0.0) { continue; }
       let arrival = arrive(light, point);
@@ -1427,12 +1436,15 @@ fn sceneDistance(uv: vec2<f32>) -> f32 {
         if (p.w > 0.0) {
           let uv = clipUv(p);
           let z = p.z / p.w;
-          if (insideUv(uv) && z >= 0.0 && z <= 1.0) { shadow = compareTap(uv, u32(light.shadow.x), z); }
+          if (insideUv(uv) && z >= 0.0 && z <= 1.0) {
+            shadow = compareTap(uv, u32(light.shadow.x), z);
+          }
         }
       } else {
         shadow = volumeShadow(light, point, dot(point - frame.eye.xyz, forward));
       }
-      let transmittance = mix(entering, leaving, saturate((t - span.x) / max(span.y - span.x, 1e-6)));
+      let along = saturate((t - span.x) / max(span.y - span.x, 1e-6));
+      let transmittance = mix(entering, leaving, along);
       let optical = density * step;
       var kept = 1.0 - exp(-optical);
       if (optical < 0.1) { kept = optical * (1.0 - optical * (0.5 - optical / 6.0)); }
@@ -1449,21 +1461,5 @@ fn sceneDistance(uv: vec2<f32>) -> f32 {
 // The marched light for this pixel from the four reduced texels around it, weighted against
 // bleeding across depth edges.
 @fragment fn compositeVolume(in: ScreenOut) -> @location(0) vec4<f32> {
-  let here = sceneDistance(in.uv);
-  let size = vec2<i32>(textureDimensions(volumeLight));
-  let at = in.uv * vec2<f32>(size) - 0.5;
-  let base = vec2<i32>(floor(at));
-  let f = fract(at);
-  var sum = vec4<f32>(0.0);
-  var weights = 0.0;
-  for (var k = 0; k < 4; k++) {
-    let o = vec2<i32>(k & 1, k >> 1u);
-    let texel = clamp(base + o, vec2<i32>(0), size - 1);
-    let bilinear = select(1.0 - f.x, f.x, o.x == 1) * select(1.0 - f.y, f.y, o.y == 1);
-    let there = textureLoad(volumeDistance, texel, 0).r;
-    let w = (bilinear + 0.001) / (1.0 + abs(there - here) / (0.02 * here + 0.001));
-    sum += textureLoad(volumeLight, texel, 0) * w;
-    weights += w;
-  }
-  return sum / weights;
+  return edgeAware(volumeLight, volumeDistance, 0u, in.uv, sceneDistance(in.uv), 0.02);
 }

@@ -93,8 +93,8 @@ TEST(ModelViews, TheCamerasFrameTheirModels) {
   const dorv::Box rest = editor::modelBounds(mouth);
   EXPECT_LE(vowels.min[0], rest.min[0]);
   EXPECT_GE(vowels.max[1], rest.max[1]);
-  const editor::ModelCamera mouthView =
-      editor::mouthCamera(vowels, editor::supersampledRect(editor::modelImageMouthRect(), 1).aspect());
+  const float aspect = editor::supersampledRect(editor::modelImageMouthRect(), 1).aspect();
+  const editor::ModelCamera mouthView = editor::mouthCamera(vowels, aspect);
   // Every vertex of every vowel at full weight.
   for (const Model::Primitive& primitive : mouth.primitives) {
     for (uint32_t t = 0; t < primitive.morphTargetCount; ++t) {
@@ -153,8 +153,8 @@ TEST(ModelViews, MaterialOverrides) {
   const editor::ModelColours colours = editor::defaultModelColours();
   const Model mouth = parsed("mouth");
   const int lips = mouth.findMaterial("Mouth Lips");
-  const auto mouthList = editor::mouthMaterials(mouth.materials, lips, mouth.findMaterial("Mouth Inside"),
-                                                -1, colours);
+  const int inside = mouth.findMaterial("Mouth Inside");
+  const auto mouthList = editor::mouthMaterials(mouth.materials, lips, inside, -1, colours);
   ASSERT_EQ(mouthList.size(), mouth.materials.size());
   EXPECT_EQ(mouthList[lips].baseColor[0], colours.mouthLips.r);
   EXPECT_EQ(mouthList[lips].baseColor[3], mouth.materials[lips].baseColor[3]);  // alpha kept
@@ -224,8 +224,8 @@ TEST(ModelViews, TheNameRunsFromVioletToPink) {
   const Model::Vertex* right = nullptr;
   for (const Model::Primitive& primitive : name.primitives) {
     if (primitive.material != letters) continue;
-    for (uint32_t v = primitive.firstVertex; v < primitive.firstVertex + primitive.vertexCount; ++v) {
-      const Model::Vertex& vertex = name.vertices[v];
+    for (uint32_t k = 0; k < primitive.vertexCount; ++k) {
+      const Model::Vertex& vertex = name.vertices[primitive.firstVertex + k];
       if (!left || vertex.position[0] < left->position[0]) left = &vertex;
       if (!right || vertex.position[0] > right->position[0]) right = &vertex;
     }

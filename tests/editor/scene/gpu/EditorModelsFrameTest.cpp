@@ -490,7 +490,9 @@ std::string EditorModelsFrame::openError_;
 editor::ModelColours EditorModelsFrame::colours_;
 Model EditorModelsFrame::mouth_, EditorModelsFrame::knob_, EditorModelsFrame::name_;
 Box EditorModelsFrame::mouthBounds_, EditorModelsFrame::nameBounds_;
-int EditorModelsFrame::letters_ = -1, EditorModelsFrame::cap_ = -1, EditorModelsFrame::pointer_ = -1;
+int EditorModelsFrame::letters_ = -1;
+int EditorModelsFrame::cap_ = -1;
+int EditorModelsFrame::pointer_ = -1;
 Vec3 EditorModelsFrame::pointerCentre_;
 
 constexpr const char* kVowels[] = {"A", "E", "I", "O", "U"};
@@ -534,7 +536,8 @@ TEST_F(EditorModelsFrame, EachVowelKnobsAndNameInTheirAreas) {
         for (int c = 0; c < 3; ++c) {
           const uint32_t index = mouth_.indices[primitive.firstIndex + i + c];
           corners[c] = vertices[index];
-          visible &= toPixel(placed.mouthViewProjection, placed.mouthRect, corners[c], px[c], py[c]);
+          visible &=
+              toPixel(placed.mouthViewProjection, placed.mouthRect, corners[c], px[c], py[c]);
         }
         // Counter-clockwise on the screen (y down: negative area) and not tiny.
         const float area = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
