@@ -1,5 +1,5 @@
-// The CPU side of model upload: preparing a mouth-sized model, one 1024-texel sRGB layer's mip
-// chain, and the BC7 packer at the default budget of 1024 blocks per call against the encoder
+// The CPU side of model upload: preparing each of the editor's embedded models, one 1024-texel
+// sRGB layer's mip chain, and the BC7 packer at the default budget of 1024 blocks per call against the encoder
 // alone on the same blocks.
 //
 // Counters: ms per operation; packing also reports ms_per_call and bookkeeping_percent (the
@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "BenchModels.h"
 #include "dorv/model/Bc7Encoder.h"
 #include "dorv/model/ModelReader.h"
 #include "dorv/model/ModelUpload.h"
 #include "dorv/model/TexturePacking.h"
 #include "dorv/model/UploadRoutines.h"
 #include "dorv/model/support/Bc7TestImages.h"
+#include "editor/scene/EmbeddedModels.h"
 
 namespace {
 
@@ -26,22 +26,21 @@ constexpr std::uint32_t kBudget = 1024;
 // Processor time of this (single-threaded) process: steadier than wall time on a busy machine.
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-// Arg: the edge of the model's two texture layers, 0 for none.
-void BM_PrepareMouthUpload(benchmark::State& state) {
-  dorv::Model model = std::move(*dorv::parseModel(bench_models::mouthFile()));
-  const auto edge = static_cast<std::uint32_t>(state.range(0));
-  model.textureSize = edge;
-  model.textureLayers = edge > 0 ? 2 : 0;
-  model.texels.resize(std::size_t{edge} * edge * 4 * model.textureLayers);
-  for (std::size_t i = 0; i < model.texels.size(); ++i) {
-    model.texels[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
-  }
+// The editor's embedded models, each prepared as the renderer's upload prepares it (BC7 jobs
+// kept, as on a device with BC); the counters give its size.
+void BM_PrepareEmbeddedUpload(benchmark::State& state, const char* name) {
+  const dorv::Model model = std::move(*dorv::parseModel(editor::embeddedModel(name)));
   for (auto _ : state) {
     dorv::ModelUpload up = dorv::prepareModelUpload(model, true);
     benchmark::DoNotOptimize(up.attributes.data());
   }
+  state.counters["vertices"] = static_cast<double>(model.vertices.size());
+  state.counters["texture_layers"] = model.textureLayers;
+  state.counters["texture_edge"] = model.textureSize;
 }
-BENCHMARK(BM_PrepareMouthUpload)->Arg(0)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PrepareEmbeddedUpload, mouth, "mouth")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PrepareEmbeddedUpload, knob, "knob")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PrepareEmbeddedUpload, name, "name")->Unit(benchmark::kMillisecond);
 
 void BM_SrgbMipChain1024(benchmark::State& state) {
   std::vector<std::uint8_t> layer(std::size_t{1024} * 1024 * 4);

@@ -2,27 +2,9 @@
 
 #include <algorithm>
 
+#include "dorv/model/renderer/GpuRelease.h"
+
 namespace dorv {
-
-namespace {
-
-void dropBuffer(WGPUBuffer& buffer) {
-  if (buffer) {
-    wgpuBufferDestroy(buffer);
-    wgpuBufferRelease(buffer);
-  }
-  buffer = nullptr;
-}
-
-void dropTexture(WGPUTexture& texture) {
-  if (texture) {
-    wgpuTextureDestroy(texture);
-    wgpuTextureRelease(texture);
-  }
-  texture = nullptr;
-}
-
-}  // namespace
 
 GpuModel::~GpuModel() {
   if (paint) std::erase(paint->users, this);

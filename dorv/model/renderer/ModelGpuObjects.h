@@ -1,5 +1,6 @@
 // The small WebGPU helpers the model renderer's source files share: layout entries, object
-// creation with labels, bindings and releasing. Internal to the model renderer.
+// creation with labels, bindings and releasing (buffers and textures through GpuRelease.h).
+// Internal to the model renderer.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "dorv/gpu/webgpu.h"
 #include "dorv/model/FrameRecords.h"
+#include "dorv/model/renderer/GpuRelease.h"
 
 namespace dorv::model_gpu {
 
@@ -146,22 +148,6 @@ template <typename Object, typename Release>
 inline void drop(Object& object, Release release) {
   if (object) release(object);
   object = nullptr;
-}
-
-inline void dropBuffer(WGPUBuffer& buffer) {
-  if (buffer) {
-    wgpuBufferDestroy(buffer);
-    wgpuBufferRelease(buffer);
-  }
-  buffer = nullptr;
-}
-
-inline void dropTexture(WGPUTexture& texture) {
-  if (texture) {
-    wgpuTextureDestroy(texture);
-    wgpuTextureRelease(texture);
-  }
-  texture = nullptr;
 }
 
 }  // namespace dorv::model_gpu

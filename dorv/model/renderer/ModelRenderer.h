@@ -171,6 +171,8 @@ public:
   // Continues the BC7 packing with a budget of 4x4 blocks; true when it stopped for lack of
   // budget, false when nothing is left to pack.
   bool packTextures(uint32_t budget);
+  // Some uploaded model waits for (or is in) its BC7 packing.
+  bool packingPending() const;
   // Works off the mip queue (which nothing in this system fills but tests).
   void updatePaintedLayers();
   ModelTextureWork& textureWork() { return *textureWork_; }

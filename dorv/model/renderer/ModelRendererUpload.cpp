@@ -49,11 +49,8 @@ WGPUTexture createLevels(WGPUDevice device, const char* label, std::uint32_t edg
 }  // namespace
 
 std::unique_ptr<GpuModel> ModelRenderer::upload(const Model& model, uint64_t* uploadedBytes) {
-  // More layers, or wider layers, than one texture array of the device holds.
-  if (model.textureLayers > limits_.textureLayerLimit ||
-      (model.textureLayers > 0 && model.textureSize > limits_.edgeLimit2D)) {
-    return nullptr;
-  }
+  // More layers than one texture array of the device holds.
+  if (model.textureLayers > limits_.textureLayerLimit) return nullptr;
   ModelUpload up = prepareModelUpload(model, limits_.packBc7);
   auto gpu = std::make_unique<GpuModel>();
   gpu->paint = std::make_shared<GpuModel::Paint>();
@@ -118,6 +115,8 @@ std::unique_ptr<GpuModel> ModelRenderer::upload(const Model& model, uint64_t* up
 }
 
 bool ModelRenderer::packTextures(uint32_t budget) { return textureWork_->pack(budget); }
+
+bool ModelRenderer::packingPending() const { return textureWork_->packingPending(); }
 
 void ModelRenderer::updatePaintedLayers() { textureWork_->updatePaintedLayers(); }
 

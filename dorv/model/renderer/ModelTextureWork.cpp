@@ -5,6 +5,7 @@
 
 #include "dorv/model/UploadRoutines.h"
 #include "dorv/model/renderer/GpuModel.h"
+#include "dorv/model/renderer/GpuRelease.h"
 #include "dorv/model/renderer/GpuUploadRoutines.h"
 #include "dorv/model/renderer/ModelRenderer.h"
 
@@ -54,10 +55,7 @@ ModelTextureWork::ModelTextureWork(const ModelRenderer& renderer)
 
 ModelTextureWork::~ModelTextureWork() {
   for (ModelMipJob& job : mipQueue_) wgpuTextureRelease(job.texture);
-  for (auto& [edge, texture] : scratch_) {
-    wgpuTextureDestroy(texture);
-    wgpuTextureRelease(texture);
-  }
+  for (auto& [edge, texture] : scratch_) dropTexture(texture);
 }
 
 // Every level of the model's layers is packed: the BC7 textures replace the RGBA8 ones of every
