@@ -17,6 +17,7 @@
 #include "CapturePng.h"
 #include "GpuTestDevice.h"
 #include "dorv/model/ModelReader.h"
+#include "dorv/model/UploadRoutines.h"
 #include "dorv/model/renderer/GpuModel.h"
 #include "dorv/model/renderer/ModelRenderer.h"
 #include "editor/scene/EmbeddedModels.h"
@@ -103,15 +104,6 @@ struct Frame {
   bool covered(uint32_t x, uint32_t y) const { return at(x, y)[3] > 0; }
 };
 
-float fromHalf(uint16_t bits) {
-  const int exponent = (bits >> 10) & 31;
-  const int mantissa = bits & 1023;
-  const float value = exponent == 0    ? std::ldexp(float(mantissa), -24)
-                      : exponent == 31 ? (mantissa ? NAN : INFINITY)
-                                       : std::ldexp(float(mantissa + 1024), exponent - 25);
-  return bits & 0x8000 ? -value : value;
-}
-
 std::array<float, 4> Frame::at(uint32_t x, uint32_t y) const {
   std::array<float, 4> out{};
   const size_t texel = size_t{y} * width + x;
@@ -119,7 +111,7 @@ std::array<float, 4> Frame::at(uint32_t x, uint32_t y) const {
     if (linear) {
       uint16_t bits;
       std::memcpy(&bits, &bytes[texel * 8 + c * 2], 2);
-      out[c] = fromHalf(bits);
+      out[c] = dorv::fromHalf(bits);
     } else {
       out[c] = bytes[texel * 4 + c] / 255.0f;
     }

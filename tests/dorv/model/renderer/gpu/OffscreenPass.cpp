@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dorv/model/UploadRoutines.h"
+
 namespace dorv::test {
 
 bool drawOffscreen(GpuTestDevice& gpu, float depth,
@@ -79,21 +81,12 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   return ok;
 }
 
-float fromHalf(uint16_t bits) {
-  const int exponent = (bits >> 10) & 31;
-  const int mantissa = bits & 1023;
-  float value = exponent == 0    ? std::ldexp(float(mantissa), -24)
-                : exponent == 31 ? (mantissa ? NAN : INFINITY)
-                                 : std::ldexp(float(mantissa + 1024), exponent - 25);
-  return bits & 0x8000 ? -value : value;
-}
-
 Vec4 halfPixel(const CapturedFrame& frame, uint32_t x, uint32_t y) {
   Vec4 out{};
   for (int c = 0; c < 4; ++c) {
     uint16_t bits;
     std::memcpy(&bits, &frame.pixels[(size_t{y} * frame.width + x) * 8 + c * 2], 2);
-    out[c] = fromHalf(bits);
+    out[c] = dorv::fromHalf(bits);
   }
   return out;
 }

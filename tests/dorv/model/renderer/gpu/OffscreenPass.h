@@ -22,7 +22,6 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
 
 // A pixel of an RGBA16Float frame.
 Vec4 halfPixel(const CapturedFrame& frame, uint32_t x, uint32_t y);
-float fromHalf(uint16_t bits);
 
 // The 8-bit sRGB encoding of a linear value.
 uint8_t srgb8(float linear);

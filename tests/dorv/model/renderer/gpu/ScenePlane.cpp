@@ -18,17 +18,6 @@ WGPUBuffer filledBuffer(WGPUDevice device, WGPUQueue queue, const void* data, ui
 
 }  // namespace
 
-uint16_t toHalfBits(float value) {
-  if (value == 0.0f) return std::signbit(value) ? 0x8000 : 0;
-  const uint16_t sign = value < 0 ? 0x8000 : 0;
-  int exponent;
-  const float mantissa = std::frexp(std::fabs(value), &exponent);  // 0.5 .. 1
-  const int biased = exponent - 1 + 15;
-  if (biased <= 0) return sign | uint16_t(std::lround(std::fabs(value) * 16777216.0f));
-  if (biased >= 31) return sign | 0x7BFF;
-  return sign | uint16_t(biased << 10) | uint16_t(std::lround((mantissa * 2 - 1) * 1024) & 1023);
-}
-
 PackedAttributes plainVertex(const Vec3& normal) {
   PackedAttributes vertex{};
   // Octahedral encoding of the upper hemisphere (every test normal has z >= 0).

@@ -71,6 +71,4 @@ void drawTestMesh(WGPURenderPassEncoder pass, const ModelRenderer& renderer,
                   WGPURenderPipeline pipeline, const TestModelGroup& model, const TestMesh& mesh,
                   WGPUBindGroup frameGroup = nullptr);
 
-uint16_t toHalfBits(float value);
-
 }  // namespace dorv::test
