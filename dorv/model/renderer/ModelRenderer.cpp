@@ -462,8 +462,11 @@ void ModelRenderer::releaseFrameBindGroups() {
 
 void ModelRenderer::makeFrameBindGroups() {
   releaseFrameBindGroups();
-  // Until a view gives them, the frame textures are the placeholders; the Frame says so.
-  auto make = [&](const char* label, WGPUBuffer frame) {
+  auto or2D = [&](WGPUTextureView view) { return view ? view : placeholder2DView_; };
+  const FrameTextures& views = frameTextures_;
+  // The frame group and its variants differ only in these three bindings.
+  auto make = [&](const char* label, WGPUBuffer frame, WGPUTextureView surfaces,
+                  WGPUTextureView mask) {
     return createGroup(device_, label, frameLayout_,
                        {bufferBinding(0, frame, sizeof(Frame)),
                         textureBinding(1, shadowMapsView_),
@@ -472,18 +475,32 @@ void ModelRenderer::makeFrameBindGroups() {
                         textureBinding(4, skyCubeView_),
                         samplerBinding(5, environmentSampler_),
                         bufferBinding(6, lights_, kLightsSize),
-                        textureBinding(7, placeholder2DView_),
-                        textureBinding(8, placeholder2DView_),
-                        textureBinding(9, placeholder2DView_),
-                        textureBinding(10, placeholder2DView_),
+                        textureBinding(7, or2D(views.occlusionMap)),
+                        textureBinding(8, or2D(views.indirectMap)),
+                        textureBinding(9, or2D(views.indirectGeometry)),
+                        textureBinding(10, surfaces),
                         textureBinding(11, reflectionCubesView_),
-                        textureBinding(12, placeholder2DView_),
-                        textureBinding(13, placeholderArrayView_)});
+                        textureBinding(12, or2D(views.lastScene)),
+                        textureBinding(13, mask)});
   };
-  frameGroup_ = make("model frame", frameUniform_);
-  frameGroupNoSurfaces_ = make("model frame without surfaces", frameUniform_);
-  if (options_.maskedShadows) frameGroupNoMask_ = make("model frame without mask", frameUniform_);
-  if (options_.glow) glowFrameGroup_ = make("model glow frame", glowFrameUniform_);
+  // Nothing in this build makes a shadow-mask texture: binding 13 is the placeholder array.
+  WGPUTextureView mask = placeholderArrayView_;
+  frameGroup_ = make("model frame", frameUniform_, or2D(views.surfaces), mask);
+  frameGroupNoSurfaces_ =
+      make("model frame without surfaces", frameUniform_, placeholder2DView_, mask);
+  if (options_.maskedShadows) {
+    frameGroupNoMask_ = make("model frame without mask", frameUniform_, or2D(views.surfaces),
+                             placeholderArrayView_);
+  }
+  if (options_.glow) {
+    glowFrameGroup_ = make("model glow frame", glowFrameUniform_, or2D(views.surfaces), mask);
+  }
+}
+
+void ModelRenderer::setFrameTextures(const FrameTextures& textures) {
+  if (textures == frameTextures_ && frameGroup_) return;
+  frameTextures_ = textures;
+  makeFrameBindGroups();
 }
 
 void ModelRenderer::makeRenderPipeline(WGPURenderPipeline& slot, const RenderRecipe& recipe) {

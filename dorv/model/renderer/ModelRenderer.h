@@ -56,6 +56,17 @@ struct ModelPipelines {
 WGPUShaderModule createShaderModule(WGPUDevice device, std::string_view name,
                                     std::string_view code);
 
+// The view's textures of the frame bind group (bindings 7, 8, 9, 10 and 12); each one missing
+// is bound as the placeholder 2D texture.
+struct FrameTextures {
+  WGPUTextureView occlusionMap = nullptr;
+  WGPUTextureView indirectMap = nullptr;
+  WGPUTextureView indirectGeometry = nullptr;
+  WGPUTextureView surfaces = nullptr;
+  WGPUTextureView lastScene = nullptr;
+  bool operator==(const FrameTextures&) const = default;
+};
+
 class ModelRenderer {
 public:
   // The depth target of every scene pass is Depth32Float. The device is held, not referenced.
@@ -128,6 +139,20 @@ public:
   // The Frame uniform (written by frame preparation) and the frame bind group (group 0).
   WGPUBuffer frameBuffer() const { return frameUniform_; }
   WGPUBindGroup frameBindGroup() const { return frameGroup_; }
+  // The frame bind group's variants for the auxiliary passes, rebuilt with it: the placeholder
+  // at binding 10 (for passes that write the surfaces); the placeholder array at binding 13
+  // (maskedShadows only, for the mask pass); the glow frame uniform at binding 0 (glow only).
+  // Null when the option is off.
+  WGPUBindGroup frameBindGroupWithoutSurfaces() const { return frameGroupNoSurfaces_; }
+  WGPUBindGroup frameBindGroupWithoutMask() const { return frameGroupNoMask_; }
+  WGPUBindGroup glowFrameBindGroup() const { return glowFrameGroup_; }
+  WGPUBuffer glowFrameBuffer() const { return glowFrameUniform_; }
+  // Binds the view's textures, rebuilding the frame bind groups when they changed.
+  void setFrameTextures(const FrameTextures& textures);
+  const FrameTextures& frameTextures() const { return frameTextures_; }
+  // The light records and cluster words the scene pass reads (group 0 bindings 6 and 3).
+  WGPUBuffer lightsBuffer() const { return lights_; }
+  WGPUBuffer clustersBuffer() const { return clusters_; }
   // The draw records, the instance list and their bind group (group 1); the model layout
   // (group 2) that every GPU model's bind group follows.
   WGPUBuffer drawsBuffer() const { return draws_; }
@@ -267,6 +292,7 @@ private:
   WGPUBindGroup frameGroupNoSurfaces_ = nullptr;  // for passes that write the surfaces
   WGPUBindGroup frameGroupNoMask_ = nullptr;      // maskedShadows: for the mask pass
   WGPUBindGroup glowFrameGroup_ = nullptr;        // glow: the glow frame uniform at binding 0
+  FrameTextures frameTextures_;
 
   std::unique_ptr<ModelTextureWork> textureWork_;  // BC7 packing and the mip queue
 

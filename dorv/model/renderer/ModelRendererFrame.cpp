@@ -68,6 +68,12 @@ void ModelRenderer::prepare(const ModelView& view, std::span<const ModelInstance
   updatePaintedLayers();
   frameCount_ = planner_->frameNumber() + 1;  // the number the planner gives this frame
   updateReflectionProbes(view);
+  // The view's textures in the frame bind group (rebuilt only when they change).
+  setFrameTextures({.occlusionMap = view.occlusionMap,
+                    .indirectMap = view.indirectMap,
+                    .indirectGeometry = view.indirectGeometry,
+                    .surfaces = view.surfaces,
+                    .lastScene = view.lastScene});
 
   // Steps 2 to 16 on the CPU, with updateLights as step 7. Parts are posed only once the pose
   // pipeline exists; until then they are drawn from their rest streams.

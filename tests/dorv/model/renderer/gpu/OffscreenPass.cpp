@@ -6,16 +6,26 @@
 #include <cmath>
 #include <cstring>
 
+#include "dorv/model/UploadRoutines.h"
+
 namespace dorv::test {
 
 bool drawOffscreen(GpuTestDevice& gpu, float depth,
+                   const std::function<void(WGPURenderPassEncoder)>& draw, CapturedFrame& frame,
+                   WGPUTextureFormat format) {
+  return drawOffscreen(gpu, depth, draw, frame, kEdge, kEdge, format);
+}
+
+bool drawOffscreen(GpuTestDevice& gpu, float depth,
                    const std::function<void(WGPURenderPassEncoder)>& draw,
-                   CapturedFrame& frame, uint32_t width, uint32_t height) {
-  const uint32_t row = (width * 4 + 255) / 256 * 256;
+                   CapturedFrame& frame, uint32_t width, uint32_t height,
+                   WGPUTextureFormat format) {
+  const uint32_t pixelBytes = format == WGPUTextureFormat_RGBA16Float ? 8 : 4;
+  const uint32_t row = (width * pixelBytes + 255) / 256 * 256;
   WGPUTextureDescriptor colorDesc{};
   colorDesc.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
   colorDesc.size = {width, height, 1};
-  colorDesc.format = WGPUTextureFormat_RGBA8UnormSrgb;
+  colorDesc.format = format;
   WGPUTexture color = wgpuDeviceCreateTexture(gpu.device, &colorDesc);
   WGPUTextureDescriptor depthDesc = colorDesc;
   depthDesc.usage = WGPUTextureUsage_RenderAttachment;
@@ -62,9 +72,10 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   if (ok) {
     frame.width = width;
     frame.height = height;
-    frame.pixels.resize(size_t(width) * height * 4);
+    frame.pixels.resize(size_t(width) * height * pixelBytes);
     for (uint32_t y = 0; y < height; ++y) {
-      std::memcpy(&frame.pixels[size_t(y) * width * 4], &padded[size_t(y) * row], width * 4);
+      std::memcpy(&frame.pixels[size_t(y) * width * pixelBytes], &padded[size_t(y) * row],
+                  width * pixelBytes);
     }
   }
   wgpuCommandBufferRelease(commands);
@@ -76,6 +87,16 @@ bool drawOffscreen(GpuTestDevice& gpu, float depth,
   wgpuTextureRelease(depthTexture);
   wgpuTextureRelease(color);
   return ok;
+}
+
+Vec4 halfPixel(const CapturedFrame& frame, uint32_t x, uint32_t y) {
+  Vec4 out{};
+  for (int c = 0; c < 4; ++c) {
+    uint16_t bits;
+    std::memcpy(&bits, &frame.pixels[(size_t{y} * frame.width + x) * 8 + c * 2], 2);
+    out[c] = dorv::fromHalf(bits);
+  }
+  return out;
 }
 
 uint8_t srgb8(float linear) {

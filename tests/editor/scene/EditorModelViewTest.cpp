@@ -1,6 +1,5 @@
-// The editor's model layer fills its views from these records by field name: its three-light rig,
-// its default view, and the mouth's and knobs' cameras and instances, written here as the layer
-// will write them, then read back through the frame fills.
+// The editor's three-light rig, its default view, and the mouth's and knobs' cameras and
+// instances, read back through the model renderer's frame fills.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +12,8 @@
 #include "dorv/model/MatrixChecks.h"
 #include "dorv/model/ModelInstance.h"
 #include "dorv/model/ModelView.h"
+#include "editor/scene/ModelColours.h"
+#include "editor/scene/ModelViews.h"
 
 using namespace dorv;
 using dorv::test::near;
@@ -21,74 +22,16 @@ namespace {
 
 constexpr float kQuarterTurn = std::numbers::pi_v<float> / 4;
 
-// Theme colours the editor would pass (any values do).
-constexpr Vec3 kRimLight = {0.6f, 0.8f, 1.0f};
-constexpr Vec3 kSkyLight = {0.3f, 0.32f, 0.4f};
-constexpr Vec3 kGroundLight = {0.1f, 0.09f, 0.08f};
-
-// Directions are normalised; a zero-length one would keep its given values.
-Vec3 unit(const Vec3& v) {
-  const Vec3 n = normalize(v);
-  return n == Vec3{0, 0, 0} ? v : n;
-}
+const editor::ModelColours kColours = editor::defaultModelColours();
+const Vec3 kRimLight = {kColours.rimLight.r, kColours.rimLight.g, kColours.rimLight.b};
+const Vec3 kSkyLight = {kColours.skyLight.r, kColours.skyLight.g, kColours.skyLight.b};
 
 std::array<SceneLight, 3> editorLights(float rimIntensity, float rimStrength) {
-  const auto directional = [](Vec3 direction, Vec3 color, float intensity, float rim) {
-    return SceneLight{.kind = SceneLight::kDirectional,
-                      .position = {0, 0, 0},
-                      .direction = unit(direction),
-                      .color = color,
-                      .intensity = intensity,
-                      .range = 0,
-                      .innerCone = 0,
-                      .outerCone = kQuarterTurn,
-                      .castsShadows = false,
-                      .extent = {0, 0, 0},
-                      .radius = 0.08f,
-                      .rim = rim,
-                      .contactReach = 0,
-                      .bakedId = 0,
-                      .haze = 0};
-  };
-  return {directional({0.5f, -0.65f, -0.6f}, {1.0f, 0.97f, 0.95f}, 3.2f, 0),
-          directional({-0.8f, 0.25f, -0.55f}, {0.7f, 0.68f, 1.0f}, 0.9f, 0),
-          directional({0.1f, -0.55f, 0.83f}, kRimLight, rimIntensity, rimStrength)};
+  return editor::editorLights(kColours, rimIntensity, rimStrength);
 }
 
 ModelView defaultModelView(std::span<const SceneLight> lights) {
-  return ModelView{.time = 0,
-                   .mipBias = 0,
-                   .sky = kSkyLight,
-                   .ground = kGroundLight,
-                   .environmentStrength = 0.08f,
-                   .lightScale = 1,
-                   .exposure = 1,
-                   .lightCutoff = 0.0001f,
-                   .lights = lights,
-                   .zenith = {0.08f, 0.14f, 0.32f},
-                   .horizon = {0.45f, 0.5f, 0.62f},
-                   .nadir = {0.1f, 0.1f, 0.12f},
-                   .sunHalo = 0.5f,
-                   .sunDisc = 0.02f,
-                   .fogDensity = 0,
-                   .fogHeight = 0,
-                   .fogFalloff = 0,
-                   .fogMaximum = 1,
-                   .occlusionMap = nullptr,
-                   .indirectMap = nullptr,
-                   .indirectGeometry = nullptr,
-                   .bounceStrength = 1,
-                   .surfaces = nullptr,
-                   .bakedOcclusion = 0.5f,
-                   .reflectStrength = 0,
-                   .reflectDistance = 6,
-                   .reflectThickness = 0.3f,
-                   .reflectSteps = 24,
-                   .hazeDensity = 0,
-                   .hazePhase = 0.5f,
-                   .volumeDistance = 24,
-                   .volumeStart = 0,
-                   .volumeSteps = 24};
+  return editor::defaultModelView(lights, kColours);
 }
 
 Frame frameOf(const ModelView& view) {
@@ -105,10 +48,10 @@ Frame frameOf(const ModelView& view) {
 TEST(EditorModelView, TheMouthsViewFromTheDefaultViewAndTheLightRig) {
   const std::array<SceneLight, 3> lights = editorLights(2.4f, 0.6f);
   ModelView view = defaultModelView(lights);
-  const Vec3 centre = {0, 0.5f, 0};
-  view.eye = {centre[0], centre[1] + 1.2f, 16};
-  view.viewProjection = multiply(dorv::test::reversePerspective(0.3f, 120.0f / 64, 8, 32),
-                                 lookAt(view.eye, centre, {0, 1, 0}));
+  const editor::ModelCamera camera =
+      editor::mouthCamera({{-4, -2, -1}, {4, 3, 1}}, 120.0f / 64);  // centre (0, 0.5, 0)
+  view.eye = camera.eye;
+  view.viewProjection = camera.viewProjection;
   const std::vector<ModelMaterial> mouthMaterials(3);
   const ModelInstance mouth = {.model = nullptr, .transform = kIdentity4,
                                .materials = mouthMaterials};
@@ -142,7 +85,8 @@ TEST(EditorModelView, TheMouthsViewFromTheDefaultViewAndTheLightRig) {
 
   // The rim light carries the rim strength and the rig's angular radius.
   const Light rim = makeLight(lights[2], view);
-  EXPECT_TRUE(near(rim.color, {0.6f * 2.4f, 0.8f * 2.4f, 2.4f, 0}, 1e-6f));
+  const Vec4 rimColour = {kRimLight[0] * 2.4f, kRimLight[1] * 2.4f, kRimLight[2] * 2.4f, 0};
+  EXPECT_TRUE(near(rim.color, rimColour, 1e-6f));
   EXPECT_FLOAT_EQ(rim.extent[3], 0.6f);
   EXPECT_FLOAT_EQ(rim.cones[2], std::sin(0.08f));
   EXPECT_EQ(rim.position[3], 0);  // directional: no range
@@ -169,14 +113,10 @@ TEST(EditorModelView, TheKnobsViewWithAPointLightPerKnob) {
       {.model = nullptr, .transform = transform, .materials = materials}};
 
   ModelView view = defaultModelView(knobLights);
-  view.eye = {0, 0, 1000};
   // Orthographic: x and y scaled by 1/6, depth = 0.05 view z + 50.5 (world z 10 at 1, -10 at 0).
-  Mat4 projection{};
-  projection[0] = projection[5] = 1.0f / 6;
-  projection[10] = 0.05f;
-  projection[14] = 50.5f;
-  projection[15] = 1;
-  view.viewProjection = multiply(projection, lookAt(view.eye, {0, 0, 0}, {0, 1, 0}));
+  const editor::ModelCamera camera = editor::knobCamera();
+  view.eye = camera.eye;
+  view.viewProjection = camera.viewProjection;
 
   const Frame frame = frameOf(view);
   EXPECT_EQ(frame.sky[3], 4);
