@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dorv/ui/Affine.h"
@@ -71,6 +72,14 @@ public:
   // An image from a texture array, one quad per 256-texel tile it touches.
   void drawImage(const Rect& rect, const ImageRef& image, const ImageStyle& style);
   void drawTintedImage(const Rect& rect, const ImageRef& image, const Color& tint, bool alphaMask);
+  // One line of text in the rectangle, cut with an ellipsis when wider (unless style.fitWidth
+  // squeezes it). Nothing when the font's glyph atlas differs from one already drawn with this
+  // frame: a canvas samples one glyph atlas per frame.
+  void drawText(const Rect& rect, std::string_view text, const Font& font, const TextStyle& style);
+  // Moves the glyph quads whose atlas was reset since they were drawn to their glyphs' new places
+  // (or hides them while a glyph has none). True when a quad changed; once per frame before
+  // drawing.
+  bool refreshGlyphs();
 
   // Stacks.
   // Intersects the clip with the rectangle's bounds under the current transform (a rotated clip
@@ -96,6 +105,7 @@ public:
   float height() const { return height_; }
   const std::shared_ptr<GlyphAtlas>& glyphAtlas() const { return glyphAtlas_; }
   std::int32_t backdropCount() const { return backdropCount_; }
+  const std::vector<GlyphQuad>& glyphQuads() const { return glyphQuads_; }
 
 private:
   struct ClipEntry {
@@ -123,6 +133,12 @@ private:
   Shape* roundedBox(const Rect& rect, const Paint& paint, const CornerRadii& radii,
                     const EdgeWidths& widths, const Color& borderColor);
   void segment(Point p0, Point p1, float width, const Paint& paint, bool roundCaps);
+  // Text: one pass of the laid-out line into the rectangle, and one glyph pass of it.
+  struct TextPlacement;
+  struct GlyphPass;
+  void emitText(const Rect& rect, std::string_view text, const Font& font, const TextStyle& style,
+                bool shadow);
+  void emitGlyphs(const TextPlacement& place, const GlyphPass& pass);
 
   std::vector<Shape> shapes_;
   std::shared_ptr<GlyphAtlas> glyphAtlas_;  // set by this frame's text

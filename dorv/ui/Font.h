@@ -81,6 +81,13 @@ struct Font {
   std::shared_ptr<GlyphSource> source;
 };
 
+// The metrics of a code point: its cell below 256, else its cellMap entry; all zero when absent.
+inline GlyphCell cellOf(const Font& font, uint32_t codePoint) {
+  if (codePoint < font.cells.size()) return font.cells[codePoint];
+  const auto found = font.cellMap.find(codePoint);
+  return found != font.cellMap.end() ? found->second : GlyphCell{};
+}
+
 struct FontOptions {
   float size = 40;
   float distanceRange = 6;
