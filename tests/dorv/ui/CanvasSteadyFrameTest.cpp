@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "EditorLikeFrame.h"
+#include "FontTestFiles.h"
+#include "SyntheticFont.h"
+#include "dorv/ui/TextStyle.h"
 #include "support/AudioThreadWatch.h"
 
 namespace {
@@ -38,6 +41,57 @@ TEST(CanvasSteadyFrame, TheSecondFrameAllocatesNothingAndMatchesTheFirst) {
         << "record " << i;
   }
   for (std::size_t i = 0; i < firstData.size(); ++i) ASSERT_EQ(canvas.data()[i], firstData[i]) << i;
+}
+
+// Labels drawn and measured the same way as the frame before: shaped and per-character text,
+// cut with an ellipsis, upper-cased, outlined and shadowed.
+TEST(CanvasSteadyFrame, TextDrawnAgainAllocatesNothing) {
+  using namespace dorv::ui;
+  test::fixShapingLanguage();
+  const std::vector<uint8_t> bytes = test::fileBytes(EmbeddedFont::Lexend);
+  FontOptions options;
+  options.atlas = std::make_shared<GlyphAtlas>(4);
+  const Font lexend = test::mustLoad(bytes, options);
+  const Font synthetic = test::syntheticFont();
+  const char* labels[] = {"Cutoff 1.2 kHz", "Resonance", "A much longer label that does not fit", "Mix 100 %",
+                          "\xC3\xA9t\xC3\xA9 \xC5\x93uvre", "AV 11 88"};
+  TextStyle styles[4];
+  for (TextStyle& style : styles) style.size = 14.0f;
+  styles[1].upperCase = true;
+  styles[1].tabularDigits = true;
+  styles[2].outlineWidth = 1.0f;
+  styles[2].centerVertically = true;
+  styles[3].shadowColor = {0.0f, 0.0f, 0.0f, 0.5f};
+  styles[3].shadowOffset = {1.0f, 1.0f};
+  styles[3].shadowBlur = 2.0f;
+  Canvas canvas;
+  float widths = 0.0f;
+  const auto frame = [&] {
+    canvas.begin(600.0f, 400.0f);
+    float y = 0.0f;
+    for (const Font* font : {&lexend, &synthetic}) {
+      for (const TextStyle& style : styles) {
+        for (const char* label : labels) {
+          canvas.drawText({10.0f, y, 120.0f, 18.0f}, label, *font, style);
+          widths += measureText(label, *font, style);
+          y += 2.0f;
+        }
+      }
+    }
+    canvas.refreshGlyphs();
+  };
+  frame();
+  const std::size_t shapes = canvas.shapes().size();
+  EXPECT_GT(shapes, 200u);
+  std::uint64_t allocations = 0;
+  {
+    AudioThreadWatch watch;
+    frame();
+    allocations = watch.counts().allocations;
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(canvas.shapes().size(), shapes);
+  EXPECT_GT(widths, 0.0f);
 }
 
 // The watch must see an allocation made the way the canvas would make one, or the test above

@@ -4,7 +4,7 @@
 // track, conic value arc, pointer, marker triangle), a 54-point graph, buttons with icons and a
 // focus ring, an image strip across tiles, scaled meters in a nested clip and tick lines. A few
 // percent of the calls fall outside their clip and are culled. Shared by the steady-frame test
-// and the canvas benchmark.
+// and the canvas benchmarks; a benchmark may draw text in each panel in place of its graph.
 #pragma once
 
 #include <array>
@@ -62,10 +62,17 @@ public:
     shadows_[1] = {{0.0f, 1.0f}, 3.0f, 1.0f, Color::fromHex(0xFFFFFF, 0.08f), true};
   }
 
-  void draw(Canvas& canvas) const {
+  // Draws in a panel's local coordinates (kPanelWidth x kPanelHeight) in place of its graph.
+  class PanelText {
+  public:
+    virtual ~PanelText() = default;
+    virtual void draw(Canvas& canvas, int panel) const = 0;
+  };
+
+  void draw(Canvas& canvas, const PanelText* text = nullptr) const {
     canvas.begin(kWidth, kHeight);
     canvas.fillRect({0.0f, 0.0f, kWidth, kHeight}, Color::fromHex(0x121418, 1.0f));
-    for (int p = 0; p < kPanels; ++p) drawPanel(canvas, p);
+    for (int p = 0; p < kPanels; ++p) drawPanel(canvas, p, text);
   }
 
 private:
@@ -75,7 +82,7 @@ private:
     std::array<Point, kGraphPoints> graph{};
   };
 
-  void drawPanel(Canvas& canvas, int index) const {
+  void drawPanel(Canvas& canvas, int index, const PanelText* text) const {
     const Panel& panel = panels_[static_cast<std::size_t>(index)];
     const Rect frame{panel.origin.x, panel.origin.y, kPanelWidth, kPanelHeight};
     const CornerRadii round{8.0f, 8.0f, 8.0f, 8.0f};
@@ -99,7 +106,11 @@ private:
       canvas.fillTriangle({c.x - 2.0f, c.y + 13.0f}, {c.x + 2.0f, c.y + 13.0f}, {c.x, c.y + 10.0f}, Paint(text_));
     }
 
-    canvas.drawPolyline(panel.graph, 1.5f, index % 2 ? graphPaint_ : Paint(text_), false);
+    if (text != nullptr) {
+      text->draw(canvas, index);
+    } else {
+      canvas.drawPolyline(panel.graph, 1.5f, index % 2 ? graphPaint_ : Paint(text_), false);
+    }
 
     for (int b = 0; b < 12; ++b) {  // buttons: 6 x 2, with icons; the first has a focus ring
       const Rect button{4.0f + static_cast<float>(b % 6) * 18.0f, 74.0f + static_cast<float>(b / 6) * 12.0f, 16.0f, 10.0f};
