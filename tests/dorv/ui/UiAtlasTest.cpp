@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dorv/ui/Canvas.h"
 #include "dorv/ui/UiAtlasFixture.h"
 
 namespace dorv::test {
@@ -134,6 +135,25 @@ TEST(UiAtlas, VersionFiveRecordsWhereEachPageLies) {
   std::vector<std::uint8_t> longer = bytes;
   longer.resize(longer.size() + 4);
   EXPECT_FALSE(readUiAtlas(longer, 1).valid);
+}
+
+TEST(UiAtlas, ItsFontsDrawTextFromTheirCellsOnTheAtlasSlot) {
+  AtlasFixture fixture;
+  fixture.pageCount = 2;
+  fixture.fonts[0].firstLayer = 1;
+  const UiAtlas atlas = readUiAtlas(fixture.write(), 1);
+  ASSERT_TRUE(atlas.valid);
+  ui::Canvas canvas;
+  canvas.begin(200, 60);
+  ui::TextStyle style;
+  style.size = 32;
+  canvas.drawText({0, 0, 200, 60}, "AV", atlas.fonts[0], style);
+  ASSERT_FALSE(canvas.shapes().empty());
+  for (const ui::Shape& shape : canvas.shapes()) {
+    EXPECT_EQ(shape.placement.z, float(ui::Shape::kAtlasQuad));
+    EXPECT_EQ(shape.texture.x, 1.0f) << "the font's first layer";
+    EXPECT_EQ(shape.texture.y, 1.0f) << "atlas slot 1";
+  }
 }
 
 struct Refused {

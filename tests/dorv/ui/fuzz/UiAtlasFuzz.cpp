@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "dorv/ui/Canvas.h"
 #include "dorv/ui/UiAtlas.h"
 
 namespace {
@@ -35,5 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const dorv::ui::GlyphCell& cell : font.cells) checkCell(atlas, font, cell);
     for (const auto& [codePoint, cell] : font.cellMap) checkCell(atlas, font, cell);
   }
+  // Text from the atlas's fonts: plain, and with an outline and a shadow (more passes), with
+  // Latin, Hebrew and a code point above 255. The glyph count stays small whatever the cells say.
+  static dorv::ui::Canvas canvas;
+  canvas.begin(320, 64);
+  dorv::ui::TextStyle style;
+  style.size = 18;
+  for (const dorv::ui::Font& font : atlas.fonts) {
+    canvas.drawText({0, 0, 320, 32}, "AVa 7\xd7\x90\xe2\x82\xac", font, style);
+    style.outlineWidth = 1;
+    style.shadowColor = {0, 0, 0, 0.5f};
+    style.shadowBlur = 2;
+    canvas.drawText({0, 32, 320, 32}, "Wy!", font, style);
+  }
+  if (canvas.shapes().size() > 4096) fault("a short text made too many shapes");
   return 0;
 }
