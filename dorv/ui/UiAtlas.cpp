@@ -53,8 +53,6 @@ public:
     return value;
   }
 
-  void fail() { ok_ = false; }
-
 private:
   std::span<const std::uint8_t> bytes_;
   std::uint64_t limit_;
