@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "dorv/gpu/GlyphAtlasPages.h"
 #include "dorv/gpu/ShaderLibrary.h"
 #include "dorv/ui/Canvas.h"
 #include "dorv/ui/Srgb.h"
@@ -85,7 +86,7 @@ void CanvasBuffers::release() {
 
 UiCanvasRenderer::UiCanvasRenderer(WGPUDevice device, WGPUTextureFormat format,
                                    const PipelineFactory& factory, bool encodeOutput)
-    : device_(device) {
+    : device_(device), glyphPagesOf_(canvasGlyphPages()) {
   wgpuDeviceAddRef(device_);
   queue_ = wgpuDeviceGetQueue(device_);
   WGPULimits limits{};
@@ -173,7 +174,7 @@ void UiCanvasRenderer::createLayouts() {
 
   const WGPUBindGroupLayoutEntry perCanvas[] = {
       buffer(0, WGPUBufferBindingType_ReadOnlyStorage, WGPUShaderStage_Fragment, kShapeBytes),
-      buffer(1, WGPUBufferBindingType_ReadOnlyStorage, WGPUShaderStage_Fragment, kEntryBytes),
+      buffer(1, WGPUBufferBindingType_ReadOnlyStorage, both, kEntryBytes),
       buffer(2, WGPUBufferBindingType_Uniform, both, kInfoBytes),
   };
   WGPUBindGroupLayoutDescriptor desc1{};
@@ -200,10 +201,17 @@ void UiCanvasRenderer::createPipeline(WGPUTextureFormat format, const PipelineFa
   layoutDesc.bindGroupLayouts = layouts;
   WGPUPipelineLayout layout = wgpuDeviceCreatePipelineLayout(device_, &layoutDesc);
 
-  WGPUVertexAttribute attributes[4]{};
-  const std::uint64_t offsets[4] = {offsetof(ui::Shape, quad), offsetof(ui::Shape, transform),
-                                    offsetof(ui::Shape, placement), offsetof(ui::Shape, uv)};
-  for (std::uint32_t i = 0; i < 4; ++i) {
+  // Every float-four of the record, one attribute each, at locations 0..13 in record order
+  // except that uv (offset 176) is location 3.
+  constexpr std::uint32_t kAttributes = 14;
+  WGPUVertexAttribute attributes[kAttributes]{};
+  const std::uint64_t offsets[kAttributes] = {
+      offsetof(ui::Shape, quad),     offsetof(ui::Shape, transform), offsetof(ui::Shape, placement),
+      offsetof(ui::Shape, uv),       offsetof(ui::Shape, box),       offsetof(ui::Shape, radii),
+      offsetof(ui::Shape, box2),     offsetof(ui::Shape, radii2),    offsetof(ui::Shape, fill),
+      offsetof(ui::Shape, stroke),   offsetof(ui::Shape, paint),     offsetof(ui::Shape, geometry),
+      offsetof(ui::Shape, texture),  offsetof(ui::Shape, params)};
+  for (std::uint32_t i = 0; i < kAttributes; ++i) {
     attributes[i].format = WGPUVertexFormat_Float32x4;
     attributes[i].offset = offsets[i];
     attributes[i].shaderLocation = i;
@@ -211,7 +219,7 @@ void UiCanvasRenderer::createPipeline(WGPUTextureFormat format, const PipelineFa
   WGPUVertexBufferLayout shapes{};
   shapes.stepMode = WGPUVertexStepMode_Instance;
   shapes.arrayStride = kShapeBytes;
-  shapes.attributeCount = 4;
+  shapes.attributeCount = kAttributes;
   shapes.attributes = attributes;
 
   WGPUBlendState blend{};

@@ -1,6 +1,6 @@
 // UiCanvasRenderer: draws a `dorv::ui::Canvas` into a colour target with one pipeline, "UI canvas",
-// from canvas.wgsl: one instanced four-vertex strip per shape record, coverage computed in the
-// fragment stage from the same records read as storage. It also owns the texture bindings shared
+// from canvas.wgsl: one instanced four-vertex strip per shape record, the record its instance
+// attributes, coverage computed in the fragment stage. It also owns the texture bindings shared
 // by every canvas (two image atlases, the preview, the backdrop, the glyph pages) and the View
 // uniform. `CanvasBuffers` hold one canvas's GPU copy and belong to whoever owns the canvas.
 //
@@ -82,7 +82,8 @@ public:
   void setPreview(WGPUTextureView view);
   // The backdrop mip chain; encoded: its values are sRGB-encoded.
   void setBackdrop(WGPUTextureView view, bool encoded);
-  // How draw finds a canvas's glyph pages (none by default).
+  // How draw finds a canvas's glyph pages; by default the pages of the glyph atlas the canvas's
+  // text used (canvasGlyphPages in GlyphAtlasPages.h); an empty function: none.
   void setGlyphPagesOf(GlyphPagesOf glyphPagesOf) { glyphPagesOf_ = std::move(glyphPagesOf); }
   // Mirrors the pages into the "Glyph atlas" texture bound as atlas2 (draw calls it).
   void uploadGlyphPages(const std::shared_ptr<const GlyphPages>& pages, std::uint64_t& uploadedBytes);

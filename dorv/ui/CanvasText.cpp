@@ -16,6 +16,7 @@ namespace dorv::ui {
 namespace {
 
 constexpr float kLayer = 256.0f;  // texels per side of an atlas layer
+constexpr float kMaxAtlasRow = 65536.0f * kLayer;  // rows of the deepest texture array, and more
 
 // The ellipsis search's per-thread storage.
 struct EllipsisScratch {
@@ -242,7 +243,9 @@ void Canvas::emitGlyphs(const TextPlacement& place, const GlyphPass& pass) {
       aw = cell.width;
       ah = cell.height;
     }
-    if (!(aw > 0.0f && ah > 0.0f)) continue;
+    // Cells outside the texel rows a layer index can reach are skipped, so that the rows below
+    // are counted exactly.
+    if (!(aw > 0.0f && ah > 0.0f && ay >= 0.0f && ay + ah <= kMaxAtlasRow)) continue;
 
     const float end = ay + ah;
     const float first = std::floor(ay / kLayer);

@@ -2,8 +2,8 @@
 // from a glyph source, kept so that a moved glyph can be repaired in place, and the functions that
 // lay out, measure and place carets in one line of UTF-8 text.
 //
-// Layout, measuring and the caret functions run on any one thread at a time per thread: their
-// scratch buffers are per thread and allocate nothing once warm (bidirectional text excepted).
+// Layout, measuring and the caret functions may run on any thread: their scratch buffers are per
+// thread and allocate nothing once warm (bidirectional text excepted).
 #pragma once
 
 #include <cstddef>

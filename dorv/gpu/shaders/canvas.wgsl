@@ -1,6 +1,6 @@
-// canvas.wgsl: the UI canvas. Every shape record is one instance of a four-vertex strip; the
-// fragment stage reads the same record from storage and computes the shape's colour and coverage
-// analytically. The sRGB constants (kSrgb*) are placed in front of this text by the renderer.
+// canvas.wgsl: the UI canvas. Every shape record is one instance of a four-vertex strip whose
+// attributes are the whole record; the vertex stage hands the record and its clip state on, and
+// the fragment stage computes the shape's colour and coverage analytically. The sRGB constants (kSrgb*) are placed in front of this text by the renderer.
 // Output is premultiplied; canvasFragmentEncoded writes sRGB-encoded values for plain unorm targets.
 
 struct Shape {
@@ -34,35 +34,81 @@ struct View {
 @group(0) @binding(5) var backdrop: texture_2d<f32>;
 @group(0) @binding(6) var atlas2: texture_2d_array<f32>;
 
+// The records as storage stay bound with every canvas; the stages read them as attributes.
 @group(1) @binding(0) var<storage, read> shapes: array<Shape>;
 @group(1) @binding(1) var<storage, read> data: array<vec4f>;
 @group(1) @binding(2) var<uniform> info: vec4f;
 
 const kTau: f32 = 6.283185307;
 
+// What the fragment stage reads of the record and of its clip state travels as outputs that are
+// the same for every fragment of a shape (reading them from storage per fragment costs more):
+// flat, except that the kind and the clip-state index ride along with uv, recovered by rounding.
 struct VertexOut {
   @builtin(position) position: vec4f,
-  @location(0) local: vec2f,
-  @location(1) canvas: vec2f,
-  @location(2) uv: vec2f,
-  @location(3) @interpolate(flat) instance: u32,
+  @location(0) position2: vec4f,  // local.xy, canvas.xy
+  @location(1) uvKind: vec4f,     // uv.xy, kind, clip-state index
+  @location(2) @interpolate(flat) box: vec4f,
+  @location(3) @interpolate(flat) radii: vec4f,
+  @location(4) @interpolate(flat) box2: vec4f,
+  @location(5) @interpolate(flat) radii2: vec4f,
+  @location(6) @interpolate(flat) fill: vec4f,
+  @location(7) @interpolate(flat) stroke: vec4f,
+  @location(8) @interpolate(flat) paint: vec4f,
+  @location(9) @interpolate(flat) geometry: vec4f,
+  @location(10) @interpolate(flat) texture: vec4f,
+  @location(11) @interpolate(flat) params: vec4f,
+  @location(12) @interpolate(flat) clipBounds: vec4f,
+  @location(13) @interpolate(flat) clipRound: vec4f,
+  @location(14) @interpolate(flat) clipRadii: vec4f,
+  @location(15) @interpolate(flat) effects: vec4f,  // w: 1 when the clip has feathered edges
+}
+
+// The whole shape record, one instance's attributes.
+struct ShapeIn {
+  @location(0) quad: vec4f,
+  @location(1) transform: vec4f,
+  @location(2) placement: vec4f,
+  @location(3) uv: vec4f,
+  @location(4) box: vec4f,
+  @location(5) radii: vec4f,
+  @location(6) box2: vec4f,
+  @location(7) radii2: vec4f,
+  @location(8) fill: vec4f,
+  @location(9) stroke: vec4f,
+  @location(10) paint: vec4f,
+  @location(11) geometry: vec4f,
+  @location(12) texture: vec4f,
+  @location(13) params: vec4f,
 }
 
 @vertex
-fn canvasVertex(@builtin(vertex_index) k: u32, @builtin(instance_index) i: u32,
-                @location(0) quad: vec4f, @location(1) transform: vec4f,
-                @location(2) placement: vec4f, @location(3) uv: vec4f) -> VertexOut {
+fn canvasVertex(@builtin(vertex_index) k: u32, shape: ShapeIn) -> VertexOut {
   let t = vec2f(f32(k & 1u), f32(k >> 1u));
-  let local = quad.xy + t * quad.zw;
+  let local = shape.quad.xy + t * shape.quad.zw;
+  let transform = shape.transform;
   let canvas = vec2f(transform.x * local.x + transform.z * local.y,
-                     transform.y * local.x + transform.w * local.y) + placement.xy;
+                     transform.y * local.x + transform.w * local.y) + shape.placement.xy;
   let ndc = vec2f(2.0 * canvas.x / info.x - 1.0, 1.0 - 2.0 * canvas.y / info.y);
   var out: VertexOut;
   out.position = view.transform * vec4f(ndc, 0.0, 1.0);
-  out.local = local;
-  out.canvas = canvas;
-  out.uv = mix(uv.xy, uv.zw, t);
-  out.instance = i;
+  out.position2 = vec4f(local, canvas);
+  out.uvKind = vec4f(mix(shape.uv.xy, shape.uv.zw, t), shape.placement.zw);
+  out.box = shape.box;
+  out.radii = shape.radii;
+  out.box2 = shape.box2;
+  out.radii2 = shape.radii2;
+  out.fill = shape.fill;
+  out.stroke = shape.stroke;
+  out.paint = shape.paint;
+  out.geometry = shape.geometry;
+  out.texture = shape.texture;
+  out.params = shape.params;
+  let at = u32(shape.placement.w);
+  out.clipBounds = data[at];
+  out.clipRound = data[at + 1u];
+  out.clipRadii = data[at + 2u];
+  out.effects = vec4f(data[at + 4u].xyz, select(0.0, 1.0, any(data[at + 3u] > vec4f(0.0))));
   return out;
 }
 
@@ -466,21 +512,34 @@ fn segmentKindDistance(s: Shape, p: vec2f) -> f32 {
 // --- Fragment
 
 fn canvasColor(in: VertexOut) -> vec4f {
-  let aa = max(0.5 * (length(dpdx(in.local)) + length(dpdy(in.local))), 1e-4);
-  let aaCanvas = max(0.5 * (length(dpdx(in.canvas)) + length(dpdy(in.canvas))), 1e-4);
-  let uvWidth = max(0.5 * (length(dpdx(in.uv)) + length(dpdy(in.uv))) * 256.0, 1e-4);
-  let s = shapes[in.instance];
+  let local = in.position2.xy;
+  let uv = in.uvKind.xy;
+  let aa = max(0.5 * (length(dpdx(local)) + length(dpdy(local))), 1e-4);
+  let aaCanvas = max(0.5 * (length(dpdx(in.position2.zw)) + length(dpdy(in.position2.zw))), 1e-4);
+  let uvWidth = max(0.5 * (length(dpdx(uv)) + length(dpdy(uv))) * 256.0, 1e-4);
+  var s: Shape;
+  s.placement = vec4f(0.0, 0.0, round(in.uvKind.zw));
+  s.box = in.box;
+  s.radii = in.radii;
+  s.box2 = in.box2;
+  s.radii2 = in.radii2;
+  s.fill = in.fill;
+  s.stroke = in.stroke;
+  s.paint = in.paint;
+  s.geometry = in.geometry;
+  s.texture = in.texture;
+  s.params = in.params;
   let kind = i32(s.placement.z);
-  let p = in.local;
+  let p = local;
   var colour: vec4f;
   if (kind == 0) {
     colour = boxColor(s, p, aa);
   } else if (kind == 1) {
     colour = shadowColor(s, p, aa);
   } else if (kind == 2) {
-    colour = textureColor(s, p, in.uv, aa, uvWidth);
+    colour = textureColor(s, p, uv, aa, uvWidth);
   } else if (kind == 3) {
-    colour = previewColor(s, in.uv);
+    colour = previewColor(s, uv);
   } else if (kind == 4) {
     colour = bubbleColor(s, p, aa);
   } else if (kind == 5) {
@@ -492,23 +551,22 @@ fn canvasColor(in: VertexOut) -> vec4f {
   } else if (kind == 9) {
     colour = cursorColor(s, p, aa);
   } else {
-    colour = backdropColor(s, p, in.canvas, aa);
+    colour = backdropColor(s, p, in.position2.zw, aa);
   }
 
   // Clip, opacity and effects of the shape's state.
-  let at = u32(s.placement.w);
-  let bounds = data[at];
-  let round = data[at + 1u];
-  let radii = data[at + 2u];
-  let feather = data[at + 3u];
-  let effects = data[at + 4u];
-  let c = in.canvas;
+  let bounds = in.clipBounds;
+  let round = in.clipRound;
+  let radii = in.clipRadii;
+  let effects = in.effects;
+  let c = in.position2.zw;
   var clip = cover(max(max(bounds.x - c.x, c.x - bounds.z), max(bounds.y - c.y, c.y - bounds.w)), aaCanvas);
   if (any(radii > vec4f(0.0))) {
     let centre = 0.5 * (round.xy + round.zw);
     clip *= cover(roundBox(c - centre, 0.5 * (round.zw - round.xy), radii), aaCanvas);
   }
-  if (any(feather > vec4f(0.0))) {
+  if (effects.w > 0.5) {
+    let feather = data[u32(s.placement.w) + 3u];
     let inside = vec4f(c.y - round.y, round.z - c.x, round.w - c.y, c.x - round.x);
     let f = select(vec4f(1.0), clamp(inside / max(feather, vec4f(1e-6)), vec4f(0.0), vec4f(1.0)),
                    feather > vec4f(0.0));

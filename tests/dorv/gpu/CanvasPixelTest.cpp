@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "CanvasEvaluator.h"
 #include "CanvasGpu.h"
 #include "CapturePng.h"
+#include "dorv/gpu/GlyphAtlasPages.h"
+#include "dorv/ui/Font.h"
+#include "dorv/ui/FontFiles.h"
 #include "dorv/ui/Srgb.h"
 
 namespace dorv::test {
@@ -373,7 +377,7 @@ TEST_F(CanvasTexturePixel, DistanceGlyphsAreSolidInsideAndOutlinesStayUnderTheFi
   pushGlyph(canvas, 6, Color{1, 1, 1, 1}, 0.0f, Color{});
   pushGlyph(canvas, 42, Color{1, 1, 1, 1}, 0.0f, Color{});
   render(canvas, "distance-glyphs");
-  for (CanvasGpu* gpu : {encoded_, srgb_}) gpu->renderer->setGlyphPagesOf({});
+  for (CanvasGpu* gpu : {encoded_, srgb_}) gpu->renderer->setGlyphPagesOf(canvasGlyphPages());
 
   for (const CanvasFrame* frame : {&srgbFrame, &encodedFrame}) {
     EXPECT_GE(frame->at(24, 24)[1], 250);  // the centres
@@ -389,6 +393,98 @@ TEST_F(CanvasTexturePixel, DistanceGlyphsAreSolidInsideAndOutlinesStayUnderTheFi
       EXPECT_GE(p[2], 245) << x;
     }
   }
+}
+
+// The distance byte a glyph record samples at a pixel centre, over the texel there and its eight
+// neighbours (texels beyond the record's cell count as 0): the least and the greatest.
+struct FieldAround {
+  int least = 255, most = 0;
+};
+FieldAround fieldAround(const ui::Shape& s, const ui::GlyphAtlas& atlas, float px, float py) {
+  const float u = s.uv.x + (px - s.quad.x) / s.quad.z * (s.uv.z - s.uv.x);
+  const float v = s.uv.y + (py - s.quad.y) / s.quad.w * (s.uv.w - s.uv.y);
+  const int tx = static_cast<int>(std::floor(u * 256)), ty = static_cast<int>(std::floor(v * 256));
+  const int x0 = static_cast<int>(std::lround(s.box.x * 256 - 0.5f)), x1 = static_cast<int>(std::lround(s.box.z * 256 - 0.5f));
+  const int y0 = static_cast<int>(std::lround(s.box.y * 256 - 0.5f)), y1 = static_cast<int>(std::lround(s.box.w * 256 - 0.5f));
+  const auto& texels = atlas.pages()[static_cast<std::size_t>(s.texture.x)].texels;
+  FieldAround f;
+  for (int y = ty - 1; y <= ty + 1; ++y) {
+    for (int x = tx - 1; x <= tx + 1; ++x) {
+      const int field = x < x0 || x > x1 || y < y0 || y > y1 ? 0 : texels[static_cast<std::size_t>((y * 256 + x) * 2)];
+      f.least = std::min(f.least, field);
+      f.most = std::max(f.most, field);
+    }
+  }
+  return f;
+}
+
+bool contains(const ui::Shape& s, float x, float y) {
+  return x >= s.quad.x && x < s.quad.x + s.quad.z && y >= s.quad.y && y < s.quad.y + s.quad.w;
+}
+
+TEST_F(CanvasTexturePixel, PlacedTextIsSolidInsideAndOutlinesStayUnderNeighbouringFills) {
+  auto atlas = std::make_shared<ui::GlyphAtlas>(4);
+  ui::FontOptions options;
+  options.atlas = atlas;
+  options.size = 96;  // glyph images at twice the drawn size: stems about 9 texels wide
+  options.distanceRange = 8;
+  const std::optional<ui::Font> font = ui::loadFont(ui::embeddedFontFile(ui::EmbeddedFont::Lexend), options);
+  ASSERT_TRUE(font);
+  for (CanvasGpu* gpu : {encoded_, srgb_}) gpu->renderer->setGlyphPagesOf(canvasGlyphPages());
+  Canvas canvas;
+  canvas.begin(200, 72);
+  ui::TextStyle style;
+  style.size = 48;
+  style.outlineWidth = 3;
+  style.outlineColor = kRed;
+  style.tracking = -12;  // each glyph's outline reaches into its neighbour's fill
+  canvas.drawText({8, 4, 184, 64}, "HIHO", *font, style);
+  const std::size_t glyphs = canvas.shapes().size() / 2;  // the outline pass, then the fill pass
+  ASSERT_EQ(glyphs, 4u);
+  render(canvas, "placed-text");
+
+  // Field bytes: 0.5 at the edge, 1/16 per texel (twice the range); deep inside is 3 texels
+  // (1.5 pixels) in, and an outline of 3 pixels (6 texels) covers bytes above about 32.
+  constexpr int kDeep = 176, kOutline = 100;
+  int deep = 0, far = 0, contested = 0, outlined = 0;
+  for (std::uint32_t y = 0; y < srgbFrame.height; ++y) {
+    for (std::uint32_t x = 0; x < srgbFrame.width; ++x) {
+      const float px = x + 0.5f, py = y + 0.5f;
+      int deepIn = -1;
+      bool near = false;
+      for (std::size_t i = 0; i < 2 * glyphs; ++i) {
+        const ui::Shape& s = canvas.shapes()[i];
+        if (!contains(s, px, py)) continue;
+        const FieldAround f = fieldAround(s, *atlas, px, py);
+        if (f.most > 0) near = true;
+        if (i >= glyphs && f.least >= kDeep) deepIn = static_cast<int>(i - glyphs);
+      }
+      if (deepIn >= 0) {
+        ++deep;
+        for (std::size_t i = 0; i < glyphs; ++i) {
+          const ui::Shape& s = canvas.shapes()[i];
+          if (static_cast<int>(i) != deepIn && contains(s, px, py) && fieldAround(s, *atlas, px, py).least >= kOutline) {
+            ++contested;
+          }
+        }
+        for (const CanvasFrame* frame : {&srgbFrame, &encodedFrame}) {
+          const std::uint8_t* p = frame->at(x, y);
+          EXPECT_TRUE(p[0] >= 250 && p[1] >= 250 && p[2] >= 250 && p[3] >= 250)
+              << "inside at " << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+      } else if (!near) {
+        ++far;
+        EXPECT_EQ(srgbFrame.at(x, y)[3], 0) << "far outside at " << x << "," << y;
+        EXPECT_EQ(encodedFrame.at(x, y)[3], 0) << "far outside at " << x << "," << y;
+      }
+      const std::uint8_t* p = srgbFrame.at(x, y);
+      if (p[3] == 255 && p[0] >= 200 && p[1] <= 90) ++outlined;
+    }
+  }
+  EXPECT_GT(deep, 200);
+  EXPECT_GT(far, 4000);
+  EXPECT_GT(contested, 20);  // neighbouring outlines lie under those fills
+  EXPECT_GT(outlined, 200);  // and the outlines show around the text
 }
 
 TEST_F(CanvasTexturePixel, SpeechBubblesAndCursorIconsCoverTheirBoxes) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CanvasGpu.h"
+#include "dorv/gpu/GlyphAtlasPages.h"
+#include "dorv/ui/Font.h"
+#include "dorv/ui/FontFiles.h"
 
 namespace dorv::test {
 namespace {
@@ -179,6 +182,75 @@ TEST_F(UiCanvasRendererState, SetAtlasViewIgnoresOtherIndicesAndNullViews) {
   gpu.renderer->setBackdrop(nullptr, false);  // nothing bound, nothing changes
   EXPECT_EQ(gpu.renderer->generation(), start + 3);
   wgpuTextureViewRelease(atlas);
+}
+
+// A Lexend font on its own glyph atlas, and a canvas with one label drawn in it.
+struct LabelledCanvas {
+  explicit LabelledCanvas(const char* text) {
+    ui::FontOptions options;
+    options.atlas = atlas;
+    font = *ui::loadFont(ui::embeddedFontFile(ui::EmbeddedFont::Lexend), options);
+    draw(text);
+  }
+  void draw(const char* text) {
+    canvas.begin(16, 16);
+    ui::TextStyle style;
+    style.size = 12.0f;
+    canvas.drawText({0, 0, 16, 16}, text, font, style);
+  }
+  std::shared_ptr<ui::GlyphAtlas> atlas = std::make_shared<ui::GlyphAtlas>(8);
+  ui::Font font;
+  Canvas canvas;
+};
+
+TEST_F(UiCanvasRendererState, CanvasTextBringsItsGlyphAtlasPages) {
+  LabelledCanvas label("Hi");
+  ASSERT_EQ(label.canvas.glyphAtlas(), label.atlas);
+  ASSERT_EQ(label.atlas->pages().size(), 1u);
+  CanvasBuffers buffers;
+  ASSERT_TRUE(draw(label.canvas, buffers));  // the renderer's default finds the canvas's atlas
+  EXPECT_GE(uploaded, std::uint64_t{GlyphPages::kPageBytes});
+  EXPECT_LT(uploaded, 2 * std::uint64_t{GlyphPages::kPageBytes});
+  uploaded = 0;
+  draw(label.canvas, buffers);
+  EXPECT_EQ(uploaded, 0u);
+  label.draw("Hi, new glyphs");  // the page changes with the canvas
+  draw(label.canvas, buffers);
+  EXPECT_GE(uploaded, std::uint64_t{GlyphPages::kPageBytes});
+  EXPECT_LT(uploaded, 2 * std::uint64_t{GlyphPages::kPageBytes});
+}
+
+TEST_F(UiCanvasRendererState, GlyphAtlasPagesLiveWithTheirAtlas) {
+  GlyphAtlasPages views;
+  gpu.renderer->setGlyphPagesOf([&views](const Canvas& c) { return views.pagesOf(c.glyphAtlas()); });
+  auto label = std::make_unique<LabelledCanvas>("Hey");
+  CanvasBuffers buffers;
+  draw(label->canvas, buffers);
+  std::shared_ptr<const GlyphPages> pages = views.pagesOf(label->atlas);
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(views.pagesOf(label->atlas), pages);
+  EXPECT_EQ(views.pagesOf(nullptr), nullptr);
+  EXPECT_EQ(pages->pageCount(), 1);
+  EXPECT_EQ(pages->generation(), label->atlas->generation());
+  EXPECT_EQ(pages->pageVersion(0), label->atlas->pages()[0].revision);
+  EXPECT_EQ(pages->pageTexels(0).data(), label->atlas->pages()[0].texels.data());
+  EXPECT_TRUE(pages->pageTexels(1).empty());
+  WGPUTexture texture = gpu.renderer->glyphTexture(*pages);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(wgpuTextureGetDepthOrArrayLayers(texture), 4u);
+
+  // The view shares the atlas's ownership: the atlas lives while it does, and goes after it.
+  std::weak_ptr<ui::GlyphAtlas> atlas = label->atlas;
+  const GlyphPages* key = pages.get();
+  label.reset();
+  EXPECT_FALSE(atlas.expired());
+  EXPECT_EQ(views.size(), 1u);
+  EXPECT_NE(gpu.renderer->glyphTexture(*key), nullptr);
+  pages.reset();
+  EXPECT_TRUE(atlas.expired());
+  EXPECT_EQ(gpu.renderer->glyphTexture(*key), nullptr);
+  EXPECT_EQ(views.pagesOf(nullptr), nullptr);
+  EXPECT_EQ(views.size(), 0u);
 }
 
 }  // namespace

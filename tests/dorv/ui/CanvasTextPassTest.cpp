@@ -2,6 +2,7 @@
 // shadow passes, vertical placement with its clip, squeezing and tabular digits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "CanvasExpect.h"
@@ -193,6 +194,14 @@ TEST_F(CanvasTextPass, CellAcrossALayerRowIsTwoQuads) {
   EXPECT_EQ(bottom.texture.x, 4.0f);
   EXPECT_TRUE(near4(shapes[2].quad, {100.0f, 50.0f, 16.0f, 12.0f}));
   EXPECT_TRUE(near4(shapes[3].quad, {100.0f, 62.0f, 16.0f, 12.0f}));
+
+  // Cells no layer reaches (a corrupt metric table) draw nothing.
+  for (const float y : {-20.0f, 1e9f, std::nanf("")}) {
+    font.cells['Z'].y = y;
+    canvas.begin(800.0f, 600.0f);
+    canvas.drawText({100.0f, 50.0f, 300.0f, 40.0f}, "Z", font, style);
+    EXPECT_TRUE(canvas.shapes().empty()) << y;
+  }
 }
 
 TEST_F(CanvasTextPass, VerticalPlacementAndItsClip) {

@@ -106,7 +106,9 @@ void expectStopsAgree(const std::string& text, const Font& font, std::uint8_t di
     if (mixed && caretX(line, back) == x) continue;  // another stop at the same place
     EXPECT_EQ(back, stop) << text << " at " << stop << " x " << x;
   }
-  if (!mixed) EXPECT_EQ(xs.size(), stops.size()) << text;  // every stop has its own place
+  if (!mixed) {
+    EXPECT_EQ(xs.size(), stops.size()) << text;  // every stop has its own place
+  }
 }
 
 TEST(TextCaret, ShapedLinesAgree) {
