@@ -18,39 +18,6 @@ bool plainUnorm(WGPUTextureFormat format) {
 
 }  // namespace
 
-// A glyph atlas as the canvas renderer reads it. Holds the atlas weakly: once the canvases and
-// fonts let it go, the scene drops this view and the renderer its texture.
-class CanvasScene::AtlasPages : public GlyphPages {
-public:
-  explicit AtlasPages(const std::shared_ptr<ui::GlyphAtlas>& atlas) : atlas_(atlas), key_(atlas.get()) {}
-
-  const ui::GlyphAtlas* key() const { return key_; }
-  bool expired() const { return atlas_.expired(); }
-
-  std::uint64_t generation() const override {
-    const auto atlas = atlas_.lock();
-    return atlas ? atlas->generation() : 0;
-  }
-  int pageCount() const override {
-    const auto atlas = atlas_.lock();
-    return atlas ? int(atlas->pages().size()) : 0;
-  }
-  std::span<const std::uint8_t> pageTexels(int page) const override {
-    const auto atlas = atlas_.lock();
-    if (!atlas || page < 0 || std::size_t(page) >= atlas->pages().size()) return {};
-    return atlas->pages()[std::size_t(page)].texels;
-  }
-  std::uint64_t pageVersion(int page) const override {
-    const auto atlas = atlas_.lock();
-    if (!atlas || page < 0 || std::size_t(page) >= atlas->pages().size()) return 0;
-    return atlas->pages()[std::size_t(page)].revision;
-  }
-
-private:
-  std::weak_ptr<ui::GlyphAtlas> atlas_;
-  const ui::GlyphAtlas* key_;
-};
-
 CanvasScene::CanvasScene() = default;
 
 CanvasScene::~CanvasScene() {
@@ -70,7 +37,6 @@ void CanvasScene::initialize(const RenderContext& context) {
   canvasRenderer_.reset();
   canvasRenderer_ = std::make_unique<UiCanvasRenderer>(device, context.colorFormat, factory,
                                                        plainUnorm(context.colorFormat));
-  canvasRenderer_->setGlyphPagesOf([this](const ui::Canvas& canvas) { return pagesOf(canvas); });
   backdrop_.reset();
   backdrop_ = std::make_unique<Backdrop>(device, context.colorFormat, factory);
   // Buffers of an earlier device are gone; the canvases upload again.
@@ -208,17 +174,6 @@ bool CanvasScene::releaseDevice() {
   device_ = nullptr;
   state = 0;
   return true;
-}
-
-std::shared_ptr<const GlyphPages> CanvasScene::pagesOf(const ui::Canvas& canvas) {
-  std::erase_if(glyphPages_, [](const std::shared_ptr<AtlasPages>& pages) { return pages->expired(); });
-  const std::shared_ptr<ui::GlyphAtlas>& atlas = canvas.glyphAtlas();
-  if (!atlas) return nullptr;
-  for (const std::shared_ptr<AtlasPages>& pages : glyphPages_) {
-    if (pages->key() == atlas.get()) return pages;
-  }
-  glyphPages_.push_back(std::make_shared<AtlasPages>(atlas));
-  return glyphPages_.back();
 }
 
 void CanvasScene::render(WGPUCommandEncoder encoder, WGPUTextureView view) {

@@ -75,12 +75,9 @@ public:
   std::uint64_t uploadedBytes() const { return uploadedBytes_; }
 
 private:
-  class AtlasPages;
-
   // Makes the atlas texture from the bytes and binds it; null with the error text set on failure.
   WGPUTexture uploadAtlas(std::span<const std::uint8_t> bytes, const ui::UiAtlas& atlas);
   void releaseAtlasTexture();
-  std::shared_ptr<const GlyphPages> pagesOf(const ui::Canvas& canvas);
 
   ui::Canvas backCanvas_;
   ui::Canvas frontCanvas_;
@@ -98,8 +95,6 @@ private:
   std::unique_ptr<Backdrop> backdrop_;
   CanvasBuffers backBuffers_;
   CanvasBuffers frontBuffers_;
-  // The renderer's view of each glyph atlas the canvases use, kept while the atlas lives.
-  std::vector<std::shared_ptr<AtlasPages>> glyphPages_;
 };
 
 }  // namespace dorv
