@@ -55,6 +55,34 @@ bool writePng(const std::string& path, uint32_t width, uint32_t height,
 #endif
 }
 
+bool readPng(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {
+#ifdef PLIMB_HAVE_PNG
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  width = image.width;
+  height = image.height;
+  return true;
+#else
+  (void)path, (void)width, (void)height, (void)rgba;
+  return false;
+#endif
+}
+
+bool havePng() {
+#ifdef PLIMB_HAVE_PNG
+  return true;
+#else
+  return false;
+#endif
+}
+
 bool saveCapture(const std::string& name, const CapturedFrame& frame) {
   const char* dir = std::getenv("PLIMB_CAPTURE_DIR");
   if (!dir || !*dir) return true;
