@@ -202,8 +202,6 @@ TEST_F(CanvasPixel, ASolidBoxHasItsExactColourAndAOnePixelRamp) {
 
 // Texture-reading kinds: exact colours at chosen pixels.
 
-std::array<int, 4> bytesOf(const std::uint8_t* p) { return {p[0], p[1], p[2], p[3]}; }
-
 void expectNear(const std::uint8_t* got, std::array<int, 4> want, int tolerance, const char* what) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(got[i], want[i], tolerance) << what << " channel " << i;
