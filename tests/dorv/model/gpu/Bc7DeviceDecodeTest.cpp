@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ComputeReadback.h"
 #include "GpuTestDevice.h"
 #include "dorv/model/Bc7Encoder.h"
 #include "dorv/model/support/Bc7Decoder.h"
@@ -17,16 +18,6 @@
 
 namespace dorv::test {
 namespace {
-
-const char* const kLoadShader = R"(
-@group(0) @binding(0) var blocks: texture_2d<f32>;
-@group(0) @binding(1) var<storage, read_write> texels: array<u32>;
-@compute @workgroup_size(8, 8) fn load(@builtin(global_invocation_id) id: vec3u) {
-  let size = textureDimensions(blocks);
-  if (id.x >= size.x || id.y >= size.y) { return; }
-  texels[id.y * size.x + id.x] = pack4x8unorm(textureLoad(blocks, vec2i(id.xy), 0));
-}
-)";
 
 // Uploads `blocks` as a width x height BC7 texture and reads its texels back as RGBA8 rows.
 bool decodeOnDevice(GpuTestDevice& gpu, const std::vector<uint8_t>& blocks, uint32_t width,
@@ -46,65 +37,10 @@ bool decodeOnDevice(GpuTestDevice& gpu, const std::vector<uint8_t>& blocks, uint
   layout.rowsPerImage = (height + 3) / 4;
   WGPUExtent3D extent{width, height, 1};
   wgpuQueueWriteTexture(gpu.queue, &destination, blocks.data(), blocks.size(), &layout, &extent);
-  WGPUTextureView view = wgpuTextureCreateView(texture, nullptr);
-
-  const uint64_t bytes = uint64_t{width} * height * 4;
-  WGPUBufferDescriptor storageDesc{};
-  storageDesc.usage = WGPUBufferUsage_Storage | WGPUBufferUsage_CopySrc;
-  storageDesc.size = bytes;
-  WGPUBuffer storage = wgpuDeviceCreateBuffer(gpu.device, &storageDesc);
-  WGPUBufferDescriptor readbackDesc{};
-  readbackDesc.usage = WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead;
-  readbackDesc.size = bytes;
-  WGPUBuffer readback = wgpuDeviceCreateBuffer(gpu.device, &readbackDesc);
-
-  WGPUShaderSourceWGSL wgsl{};
-  wgsl.code = test::view(kLoadShader);
-  WGPUShaderModuleDescriptor moduleDesc{};
-  moduleDesc.nextInChain = &wgsl.chain;
-  WGPUShaderModule module = wgpuDeviceCreateShaderModule(gpu.device, &moduleDesc);
-  WGPUComputePipelineDescriptor pipelineDesc{};
-  pipelineDesc.compute.module = module;
-  pipelineDesc.compute.entryPoint = test::view("load");
-  WGPUComputePipeline pipeline = wgpuDeviceCreateComputePipeline(gpu.device, &pipelineDesc);
-  WGPUBindGroupLayout bindLayout = wgpuComputePipelineGetBindGroupLayout(pipeline, 0);
-  WGPUBindGroupEntry entries[2]{};
-  entries[0].binding = 0;
-  entries[0].textureView = view;
-  entries[1].binding = 1;
-  entries[1].buffer = storage;
-  entries[1].size = bytes;
-  WGPUBindGroupDescriptor groupDesc{};
-  groupDesc.layout = bindLayout;
-  groupDesc.entryCount = 2;
-  groupDesc.entries = entries;
-  WGPUBindGroup group = wgpuDeviceCreateBindGroup(gpu.device, &groupDesc);
-
-  WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
-  WGPUComputePassEncoder pass = wgpuCommandEncoderBeginComputePass(encoder, nullptr);
-  wgpuComputePassEncoderSetPipeline(pass, pipeline);
-  wgpuComputePassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
-  wgpuComputePassEncoderDispatchWorkgroups(pass, (width + 7) / 8, (height + 7) / 8, 1);
-  wgpuComputePassEncoderEnd(pass);
-  wgpuComputePassEncoderRelease(pass);
-  wgpuCommandEncoderCopyBufferToBuffer(encoder, storage, 0, readback, 0, bytes);
-  WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
-  wgpuQueueSubmit(gpu.queue, 1, &commands);
-
-  const bool ok = gpu.readBuffer(readback, bytes, rgba);
-
-  wgpuCommandBufferRelease(commands);
-  wgpuCommandEncoderRelease(encoder);
-  wgpuBindGroupRelease(group);
-  wgpuBindGroupLayoutRelease(bindLayout);
-  wgpuComputePipelineRelease(pipeline);
-  wgpuShaderModuleRelease(module);
-  wgpuBufferRelease(readback);
-  wgpuBufferRelease(storage);
-  wgpuTextureViewRelease(view);
+  rgba = readLevel(gpu, texture, WGPUTextureFormat_BC7RGBAUnorm, 0, 0);
   wgpuTextureDestroy(texture);
   wgpuTextureRelease(texture);
-  return ok;
+  return rgba.size() == std::size_t{width} * height * 4;
 }
 
 // One mode-1 block per partition, 8 x 8 blocks.

@@ -97,7 +97,8 @@ std::vector<uint8_t> readStorage(GpuTestDevice& gpu, WGPUBuffer buffer, uint64_t
 
 std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
                                WGPUTextureFormat viewFormat, uint32_t level, uint32_t layer) {
-  const uint32_t edge = std::max(wgpuTextureGetWidth(texture) >> level, 1u);
+  const uint32_t width = std::max(wgpuTextureGetWidth(texture) >> level, 1u);
+  const uint32_t height = std::max(wgpuTextureGetHeight(texture) >> level, 1u);
   WGPUTextureViewDescriptor viewDesc{};
   viewDesc.format = viewFormat;
   viewDesc.dimension = WGPUTextureViewDimension_2DArray;
@@ -109,7 +110,7 @@ std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
   WGPUBindGroupEntry input{};
   input.textureView = levelView;
   std::vector<uint8_t> out =
-      run(gpu, kLoadShader, input, uint64_t{edge} * edge * 4, (edge + 7) / 8, (edge + 7) / 8);
+      run(gpu, kLoadShader, input, uint64_t{width} * height * 4, (width + 7) / 8, (height + 7) / 8);
   wgpuTextureViewRelease(levelView);
   return out;
 }
