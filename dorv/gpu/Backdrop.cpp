@@ -12,9 +12,10 @@ namespace {
 
 WGPUStringView label(const char* text) { return {text, WGPU_STRLEN}; }
 
-void destroyTexture(WGPUTexture& texture) {
+// Released, never destroyed: a pass encoded earlier in the frame may still sample the chain
+// through the canvas's bind group, and the texture must live until that pass is submitted.
+void releaseTexture(WGPUTexture& texture) {
   if (!texture) return;
-  wgpuTextureDestroy(texture);
   wgpuTextureRelease(texture);
   texture = nullptr;
 }
@@ -111,8 +112,8 @@ void Backdrop::suspend() {
   if (chainView_) wgpuTextureViewRelease(chainView_);
   if (copyView_) wgpuTextureViewRelease(copyView_);
   chainView_ = copyView_ = nullptr;
-  destroyTexture(chainTexture_);
-  destroyTexture(copyTexture_);
+  releaseTexture(chainTexture_);
+  releaseTexture(copyTexture_);
   width_ = height_ = 0;
   chain_ = {};
 }

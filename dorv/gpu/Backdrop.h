@@ -36,7 +36,8 @@ public:
   WGPUTextureView chainView() const { return chainView_; }
   // The format is sRGB: captured values read back linear; otherwise they are sRGB-encoded.
   bool srgbTarget() const { return srgbTarget_; }
-  // Releases every texture, view and bind group made for a size and forgets the size.
+  // Releases every texture, view and bind group made for a size and forgets the size. Nothing is
+  // destroyed: a pass already encoded with the old chain stays valid until it is submitted.
   void suspend();
 
   // Sizing of the chain for a target of width x height: half of each side, and the level count

@@ -138,9 +138,10 @@ private:
     if (length == 0) {
       return fail("Expected a value");
     }
+    // The text matches the number grammar; only a magnitude too large for a double is refused.
     const std::optional<double> value = json_text::convertNumber(text_.substr(pos_, length));
     if (!value) {
-      return fail("Expected a value");
+      return fail("Number out of range");
     }
     out.kind = JsonValue::kNumber;
     out.number = *value;

@@ -12,7 +12,7 @@
 
 namespace dorv {
 
-class GpuModel;
+struct GpuModel;
 
 struct ModelInstance {
   const GpuModel* model = nullptr;   // null: the instance is skipped

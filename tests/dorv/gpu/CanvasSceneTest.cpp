@@ -185,27 +185,28 @@ void paintStripes(Canvas& canvas, float width, float height) {
   for (float x = 0; x < width; x += 4) canvas.fillRect({x, 0, 2, height}, Color{1, 1, 1, 1});
 }
 
-TEST_F(CanvasSceneFrame, ABackdropShapeShowsTheBackCanvasBlurred) {
-  scene().paint = [](PaintedScene& s) {
-    const float w = s.logicalWidth(), h = s.logicalHeight();
-    s.backCanvas().begin(w, h);
-    paintStripes(s.backCanvas(), w, h);
-    s.frontCanvas().begin(w, h);
-    // No builder makes a backdrop shape: the right half gets one by hand.
-    ui::Shape& shape = s.frontCanvas().push(ui::Shape::kBackdrop, {w / 2, 0, w / 2, h});
-    shape.box = {w * 0.75f, h / 2, w / 4, h / 2};  // centre and half size
-    shape.params = {6.0f, 1.0f, 1.0f, 0.0f};       // blur radius, saturation, brightness
-  };
-  CapturedFrame frame;
-  ASSERT_TRUE(capture(frame, "canvas-scene-backdrop"));
-  EXPECT_TRUE(scene().backdrop()->chainTexture());
-  for (std::uint32_t y = 8; y < 40; y += 5) {
-    for (std::uint32_t x = 2; x < 28; ++x) {
+// Stripes on the back canvas; a backdrop shape over the right half of the front canvas.
+void paintBackdrop(PaintedScene& s) {
+  const float w = s.logicalWidth(), h = s.logicalHeight();
+  s.backCanvas().begin(w, h);
+  paintStripes(s.backCanvas(), w, h);
+  s.frontCanvas().begin(w, h);
+  // No builder makes a backdrop shape: the right half gets one by hand.
+  ui::Shape& shape = s.frontCanvas().push(ui::Shape::kBackdrop, {w / 2, 0, w / 2, h});
+  shape.box = {w * 0.75f, h / 2, w / 4, h / 2};  // centre and half size
+  shape.params = {6.0f, 1.0f, 1.0f, 0.0f};       // blur radius, saturation, brightness
+}
+
+// A frame of paintBackdrop: sharp stripes on the left half, grey on the right.
+void expectBlurredRightHalf(const CapturedFrame& frame) {
+  const std::uint32_t half = frame.width / 2;
+  for (std::uint32_t y = 8; y + 8 < frame.height; y += 5) {
+    for (std::uint32_t x = 2; x + 4 < half; ++x) {
       const std::uint8_t r = frame.at(x, y).r;
       ASSERT_TRUE(r == 0 || r == 255) << "the stripes stay sharp at " << x << ", " << y;
     }
     int low = 255, high = 0;
-    for (std::uint32_t x = 38; x < 62; ++x) {
+    for (std::uint32_t x = half + 6; x + 2 < frame.width; ++x) {
       low = std::min<int>(low, frame.at(x, y).r);
       high = std::max<int>(high, frame.at(x, y).r);
     }
@@ -213,6 +214,14 @@ TEST_F(CanvasSceneFrame, ABackdropShapeShowsTheBackCanvasBlurred) {
     EXPECT_GT(low, 60);
     EXPECT_LT(high, 200);
   }
+}
+
+TEST_F(CanvasSceneFrame, ABackdropShapeShowsTheBackCanvasBlurred) {
+  scene().paint = paintBackdrop;
+  CapturedFrame frame;
+  ASSERT_TRUE(capture(frame, "canvas-scene-backdrop"));
+  EXPECT_TRUE(scene().backdrop()->chainTexture());
+  expectBlurredRightHalf(frame);
 
   // Without backdrop shapes nothing is captured and the backdrop is unbound.
   scene().paint = [](PaintedScene& s) {
@@ -223,6 +232,47 @@ TEST_F(CanvasSceneFrame, ABackdropShapeShowsTheBackCanvasBlurred) {
   ASSERT_TRUE(capture(frame, "canvas-scene-no-backdrop"));
   EXPECT_EQ(frame.at(44, 20).r, 255);
   EXPECT_EQ(frame.at(46, 20).r, 0);
+}
+
+// The canvas's bind group still holds the chain of the frame before when the back canvas is
+// encoded; a capture at a new size, or after a suspend, replaces the chain after that. The frames
+// must stay valid: with strict validation a destroyed texture in the submit fails the renderer.
+TEST(CanvasSceneBackdrop, ANewSizeOrASuspendBetweenBackdropFramesKeepsTheFramesValid) {
+  RendererOptions options = testRendererOptions();
+  options.strictValidation = true;
+  SceneRenderer gpu{64, 48, options};
+  Renderer& renderer = *gpu.gpu.renderer;
+  PaintedScene& scene = *gpu.scene;
+  ASSERT_TRUE(waitReady(renderer)) << renderer.errorText();
+  scene.paint = paintBackdrop;
+
+  struct Step {
+    const char* name;
+    std::uint32_t width, height;
+    bool suspend;
+  };
+  const Step steps[] = {
+      {"canvas-scene-backdrop-64x48", 64, 48, false},
+      {"canvas-scene-backdrop-96x72", 96, 72, false},
+      {"canvas-scene-backdrop-suspended", 96, 72, true},
+      {"canvas-scene-backdrop-40x30", 40, 30, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    renderer.setSize(step.width, step.height);
+    if (step.suspend) scene.suspend();
+    CapturedFrame frame;
+    ASSERT_TRUE(renderer.setCapture(frame.into()));
+    // Two frames after the captured one, so that an error of its submit has come back.
+    ASSERT_TRUE(drawUntil(renderer, [&] { return frame.done || renderer.state() != 1; }));
+    const int target = scene.updates + 2;
+    ASSERT_TRUE(drawUntil(renderer, [&] { return scene.updates >= target || renderer.state() != 1; }));
+    ASSERT_EQ(renderer.state(), 1) << renderer.errorText();
+    ASSERT_TRUE(saveCapture(step.name, frame));
+    ASSERT_EQ(frame.width, step.width);
+    EXPECT_EQ(scene.backdrop()->chain().width, step.width / 2);
+    expectBlurredRightHalf(frame);
+  }
 }
 
 TEST_F(CanvasSceneFrame, ALostDeviceIsRecoveredWithTheAtlasAndTheSameFrame) {

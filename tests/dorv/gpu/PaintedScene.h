@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "TestRenderer.h"
 #include "dorv/gpu/CanvasScene.h"
@@ -23,7 +24,8 @@ public:
 };
 
 struct SceneRenderer {
-  SceneRenderer(std::uint32_t width, std::uint32_t height) {
+  SceneRenderer(std::uint32_t width, std::uint32_t height, RendererOptions options = testRendererOptions())
+      : gpu(std::move(options)) {
     auto owned = std::make_unique<PaintedScene>();
     scene = owned.get();
     gpu.renderer->setScene(std::move(owned));

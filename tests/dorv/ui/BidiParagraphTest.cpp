@@ -13,7 +13,7 @@ namespace {
 
 constexpr char32_t kAlef = 0x05D0, kBet = 0x05D1;  // Hebrew letters (R)
 constexpr char32_t kAin = 0x0639, kBeh = 0x0628;   // Arabic letters (AL)
-constexpr char32_t kLRE = 0x202A, kRLE = 0x202B, kPDF = 0x202C, kFSI = 0x2068, kPDI = 0x2069;
+constexpr char32_t kLRE = 0x202A, kRLE = 0x202B, kPDF = 0x202C, kLRO = 0x202D, kFSI = 0x2068, kPDI = 0x2069;
 
 std::vector<uint8_t> lineLevels(const std::u32string& text, uint8_t direction) {
   const BidiParagraph paragraph = analyseBidiParagraph(text, direction);
@@ -49,6 +49,13 @@ TEST(BidiParagraph, resolvesLevels) {
       {"trailing spaces of an embedding take the paragraph level", {kLRE, U'a', U' ', U' '}, kBidiRightToLeft, 1,
        {2, 2, 1, 1}},
       {"a tab takes the paragraph level", {kAlef, U'\t', kBet}, kBidiLeftToRight, 0, {1, 0, 1}},
+      // Rule X6a of the Unicode bidirectional algorithm: "in all cases" the PDI takes the level of
+      // the stack's last entry and, when that entry overrides left to right, becomes L. The PDI
+      // here matches no isolate; the PDF before it has closed the RLE, so it stands under the LRO
+      // at level 2 as L and stays at 2. Some libraries leave an unmatched PDI neutral (level 3);
+      // this row keeps the rule's reading.
+      {"an unmatched PDI under a left-to-right override is L", {kLRO, kRLE, U'a', kPDF, kPDI, kRLE, U'a'},
+       kBidiLeftToRight, 0, {4, 4, 4, 4, 2, 2, 4}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(analyseBidiParagraph(c.text, c.direction).paragraphLevel, c.paragraphLevel) << c.name;
