@@ -207,11 +207,16 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
             dcState_[0] = dcState_[1] = 0.0;
         }
         const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
+        if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
+            weights.bandpass != svfWeights_.bandpass) {
+            svfWeights_ = weights;
+            svfLanes_.setWeights(weights);
+        }
 
         // Wet: Bite and filter oversampled, then the formant peaks.
         const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
         float wet[2];
-        firstPass(r, weights, bite, filterBypass, wet);
+        firstPass(r, bite, filterBypass, wet);
         formantPeaks(formantMix, wet);
         if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
             clearWetState();
@@ -307,8 +312,7 @@ void Engine::highPassRepeat(float (&r)[2], float sub) {
     (in + (high5 - in) * Double2(static_cast<double>(sub))).storeFloats(r);
 }
 
-void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass,
-                       float (&y)[2]) {
+void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
     firstDry_[0].push(r[0]);
     firstDry_[1].push(r[1]);
     if (filterStage_.asleep) {
@@ -323,7 +327,6 @@ void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bit
     if (bite > 0.0f) {
         for (int k = 0; k < 2 * factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
     }
-    const SvfLanes lanes(svf_, weights);
     for (int j = 0; j < factor; ++j) {
         float* frame = buffer + 2 * j;
         if (bite > 0.0f) {
@@ -334,7 +337,7 @@ void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bit
                 frame[c] += (static_cast<float>(shapedSample - dc) - frame[c]) * bite;
             }
         }
-        svfStep(lanes, svfState_, Float4::loadLow(frame)).storeLow(frame);
+        svfStep(svfLanes_, svfState_, Float4::loadLow(frame)).storeLow(frame);
     }
     firstPass_.down(buffer, factor, y);
     const float level = std::max(0.0f, fadeLevel_);

@@ -134,7 +134,7 @@ private:
     void highPassRepeat(float (&r)[2], float sub);
     // The first pass: r up-sampled, Bite and filter, down-sampled, faded, and crossfaded with
     // its delayed input by Filter Bypass.
-    void firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass, float (&y)[2]);
+    void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
     // The formant peaks on the first pass's output, in place, mixed by formantMix.
     void formantPeaks(float formantMix, float (&pre)[2]);
     // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
@@ -265,6 +265,8 @@ private:
 
     // Running filter and formant coefficients (derived from coefficients_).
     SvfCoefficients svf_;
+    SvfWeights svfWeights_;
+    SvfLanes svfLanes_;  // svf_ and svfWeights_ in vector lanes
     float lowAllpassCoefficient_ = 0.0f;  // G / (1 + G) at the host rate, for the low band
     float formantG_[3] = {};
     float formantD_[3] = {};

@@ -174,6 +174,7 @@ void Engine::updateModulation(bool force) {
 
 void Engine::deriveRunningCoefficients() {
     svf_ = svfCoefficients(coefficients_[kCutoffG], coefficients_[kDamping], coefficients_[kDrive], firstFactor_);
+    svfLanes_.setCoefficients(svf_);
     const float g = coefficients_[kCutoffG];
     lowAllpassCoefficient_ = g / (1.0f + g);
     const float kf = coefficients_[kFormantDamping];
