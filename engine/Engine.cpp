@@ -114,7 +114,7 @@ void Engine::clearSecondPass() {
 void Engine::clearFirstPass() {
     firstPass_.clear();
     svfState_ = StereoSvfState{};
-    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
+    dcState_ = Double2();
 }
 
 void Engine::clearFormantPeaks() { formantState_.fill(FormantPeakState{}); }
@@ -204,7 +204,7 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         if (bite > 0.0f) {
             bite_.setDrive(coefficients_[kDrive]);
         } else {
-            dcState_[0] = dcState_[1] = 0.0;
+            dcState_ = Double2();
         }
         const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
         if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
@@ -330,12 +330,13 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
     for (int j = 0; j < factor; ++j) {
         float* frame = buffer + 2 * j;
         if (bite > 0.0f) {
-            for (int c = 0; c < 2; ++c) {
-                const float shapedSample = shaped[2 * j + c];
-                double& dc = dcState_[c];
-                dc += (shapedSample - dc) * dcCoefficient_;
-                frame[c] += (static_cast<float>(shapedSample - dc) - frame[c]) * bite;
-            }
+            // The DC blocker in f64, both channels at once.
+            const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
+            dcState_ = dcState_ + (shapedFrame - dcState_) * Double2(dcCoefficient_);
+            float blocked[2];
+            (shapedFrame - dcState_).storeFloats(blocked);
+            const Float4 in = Float4::loadLow(frame);
+            (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
         }
         svfStep(svfLanes_, svfState_, Float4::loadLow(frame)).storeLow(frame);
     }

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -189,7 +191,7 @@ private:
     std::array<FormantPeakState, 3> formantState_{};
     BiteDrive bite_;
     double dcCoefficient_ = 0.0;
-    double dcState_[2] = {};
+    Double2 dcState_;  // lanes: left, right
 
     // Repeat grid.
     Repeater repeater_;
@@ -263,7 +265,15 @@ private:
         bool octavesChanged = false;
     } vowelSteps_;
 
-    // Running filter and formant coefficients (derived from coefficients_).
+    // Running filter and formant coefficients (derived from coefficients_), and the inputs each
+    // group was last derived from, compared bit for bit. They start as a signalling NaN, which
+    // no arithmetic produces, so the first call derives.
+    struct DerivedFrom {
+        std::array<float, 4> values{std::bit_cast<float>(0x7f800001u), 0.0f, 0.0f, 0.0f};
+        bool operator!=(const DerivedFrom& o) const { return std::memcmp(values.data(), o.values.data(), sizeof values) != 0; }
+    };
+    DerivedFrom svfDerivedFrom_;
+    DerivedFrom formantDerivedFrom_;
     SvfCoefficients svf_;
     SvfWeights svfWeights_;
     SvfLanes svfLanes_;  // svf_ and svfWeights_ in vector lanes

@@ -173,15 +173,27 @@ void Engine::updateModulation(bool force) {
 }
 
 void Engine::deriveRunningCoefficients() {
-    svf_ = svfCoefficients(coefficients_[kCutoffG], coefficients_[kDamping], coefficients_[kDrive], firstFactor_);
-    svfLanes_.setCoefficients(svf_);
+    // Each group is derived again only when its inputs moved (a ramp moves them every sample,
+    // a settled group never), so the result is the same as deriving every call.
     const float g = coefficients_[kCutoffG];
-    lowAllpassCoefficient_ = g / (1.0f + g);
+    const float k = coefficients_[kDamping];
+    const float drive = coefficients_[kDrive];
+    const DerivedFrom filterFrom{{g, k, drive, static_cast<float>(firstFactor_)}};
+    if (filterFrom != svfDerivedFrom_) {
+        svfDerivedFrom_ = filterFrom;
+        svf_ = svfCoefficients(g, k, drive, firstFactor_);
+        svfLanes_.setCoefficients(svf_);
+        lowAllpassCoefficient_ = g / (1.0f + g);
+    }
     const float kf = coefficients_[kFormantDamping];
-    for (int i = 0; i < 3; ++i) {
-        const float gi = coefficients_[kFormantG1 + static_cast<std::size_t>(i)];
-        formantG_[i] = gi;
-        formantD_[i] = 1.0f / ((gi + kf) * gi + 1.0f);
+    const DerivedFrom formantFrom{{coefficients_[kFormantG1], coefficients_[kFormantG2], coefficients_[kFormantG3], kf}};
+    if (formantFrom != formantDerivedFrom_) {
+        formantDerivedFrom_ = formantFrom;
+        for (int i = 0; i < 3; ++i) {
+            const float gi = formantFrom.values[static_cast<std::size_t>(i)];
+            formantG_[i] = gi;
+            formantD_[i] = 1.0f / ((gi + kf) * gi + 1.0f);
+        }
     }
 }
 
