@@ -43,6 +43,7 @@ bool Engine::prepare(double sampleRate) {
         envDepth_[t].setTime(sr, 0.020);
     }
     controlsMoving_ = true;
+    renderControlsSettled_ = false;
 
     // Envelope follower: 3 ms attack, linear release over the Env Release time.
     envelope_.releaseSeconds = std::max(0.001, envelope_.releaseSeconds);
@@ -174,7 +175,8 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
             continue;
         }
         // Waking: the chain starts empty and fills while the Bypass is held on.
-        if (bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
+        const bool settled = renderControlsSettled_;
+        if (!settled && bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
 
         stepLfo();
         stepEnvelope(x[0], x[1]);
@@ -188,25 +190,25 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         // Sub split: the low band bypasses everything up to the limiter.
         float low[2] = {0.0f, 0.0f};
         float dry[2] = {x[0], x[1]};
-        const float sub = sub_.step();
+        const float sub = settled ? sub_.current : sub_.step();
         splitSub(x, low, dry);
 
         float r[2];
-        renderRepeat(x, r);
+        renderRepeat(x, r, settled);
         if (sub > 0.0f) highPassRepeat(r, sub);
 
         stepOversamplingFade();
-        if (formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
-        const float formantBypass = formantStage_.step(formantBypass_);
-        if (filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
-        const float filterBypass = filterStage_.step(filterBypass_);
-        const float bite = filterBite_.step();
+        if (!settled && formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
+        const float formantBypass = settled ? formantBypass_.current : formantStage_.step(formantBypass_);
+        if (!settled && filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
+        const float filterBypass = settled ? filterBypass_.current : filterStage_.step(filterBypass_);
+        const float bite = settled ? filterBite_.current : filterBite_.step();
         if (bite > 0.0f) {
             bite_.setDrive(coefficients_[kDrive]);
         } else {
             dcState_ = Double2();
         }
-        const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
+        const SvfWeights weights = settled ? svfWeights_ : SvfWeights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
         if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
             weights.bandpass != svfWeights_.bandpass) {
             svfWeights_ = weights;
@@ -224,8 +226,8 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         }
 
         // Mix at 1 puts the dry path to sleep; it refills before the Mix moves again.
-        if (dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
-        const float mix = dryStage_.step(mix_);
+        if (!settled && dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
+        const float mix = settled ? mix_.current : dryStage_.step(mix_);
         // The dry substitutes take over while the wet chain fades on a factor change.
         const float fade = std::max(0.0f, fadeLevel_);
         const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
@@ -247,18 +249,31 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         }
 
         limiter_.process(out[0], out[1], ceilingGain_);
-        const float level = outputLevel_.step();
+        const float level = settled ? outputLevel_.current : outputLevel_.step();
         out[0] *= level;
         out[1] *= level;
 
         // Latency-matched dry path: the pair leaving the delay is L - 1 + 37 samples old.
         float delayed[2];
         delayBypass(x, delayed);
-        const float b = bypassStage_.step(bypass_);
+        const float b = settled ? bypass_.current : bypassStage_.step(bypass_);
         gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * limiter_.outputGain() + b);
         output[0][i] = (1.0f - b) * out[0] + b * delayed[0];
         output[1][i] = (1.0f - b) * out[1] + b * delayed[1];
+        if (!settled) renderControlsSettled_ = renderControlsAtRest();
     }
+}
+
+bool Engine::renderControlsAtRest() const {
+    for (const Smoother* s : {&sub_, &formantBypass_, &filterBypass_, &filterBite_, &filterModeWeight_[0],
+                              &filterModeWeight_[1], &filterModeWeight_[2], &mix_, &outputLevel_, &bypass_,
+                              &base_[kRepeatMixTarget], &lfoDepth_[kRepeatMixTarget], &envDepth_[kRepeatMixTarget]}) {
+        if (!s->settled()) return false;
+    }
+    for (const SwitchedStage* stage : {&bypassStage_, &filterStage_, &formantStage_, &dryStage_}) {
+        if (stage->heldFrames > 0) return false;
+    }
+    return true;
 }
 
 void Engine::advancePosition() {

@@ -38,6 +38,7 @@ struct EngineProbe;  // read-only test access, defined by the tests
 class Engine {
 public:
     static constexpr int kModTargets = 17;
+    static constexpr int kRepeatMixTarget = 16;  // Repeat Mix among the modulation targets
     static constexpr std::int64_t kNoGridStep = std::numeric_limits<std::int64_t>::min();
     // Rates outside this range are refused by prepare (no host runs below or above them).
     static constexpr double kMinSampleRate = 1000.0;
@@ -102,7 +103,8 @@ public:
     // modulation update, on the guarded input: steps Repeat Mix, refreshes the decay and mixes
     // the voices with the input into output. Neither allocates.
     void stepRepeatGrid();
-    void renderRepeat(const float input[2], float output[2]);
+    // controlsSettled: Repeat Mix's smoothers are known to be at their targets (not stepped).
+    void renderRepeat(const float input[2], float output[2], bool controlsSettled = false);
     // Decides a grid step: release the voices (pattern hit, or a failed chance test when
     // useChance) or start a slice.
     void triggerRepeat(std::int64_t step, bool useChance);
@@ -129,6 +131,7 @@ private:
     void stepLfo();
     void stepEnvelope(float left, float right);
     void writeHistory();
+    bool renderControlsAtRest() const;
 
     // Render stages (one frame each).
     void splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]);
@@ -225,6 +228,10 @@ private:
         float value = 0.0f;
     } envelope_;
     bool modulationSettled_ = false;
+    // The render loop's own controls (Sub, the stage switches, Bite, the Filter Mode weights,
+    // Mix, Output Level, Bypass, Repeat Mix) all at their targets and no stage held: the loop
+    // reads them instead of stepping them. Any parameter value clears it.
+    bool renderControlsSettled_ = false;
     bool controlsMoving_ = true;  // some shaping control's smoother may still be off its target
     bool modulationActive_ = false;
     bool vowelRestart_ = false;
