@@ -102,8 +102,8 @@ void Engine::clearChain() {
     repeater_.silence();
     limiter_.reset();
     clearSecondPass();
-    for (Ring& r : firstDry_) r.clear();
-    for (Ring& r : secondDry_) r.clear();
+    firstDry_.clear();
+    secondDry_.clear();
     clearSubSplit();
 }
 
@@ -234,11 +234,12 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         float dryValue[2];
         secondPass(dry, substitute, dryValue);
         float out[2];
+        float lowDelayed[2];
+        if (!subCleared_) lowBand_.process(low, lowDelayed);
         for (int c = 0; c < 2; ++c) {
             out[c] = (1.0f - mix) * dryValue[c] + mix * wet[c];
             if (!subCleared_) {
-                lowBand_[c].push(low[c]);
-                const float b = lowBand_[c].at(Oversampler::kLatency);
+                const float b = lowDelayed[c];
                 float& la = lowAllpass_[c];
                 const float w = (b - la) * lowAllpassCoefficient_;
                 const float l = w + la;
@@ -313,7 +314,7 @@ void Engine::splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]) {
 
 void Engine::clearSubSplit() {
     std::fill(std::begin(subState_), std::end(subState_), Double2());
-    for (Ring& r : lowBand_) r.clear();
+    lowBand_.clear();
     std::fill(std::begin(lowAllpass_), std::end(lowAllpass_), 0.0f);
     subCleared_ = true;
 }
@@ -328,11 +329,11 @@ void Engine::highPassRepeat(float (&r)[2], float sub) {
 }
 
 void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
-    firstDry_[0].push(r[0]);
-    firstDry_[1].push(r[1]);
+    float dryDelayed[2];
+    firstDry_.process(r, dryDelayed);
     if (filterStage_.asleep) {
-        y[0] = firstDry_[0].at(Oversampler::kLatency);
-        y[1] = firstDry_[1].at(Oversampler::kLatency);
+        y[0] = dryDelayed[0];
+        y[1] = dryDelayed[1];
         return;
     }
     const int factor = firstFactor_;
@@ -360,7 +361,7 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
     for (int c = 0; c < 2; ++c) {
         y[c] *= level;
         // Back at the host rate: the filtered signal, or (bypassed) the dry one.
-        y[c] += (firstDry_[c].at(Oversampler::kLatency) - y[c]) * filterBypass;
+        y[c] += (dryDelayed[c] - y[c]) * filterBypass;
     }
 }
 
@@ -383,8 +384,8 @@ void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
 
 void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]) {
     // Dry: all-passed at the cutoff at the oversampled rate, so it lines up with the wet.
-    secondDry_[0].push(dry[0]);
-    secondDry_[1].push(dry[1]);
+    float dryDelayed[2];
+    secondDry_.process(dry, dryDelayed);
     if (dryStage_.asleep) {
         out[0] = out[1] = 0.0f;  // weighed by 1 - Mix = 0
         return;
@@ -403,7 +404,7 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
         }
     }
     secondPass_.down(buffer, factor, out);
-    for (int c = 0; c < 2; ++c) out[c] += (secondDry_[c].at(Oversampler::kLatency) - out[c]) * substitute;
+    for (int c = 0; c < 2; ++c) out[c] += (dryDelayed[c] - out[c]) * substitute;
 }
 
 void Engine::clearWetState() {

@@ -23,10 +23,10 @@
 #include "engine/FilterResponse.h"
 #include "engine/LfoShape.h"
 #include "engine/LookaheadLimiter.h"
-#include "engine/MirrorRing.h"
 #include "engine/Oversampler.h"
 #include "engine/Repeater.h"
 #include "engine/Smoother.h"
+#include "engine/StereoDelay.h"
 #include "engine/StateVariableFilter.h"
 #include "engine/SubSplit.h"
 #include "engine/Transport.h"
@@ -121,7 +121,7 @@ private:
     friend struct EngineProbe;
 
     static constexpr std::uint32_t kChainLatency = Oversampler::kLatency;
-    using Ring = MirrorRing<Oversampler::kLatency + 1>;
+    using ChainDelay = StereoDelay<Oversampler::kLatency>;
 
     void restartGrid();
     void updateStepLength();
@@ -181,10 +181,10 @@ private:
     float fadeLevel_ = 1.0f;  // multiplies the first pass; below 0 counts as 0
     float fadeStep_ = static_cast<float>(1.0 / (48000.0 * 0.002));
 
-    // 38-sample rings (left, right): the first pass's dry signal, the second pass's, the low band.
-    std::array<Ring, 2> firstDry_;
-    std::array<Ring, 2> secondDry_;
-    std::array<Ring, 2> lowBand_;
+    // Delays of the chain's 37 frames: the first pass's dry signal, the second pass's, the low band.
+    ChainDelay firstDry_;
+    ChainDelay secondDry_;
+    ChainDelay lowBand_;
 
     // Filter and formant signal state, per channel.
     StereoSvfState svfState_{};  // the filter and its band all-pass
