@@ -14,7 +14,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -275,12 +274,8 @@ private:
     // Running filter and formant coefficients (derived from coefficients_), and the inputs each
     // group was last derived from, compared bit for bit. They start as a signalling NaN, which
     // no arithmetic produces, so the first call derives.
-    struct DerivedFrom {
-        std::array<float, 4> values{std::bit_cast<float>(0x7f800001u), 0.0f, 0.0f, 0.0f};
-        bool operator!=(const DerivedFrom& o) const { return std::memcmp(values.data(), o.values.data(), sizeof values) != 0; }
-    };
-    DerivedFrom svfDerivedFrom_;
-    DerivedFrom formantDerivedFrom_;
+    Float4 svfDerivedFrom_{Float4(std::bit_cast<float>(0x7f800001u))};
+    Float4 formantDerivedFrom_{Float4(std::bit_cast<float>(0x7f800001u))};
     SvfCoefficients svf_;
     SvfWeights svfWeights_;
     SvfLanes svfLanes_;  // svf_ and svfWeights_ in vector lanes

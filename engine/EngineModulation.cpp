@@ -178,19 +178,21 @@ void Engine::deriveRunningCoefficients() {
     const float g = coefficients_[kCutoffG];
     const float k = coefficients_[kDamping];
     const float drive = coefficients_[kDrive];
-    const DerivedFrom filterFrom{{g, k, drive, static_cast<float>(firstFactor_)}};
-    if (filterFrom != svfDerivedFrom_) {
+    const Float4 filterFrom(g, k, drive, static_cast<float>(firstFactor_));
+    if (!sameBits(filterFrom, svfDerivedFrom_)) {
         svfDerivedFrom_ = filterFrom;
         svf_ = svfCoefficients(g, k, drive, firstFactor_);
         svfLanes_.setCoefficients(svf_);
         lowAllpassCoefficient_ = g / (1.0f + g);
     }
-    const float kf = coefficients_[kFormantDamping];
-    const DerivedFrom formantFrom{{coefficients_[kFormantG1], coefficients_[kFormantG2], coefficients_[kFormantG3], kf}};
-    if (formantFrom != formantDerivedFrom_) {
+    // g1, g2, g3 and kf lie next to each other in the coefficient record.
+    static_assert(kFormantG2 == kFormantG1 + 1 && kFormantG3 == kFormantG1 + 2 && kFormantDamping == kFormantG1 + 3);
+    const Float4 formantFrom = Float4::load(coefficients_.data() + kFormantG1);
+    if (!sameBits(formantFrom, formantDerivedFrom_)) {
         formantDerivedFrom_ = formantFrom;
+        const float kf = coefficients_[kFormantDamping];
         for (int i = 0; i < 3; ++i) {
-            const float gi = formantFrom.values[static_cast<std::size_t>(i)];
+            const float gi = coefficients_[kFormantG1 + static_cast<std::size_t>(i)];
             formantG_[i] = gi;
             formantD_[i] = 1.0f / ((gi + kf) * gi + 1.0f);
         }

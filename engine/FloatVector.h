@@ -64,6 +64,12 @@ inline Float4 selectLess(Float4 a, Float4 b, Float4 ifLess, Float4 otherwise) {
     return Float4(_mm_or_ps(_mm_and_ps(less, ifLess.v), _mm_andnot_ps(less, otherwise.v)));
 }
 
+// Whether every lane of a and b holds the same bits (NaN equals the same NaN, +0 differs from -0).
+inline bool sameBits(Float4 a, Float4 b) {
+    const __m128i equal = _mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v));
+    return _mm_movemask_epi8(equal) == 0xffff;
+}
+
 // Pairs in reverse order: (a2, a3, a0, a1).
 inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 0, 3, 2))); }
 
