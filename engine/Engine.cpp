@@ -367,18 +367,19 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
 
 void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
     if (formantStage_.asleep) return;
-    const Float4 x = Float4::loadLow(pre);
+    const Float4 x = Float4::loadLowTwice(pre);
     const Float4 two(2.0f);
-    Float4 peaks;
-    for (int p = 0; p < 3; ++p) {
-        FormantPeakState& z = formantState_[static_cast<std::size_t>(p)];
-        const Float4 g(formantG_[p]);
-        const Float4 v = ((x - z.z2) * g + z.z1) * Float4(formantD_[p]);
-        const Float4 l = g * v + z.z2;
-        z.z1 = two * v - z.z1;
+    Float4 v[2];
+    for (std::size_t h = 0; h < 2; ++h) {
+        FormantPeakState& z = formantState_[h];
+        const Float4 g = formantG_[h];
+        v[h] = ((x - z.z2) * g + z.z1) * formantD_[h];
+        const Float4 l = g * v[h] + z.z2;
+        z.z1 = two * v[h] - z.z1;
         z.z2 = two * l - z.z2;
-        peaks += v;
     }
+    // Per channel (v1 + v2) + v3.
+    const Float4 peaks = (v[0] + swapPairs(v[0])) + v[1];
     (x + (peaks * Float4(coefficients_[kFormantGain]) - x) * Float4(formantMix)).storeLow(pre);
 }
 

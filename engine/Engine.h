@@ -187,10 +187,12 @@ private:
 
     // Filter and formant signal state, per channel.
     StereoSvfState svfState_{};  // the filter and its band all-pass
+    // The three peaks in two vectors: lanes (peak 1 left, right, peak 2 left, right) and
+    // (peak 3 left, right, unused).
     struct FormantPeakState {
-        Float4 z1, z2;  // lanes: left, right
+        Float4 z1, z2;
     };
-    std::array<FormantPeakState, 3> formantState_{};
+    std::array<FormantPeakState, 2> formantState_{};
     BiteDrive bite_;
     double dcCoefficient_ = 0.0;
     Double2 dcState_;  // lanes: left, right
@@ -280,8 +282,8 @@ private:
     SvfWeights svfWeights_;
     SvfLanes svfLanes_;  // svf_ and svfWeights_ in vector lanes
     float lowAllpassCoefficient_ = 0.0f;  // G / (1 + G) at the host rate, for the low band
-    float formantG_[3] = {};
-    float formantD_[3] = {};
+    Float4 formantG_[2];  // g_i in the lanes of formantState_
+    Float4 formantD_[2];  // 1 / ((g_i + kf) g_i + 1) likewise
 
     // Mix and output.
     Smoother mix_{1.0f, 1.0f, 1.0f};

@@ -190,12 +190,13 @@ void Engine::deriveRunningCoefficients() {
     const Float4 formantFrom = Float4::load(coefficients_.data() + kFormantG1);
     if (!sameBits(formantFrom, formantDerivedFrom_)) {
         formantDerivedFrom_ = formantFrom;
-        const float kf = coefficients_[kFormantDamping];
-        for (int i = 0; i < 3; ++i) {
-            const float gi = coefficients_[kFormantG1 + static_cast<std::size_t>(i)];
-            formantG_[i] = gi;
-            formantD_[i] = 1.0f / ((gi + kf) * gi + 1.0f);
-        }
+        // Lanes g1, g2, g3 (kf's lane unused), then spread to the peaks' lanes.
+        const Float4 kf(coefficients_[kFormantDamping]);
+        const Float4 d = Float4(1.0f) / ((formantFrom + kf) * formantFrom + Float4(1.0f));
+        formantG_[0] = doubleLanes01(formantFrom);
+        formantG_[1] = doubleLane2(formantFrom);
+        formantD_[0] = doubleLanes01(d);
+        formantD_[1] = doubleLane2(d);
     }
 }
 

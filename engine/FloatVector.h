@@ -29,6 +29,10 @@ struct Float4 {
     static Float4 loadLow(const float* p) {
         return Float4(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
     }
+    // p[0], p[1] in lanes 0 and 1 and again in lanes 2 and 3.
+    static Float4 loadLowTwice(const float* p) {
+        return Float4(_mm_castpd_ps(_mm_load1_pd(reinterpret_cast<const double*>(p))));
+    }
     // Lanes 0 and 1 to p[0], p[1].
     void storeLow(float* p) const { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
 
@@ -69,6 +73,11 @@ inline bool sameBits(Float4 a, Float4 b) {
     const __m128i equal = _mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v));
     return _mm_movemask_epi8(equal) == 0xffff;
 }
+
+// Each of lanes 0 and 1 twice: (a0, a0, a1, a1).
+inline Float4 doubleLanes01(Float4 a) { return Float4(_mm_unpacklo_ps(a.v, a.v)); }
+// Lane 2 twice, then zeros: (a2, a2, 0, 0).
+inline Float4 doubleLane2(Float4 a) { return Float4(_mm_movelh_ps(_mm_unpackhi_ps(a.v, a.v), _mm_setzero_ps())); }
 
 // Pairs in reverse order: (a2, a3, a0, a1).
 inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 0, 3, 2))); }
