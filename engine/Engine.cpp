@@ -109,7 +109,7 @@ void Engine::clearChain() {
 
 void Engine::clearSecondPass() {
     secondPass_.clear();
-    std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
+    dryAllpass_ = Float4();
 }
 
 void Engine::clearFirstPass() {
@@ -208,11 +208,13 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         } else {
             dcState_ = Double2();
         }
-        const SvfWeights weights = settled ? svfWeights_ : SvfWeights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
-        if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
-            weights.bandpass != svfWeights_.bandpass) {
-            svfWeights_ = weights;
-            svfLanes_.setWeights(weights);
+        if (!settled) {
+            const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
+            if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
+                weights.bandpass != svfWeights_.bandpass) {
+                svfWeights_ = weights;
+                svfLanes_.setWeights(weights);
+            }
         }
 
         // Wet: Bite and filter oversampled, then the formant peaks.
@@ -394,16 +396,17 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
     const int factor = secondFactor_;
     float buffer[2 * Oversampler::kMaxFactor];
     secondPass_.up(dry, factor, buffer);
-    for (int c = 0; c < 2; ++c) {
-        float& a = dryAllpass_[c];
-        for (int j = 0; j < factor; ++j) {
-            const float s = buffer[2 * j + c];
-            const float w = (s - a) * svf_.allpass;
-            const float l = w + a;
-            a = l + w;
-            buffer[2 * j + c] = 2.0f * l - s;
-        }
+    // First-order all-pass, both channels in one vector: lanes left, right.
+    const Float4 coefficient = svfLanes_.allpass;
+    Float4 a = dryAllpass_;
+    for (int j = 0; j < factor; ++j) {
+        const Float4 s = Float4::loadLow(buffer + 2 * j);
+        const Float4 w = (s - a) * coefficient;
+        const Float4 l = w + a;
+        a = l + w;
+        (Float4(2.0f) * l - s).storeLow(buffer + 2 * j);
     }
+    dryAllpass_ = a;
     secondPass_.down(buffer, factor, out);
     for (int c = 0; c < 2; ++c) out[c] += (dryDelayed[c] - out[c]) * substitute;
 }

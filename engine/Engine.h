@@ -311,7 +311,7 @@ private:
     SubSplitCoefficients subSplit_;
     Double2 subState_[10];  // five sections of (s1, s2), both channels in each
     bool subCleared_ = true;
-    float dryAllpass_[2] = {};
+    Float4 dryAllpass_;  // lanes: left, right
     float lowAllpass_[2] = {};
     float gainReductionMin_ = 1.0f;
 
