@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/FloatVector.h"
 #include "engine/RepeatGrid.h"
 
 namespace formant {
@@ -19,7 +20,7 @@ constexpr int kChanceTarget = 15;
 // A grid position's whole step, kept inside the i64 range (and above "none").
 std::int64_t wholeStep(double w) {
     constexpr double kLimit = 9.0e18;  // below 2^63
-    return static_cast<std::int64_t>(std::clamp(std::floor(w + 0.000000001), -kLimit, kLimit));
+    return static_cast<std::int64_t>(std::clamp(floorFast(w + 0.000000001), -kLimit, kLimit));
 }
 
 }  // namespace

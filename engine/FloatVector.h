@@ -9,6 +9,7 @@
 #endif
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -123,6 +124,16 @@ inline Float4 tanhApprox(Float4 x) {
 }
 
 inline float tanhApprox(float x) { return tanhApprox(Float4(x)).first(); }
+
+// std::floor(x), bit for bit (NaN, infinities and -0 included), without the library call that
+// SSE2, lacking a rounding instruction, makes of it: below 2^52 in magnitude through a truncating
+// conversion to a 64-bit integer (exact there); from 2^52 on every double is whole already.
+inline double floorFast(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) return x;  // 2^52 and above, infinities, NaN
+    const double t = static_cast<double>(_mm_cvttsd_si64(_mm_set_sd(x)));
+    const double r = t > x ? t - 1.0 : t;
+    return r == 0.0 ? x * 0.0 : r;  // a zero keeps x's sign: floor(-0) is -0
+}
 
 // log10 of a positive, finite, normal x with a relative error below 1e-6 (absolute below 1e-7
 // near 1): x = 2^e m with m in [sqrt 0.5, sqrt 2), ln m = 2 atanh((m - 1) / (m + 1)) by its series.
