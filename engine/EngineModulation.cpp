@@ -73,6 +73,21 @@ void Engine::updateModulation(bool force) {
         controlsMoving_ = !arrived;
     }
     settled = settled && !controlsMoving_;
+    if (settled && vowelAtRest()) {
+        // Then the vowel's pass through the loop below would change nothing: only Formant Mix
+        // and the ramp move.
+        const std::size_t m = kFormantMixTarget;
+        const bool active = lfoDepth_[m].current > 0.0f || envDepth_[m].current != 0.0f;
+        modulationActive_ = modulationActive_ || active;
+        const float base = base_[m].current;
+        modulated_[m] = active ? modulate(base, lfo_.value, lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
+        --blockCounter_;
+        for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
+        modulationSettled_ = !coefficientsPending_ && !rampRunning_ && !restartRamp_ && !pendingFilter_ &&
+                             !pendingFormant_ && !pendingGain_;
+        deriveRunningCoefficients();
+        return;
+    }
     anyActive = settled && modulationActive_;
     static constexpr int kEveryTarget[kShapingTargets] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     static constexpr int kPerSampleTargets[] = {kFormantMixTarget, kVowelTarget};
@@ -170,6 +185,14 @@ void Engine::updateModulation(bool force) {
     modulationSettled_ = !stillMoving && !coefficientsPending_ && !rampRunning_ && !restartRamp_ &&
                          !pendingFilter_ && !pendingFormant_ && !pendingGain_;
     deriveRunningCoefficients();
+}
+
+bool Engine::vowelAtRest() const {
+    // Not modulated, not stepping, its value and glide as last applied.
+    const std::size_t v = kVowelTarget;
+    return !(lfoDepth_[v].current > 0.0f || envDepth_[v].current != 0.0f) &&
+           !(vowelSteps_.active && vowelSteps_.hasVowel) && modulated_[v] == base_[v].current &&
+           applied_.fraction == 1.0 && applied_.currentOctave == 0.0;
 }
 
 void Engine::deriveRunningCoefficients() {
