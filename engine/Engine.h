@@ -25,8 +25,8 @@
 #include "engine/Oversampler.h"
 #include "engine/Repeater.h"
 #include "engine/Smoother.h"
-#include "engine/StereoDelay.h"
 #include "engine/StateVariableFilter.h"
+#include "engine/StereoDelay.h"
 #include "engine/SubSplit.h"
 #include "engine/Transport.h"
 

@@ -1,6 +1,6 @@
 // Four floats (and two doubles) in one SSE2 register (the x86-64 baseline, so every x86-64
-// processor runs it), with the few operations the engine's stereo stages need, a tanh approximation on them, and a
-// log10 approximation for the envelope follower's level.
+// processor runs it), with the few operations the engine's stereo stages need, a tanh approximation on them, a
+// log10 approximation for the envelope follower's level, and std::floor without a library call.
 // Header only; no allocation.
 #pragma once
 
