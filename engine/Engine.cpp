@@ -43,6 +43,7 @@ bool Engine::prepare(double sampleRate) {
         envDepth_[t].setTime(sr, 0.020);
     }
     controlsMoving_ = true;
+    renderControlsSettled_ = false;
 
     // Envelope follower: 3 ms attack, linear release over the Env Release time.
     envelope_.releaseSeconds = std::max(0.001, envelope_.releaseSeconds);
@@ -101,20 +102,20 @@ void Engine::clearChain() {
     repeater_.silence();
     limiter_.reset();
     clearSecondPass();
-    for (Ring& r : firstDry_) r.clear();
-    for (Ring& r : secondDry_) r.clear();
+    firstDry_.clear();
+    secondDry_.clear();
     clearSubSplit();
 }
 
 void Engine::clearSecondPass() {
     secondPass_.clear();
-    std::fill(std::begin(dryAllpass_), std::end(dryAllpass_), 0.0f);
+    dryAllpass_ = Float4();
 }
 
 void Engine::clearFirstPass() {
     firstPass_.clear();
     svfState_ = StereoSvfState{};
-    std::fill(std::begin(dcState_), std::end(dcState_), 0.0);
+    dcState_ = Double2();
 }
 
 void Engine::clearFormantPeaks() { formantState_.fill(FormantPeakState{}); }
@@ -174,7 +175,8 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
             continue;
         }
         // Waking: the chain starts empty and fills while the Bypass is held on.
-        if (bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
+        const bool settled = renderControlsSettled_;
+        if (!settled && bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
 
         stepLfo();
         stepEnvelope(x[0], x[1]);
@@ -188,30 +190,37 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         // Sub split: the low band bypasses everything up to the limiter.
         float low[2] = {0.0f, 0.0f};
         float dry[2] = {x[0], x[1]};
-        const float sub = sub_.step();
+        const float sub = settled ? sub_.current : sub_.step();
         splitSub(x, low, dry);
 
         float r[2];
-        renderRepeat(x, r);
+        renderRepeat(x, r, settled);
         if (sub > 0.0f) highPassRepeat(r, sub);
 
         stepOversamplingFade();
-        if (formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
-        const float formantBypass = formantStage_.step(formantBypass_);
-        if (filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
-        const float filterBypass = filterStage_.step(filterBypass_);
-        const float bite = filterBite_.step();
+        if (!settled && formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
+        const float formantBypass = settled ? formantBypass_.current : formantStage_.step(formantBypass_);
+        if (!settled && filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
+        const float filterBypass = settled ? filterBypass_.current : filterStage_.step(filterBypass_);
+        const float bite = settled ? filterBite_.current : filterBite_.step();
         if (bite > 0.0f) {
             bite_.setDrive(coefficients_[kDrive]);
         } else {
-            dcState_[0] = dcState_[1] = 0.0;
+            dcState_ = Double2();
         }
-        const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
+        if (!settled) {
+            const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
+            if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
+                weights.bandpass != svfWeights_.bandpass) {
+                svfWeights_ = weights;
+                svfLanes_.setWeights(weights);
+            }
+        }
 
         // Wet: Bite and filter oversampled, then the formant peaks.
         const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
         float wet[2];
-        firstPass(r, weights, bite, filterBypass, wet);
+        firstPass(r, bite, filterBypass, wet);
         formantPeaks(formantMix, wet);
         if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
             clearWetState();
@@ -219,19 +228,20 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         }
 
         // Mix at 1 puts the dry path to sleep; it refills before the Mix moves again.
-        if (dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
-        const float mix = dryStage_.step(mix_);
+        if (!settled && dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
+        const float mix = settled ? mix_.current : dryStage_.step(mix_);
         // The dry substitutes take over while the wet chain fades on a factor change.
         const float fade = std::max(0.0f, fadeLevel_);
         const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
         float dryValue[2];
         secondPass(dry, substitute, dryValue);
         float out[2];
+        float lowDelayed[2];
+        if (!subCleared_) lowBand_.process(low, lowDelayed);
         for (int c = 0; c < 2; ++c) {
             out[c] = (1.0f - mix) * dryValue[c] + mix * wet[c];
             if (!subCleared_) {
-                lowBand_[c].push(low[c]);
-                const float b = lowBand_[c].at(Oversampler::kLatency);
+                const float b = lowDelayed[c];
                 float& la = lowAllpass_[c];
                 const float w = (b - la) * lowAllpassCoefficient_;
                 const float l = w + la;
@@ -242,18 +252,31 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         }
 
         limiter_.process(out[0], out[1], ceilingGain_);
-        const float level = outputLevel_.step();
+        const float level = settled ? outputLevel_.current : outputLevel_.step();
         out[0] *= level;
         out[1] *= level;
 
         // Latency-matched dry path: the pair leaving the delay is L - 1 + 37 samples old.
         float delayed[2];
         delayBypass(x, delayed);
-        const float b = bypassStage_.step(bypass_);
+        const float b = settled ? bypass_.current : bypassStage_.step(bypass_);
         gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * limiter_.outputGain() + b);
         output[0][i] = (1.0f - b) * out[0] + b * delayed[0];
         output[1][i] = (1.0f - b) * out[1] + b * delayed[1];
+        if (!settled) renderControlsSettled_ = renderControlsAtRest();
     }
+}
+
+bool Engine::renderControlsAtRest() const {
+    for (const Smoother* s : {&sub_, &formantBypass_, &filterBypass_, &filterBite_, &filterModeWeight_[0],
+                              &filterModeWeight_[1], &filterModeWeight_[2], &mix_, &outputLevel_, &bypass_,
+                              &base_[kRepeatMixTarget], &lfoDepth_[kRepeatMixTarget], &envDepth_[kRepeatMixTarget]}) {
+        if (!s->settled()) return false;
+    }
+    for (const SwitchedStage* stage : {&bypassStage_, &filterStage_, &formantStage_, &dryStage_}) {
+        if (stage->heldFrames > 0) return false;
+    }
+    return true;
 }
 
 void Engine::advancePosition() {
@@ -293,7 +316,7 @@ void Engine::splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]) {
 
 void Engine::clearSubSplit() {
     std::fill(std::begin(subState_), std::end(subState_), Double2());
-    for (Ring& r : lowBand_) r.clear();
+    lowBand_.clear();
     std::fill(std::begin(lowAllpass_), std::end(lowAllpass_), 0.0f);
     subCleared_ = true;
 }
@@ -307,13 +330,12 @@ void Engine::highPassRepeat(float (&r)[2], float sub) {
     (in + (high5 - in) * Double2(static_cast<double>(sub))).storeFloats(r);
 }
 
-void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass,
-                       float (&y)[2]) {
-    firstDry_[0].push(r[0]);
-    firstDry_[1].push(r[1]);
+void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
+    float dryDelayed[2];
+    firstDry_.process(r, dryDelayed);
     if (filterStage_.asleep) {
-        y[0] = firstDry_[0].at(Oversampler::kLatency);
-        y[1] = firstDry_[1].at(Oversampler::kLatency);
+        y[0] = dryDelayed[0];
+        y[1] = dryDelayed[1];
         return;
     }
     const int factor = firstFactor_;
@@ -323,49 +345,50 @@ void Engine::firstPass(const float (&r)[2], const SvfWeights& weights, float bit
     if (bite > 0.0f) {
         for (int k = 0; k < 2 * factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
     }
-    const SvfLanes lanes(svf_, weights);
     for (int j = 0; j < factor; ++j) {
         float* frame = buffer + 2 * j;
         if (bite > 0.0f) {
-            for (int c = 0; c < 2; ++c) {
-                const float shapedSample = shaped[2 * j + c];
-                double& dc = dcState_[c];
-                dc += (shapedSample - dc) * dcCoefficient_;
-                frame[c] += (static_cast<float>(shapedSample - dc) - frame[c]) * bite;
-            }
+            // The DC blocker in f64, both channels at once.
+            const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
+            dcState_ = dcState_ + (shapedFrame - dcState_) * Double2(dcCoefficient_);
+            float blocked[2];
+            (shapedFrame - dcState_).storeFloats(blocked);
+            const Float4 in = Float4::loadLow(frame);
+            (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
         }
-        svfStep(lanes, svfState_, Float4::loadLow(frame)).storeLow(frame);
+        svfStep(svfLanes_, svfState_, Float4::loadLow(frame)).storeLow(frame);
     }
     firstPass_.down(buffer, factor, y);
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
         y[c] *= level;
         // Back at the host rate: the filtered signal, or (bypassed) the dry one.
-        y[c] += (firstDry_[c].at(Oversampler::kLatency) - y[c]) * filterBypass;
+        y[c] += (dryDelayed[c] - y[c]) * filterBypass;
     }
 }
 
 void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
     if (formantStage_.asleep) return;
-    const Float4 x = Float4::loadLow(pre);
+    const Float4 x = Float4::loadLowTwice(pre);
     const Float4 two(2.0f);
-    Float4 peaks;
-    for (int p = 0; p < 3; ++p) {
-        FormantPeakState& z = formantState_[static_cast<std::size_t>(p)];
-        const Float4 g(formantG_[p]);
-        const Float4 v = ((x - z.z2) * g + z.z1) * Float4(formantD_[p]);
-        const Float4 l = g * v + z.z2;
-        z.z1 = two * v - z.z1;
+    Float4 v[2];
+    for (std::size_t h = 0; h < 2; ++h) {
+        FormantPeakState& z = formantState_[h];
+        const Float4 g = formantG_[h];
+        v[h] = ((x - z.z2) * g + z.z1) * formantD_[h];
+        const Float4 l = g * v[h] + z.z2;
+        z.z1 = two * v[h] - z.z1;
         z.z2 = two * l - z.z2;
-        peaks += v;
     }
+    // Per channel (v1 + v2) + v3.
+    const Float4 peaks = (v[0] + swapPairs(v[0])) + v[1];
     (x + (peaks * Float4(coefficients_[kFormantGain]) - x) * Float4(formantMix)).storeLow(pre);
 }
 
 void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]) {
     // Dry: all-passed at the cutoff at the oversampled rate, so it lines up with the wet.
-    secondDry_[0].push(dry[0]);
-    secondDry_[1].push(dry[1]);
+    float dryDelayed[2];
+    secondDry_.process(dry, dryDelayed);
     if (dryStage_.asleep) {
         out[0] = out[1] = 0.0f;  // weighed by 1 - Mix = 0
         return;
@@ -373,18 +396,19 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
     const int factor = secondFactor_;
     float buffer[2 * Oversampler::kMaxFactor];
     secondPass_.up(dry, factor, buffer);
-    for (int c = 0; c < 2; ++c) {
-        float& a = dryAllpass_[c];
-        for (int j = 0; j < factor; ++j) {
-            const float s = buffer[2 * j + c];
-            const float w = (s - a) * svf_.allpass;
-            const float l = w + a;
-            a = l + w;
-            buffer[2 * j + c] = 2.0f * l - s;
-        }
+    // First-order all-pass, both channels in one vector: lanes left, right.
+    const Float4 coefficient = svfLanes_.allpass;
+    Float4 a = dryAllpass_;
+    for (int j = 0; j < factor; ++j) {
+        const Float4 s = Float4::loadLow(buffer + 2 * j);
+        const Float4 w = (s - a) * coefficient;
+        const Float4 l = w + a;
+        a = l + w;
+        (Float4(2.0f) * l - s).storeLow(buffer + 2 * j);
     }
+    dryAllpass_ = a;
     secondPass_.down(buffer, factor, out);
-    for (int c = 0; c < 2; ++c) out[c] += (secondDry_[c].at(Oversampler::kLatency) - out[c]) * substitute;
+    for (int c = 0; c < 2; ++c) out[c] += (dryDelayed[c] - out[c]) * substitute;
 }
 
 void Engine::clearWetState() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -21,11 +22,11 @@
 #include "engine/FilterResponse.h"
 #include "engine/LfoShape.h"
 #include "engine/LookaheadLimiter.h"
-#include "engine/MirrorRing.h"
 #include "engine/Oversampler.h"
 #include "engine/Repeater.h"
 #include "engine/Smoother.h"
 #include "engine/StateVariableFilter.h"
+#include "engine/StereoDelay.h"
 #include "engine/SubSplit.h"
 #include "engine/Transport.h"
 
@@ -36,6 +37,7 @@ struct EngineProbe;  // read-only test access, defined by the tests
 class Engine {
 public:
     static constexpr int kModTargets = 17;
+    static constexpr int kRepeatMixTarget = 16;  // Repeat Mix among the modulation targets
     static constexpr std::int64_t kNoGridStep = std::numeric_limits<std::int64_t>::min();
     // Rates outside this range are refused by prepare (no host runs below or above them).
     static constexpr double kMinSampleRate = 1000.0;
@@ -100,7 +102,8 @@ public:
     // modulation update, on the guarded input: steps Repeat Mix, refreshes the decay and mixes
     // the voices with the input into output. Neither allocates.
     void stepRepeatGrid();
-    void renderRepeat(const float input[2], float output[2]);
+    // controlsSettled: Repeat Mix's smoothers are known to be at their targets (not stepped).
+    void renderRepeat(const float input[2], float output[2], bool controlsSettled = false);
     // Decides a grid step: release the voices (pattern hit, or a failed chance test when
     // useChance) or start a slice.
     void triggerRepeat(std::int64_t step, bool useChance);
@@ -117,7 +120,7 @@ private:
     friend struct EngineProbe;
 
     static constexpr std::uint32_t kChainLatency = Oversampler::kLatency;
-    using Ring = MirrorRing<Oversampler::kLatency + 1>;
+    using ChainDelay = StereoDelay<Oversampler::kLatency>;
 
     void restartGrid();
     void updateStepLength();
@@ -127,6 +130,7 @@ private:
     void stepLfo();
     void stepEnvelope(float left, float right);
     void writeHistory();
+    bool renderControlsAtRest() const;
 
     // Render stages (one frame each).
     void splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]);
@@ -134,7 +138,7 @@ private:
     void highPassRepeat(float (&r)[2], float sub);
     // The first pass: r up-sampled, Bite and filter, down-sampled, faded, and crossfaded with
     // its delayed input by Filter Bypass.
-    void firstPass(const float (&r)[2], const SvfWeights& weights, float bite, float filterBypass, float (&y)[2]);
+    void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
     // The formant peaks on the first pass's output, in place, mixed by formantMix.
     void formantPeaks(float formantMix, float (&pre)[2]);
     // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
@@ -156,6 +160,8 @@ private:
     // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
     // at once.
     void updateModulation(bool force);
+    // The Vowel target would leave its modulated value and the applied glide as they are.
+    bool vowelAtRest() const;
     // filterResponse with this engine's modulated values, rate and applied vowel glide.
     void response(ResponseCoefficients& out, bool filter, bool formants, bool gain) const;
     // The running filter and formant coefficients from the current ones, for the first
@@ -176,20 +182,22 @@ private:
     float fadeLevel_ = 1.0f;  // multiplies the first pass; below 0 counts as 0
     float fadeStep_ = static_cast<float>(1.0 / (48000.0 * 0.002));
 
-    // 38-sample rings (left, right): the first pass's dry signal, the second pass's, the low band.
-    std::array<Ring, 2> firstDry_;
-    std::array<Ring, 2> secondDry_;
-    std::array<Ring, 2> lowBand_;
+    // Delays of the chain's 37 frames: the first pass's dry signal, the second pass's, the low band.
+    ChainDelay firstDry_;
+    ChainDelay secondDry_;
+    ChainDelay lowBand_;
 
     // Filter and formant signal state, per channel.
     StereoSvfState svfState_{};  // the filter and its band all-pass
+    // The three peaks in two vectors: lanes (peak 1 left, right, peak 2 left, right) and
+    // (peak 3 left, right, unused).
     struct FormantPeakState {
-        Float4 z1, z2;  // lanes: left, right
+        Float4 z1, z2;
     };
-    std::array<FormantPeakState, 3> formantState_{};
+    std::array<FormantPeakState, 2> formantState_{};
     BiteDrive bite_;
     double dcCoefficient_ = 0.0;
-    double dcState_[2] = {};
+    Double2 dcState_;  // lanes: left, right
 
     // Repeat grid.
     Repeater repeater_;
@@ -223,6 +231,10 @@ private:
         float value = 0.0f;
     } envelope_;
     bool modulationSettled_ = false;
+    // The render loop's own controls (Sub, the stage switches, Bite, the Filter Mode weights,
+    // Mix, Output Level, Bypass, Repeat Mix) all at their targets and no stage held: the loop
+    // reads them instead of stepping them. Any parameter value clears it.
+    bool renderControlsSettled_ = false;
     bool controlsMoving_ = true;  // some shaping control's smoother may still be off its target
     bool modulationActive_ = false;
     bool vowelRestart_ = false;
@@ -263,11 +275,17 @@ private:
         bool octavesChanged = false;
     } vowelSteps_;
 
-    // Running filter and formant coefficients (derived from coefficients_).
+    // Running filter and formant coefficients (derived from coefficients_), and the inputs each
+    // group was last derived from, compared bit for bit. They start as a signalling NaN, which
+    // no arithmetic produces, so the first call derives.
+    Float4 svfDerivedFrom_{Float4(std::bit_cast<float>(0x7f800001u))};
+    Float4 formantDerivedFrom_{Float4(std::bit_cast<float>(0x7f800001u))};
     SvfCoefficients svf_;
+    SvfWeights svfWeights_;
+    SvfLanes svfLanes_;  // svf_ and svfWeights_ in vector lanes
     float lowAllpassCoefficient_ = 0.0f;  // G / (1 + G) at the host rate, for the low band
-    float formantG_[3] = {};
-    float formantD_[3] = {};
+    Float4 formantG_[2];  // g_i in the lanes of formantState_
+    Float4 formantD_[2];  // 1 / ((g_i + kf) g_i + 1) likewise
 
     // Mix and output.
     Smoother mix_{1.0f, 1.0f, 1.0f};
@@ -295,7 +313,7 @@ private:
     SubSplitCoefficients subSplit_;
     Double2 subState_[10];  // five sections of (s1, s2), both channels in each
     bool subCleared_ = true;
-    float dryAllpass_[2] = {};
+    Float4 dryAllpass_;  // lanes: left, right
     float lowAllpass_[2] = {};
     float gainReductionMin_ = 1.0f;
 

@@ -73,6 +73,21 @@ void Engine::updateModulation(bool force) {
         controlsMoving_ = !arrived;
     }
     settled = settled && !controlsMoving_;
+    if (settled && vowelAtRest()) {
+        // Then the vowel's pass through the loop below would change nothing: only Formant Mix
+        // and the ramp move.
+        const std::size_t m = kFormantMixTarget;
+        const bool active = lfoDepth_[m].current > 0.0f || envDepth_[m].current != 0.0f;
+        modulationActive_ = modulationActive_ || active;
+        const float base = base_[m].current;
+        modulated_[m] = active ? modulate(base, lfo_.value, lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
+        --blockCounter_;
+        for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
+        modulationSettled_ = !coefficientsPending_ && !rampRunning_ && !restartRamp_ && !pendingFilter_ &&
+                             !pendingFormant_ && !pendingGain_;
+        deriveRunningCoefficients();
+        return;
+    }
     anyActive = settled && modulationActive_;
     static constexpr int kEveryTarget[kShapingTargets] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     static constexpr int kPerSampleTargets[] = {kFormantMixTarget, kVowelTarget};
@@ -172,15 +187,39 @@ void Engine::updateModulation(bool force) {
     deriveRunningCoefficients();
 }
 
+bool Engine::vowelAtRest() const {
+    // Not modulated, not stepping, its value and glide as last applied.
+    const std::size_t v = kVowelTarget;
+    return !(lfoDepth_[v].current > 0.0f || envDepth_[v].current != 0.0f) &&
+           !(vowelSteps_.active && vowelSteps_.hasVowel) && modulated_[v] == base_[v].current &&
+           applied_.fraction == 1.0 && applied_.currentOctave == 0.0;
+}
+
 void Engine::deriveRunningCoefficients() {
-    svf_ = svfCoefficients(coefficients_[kCutoffG], coefficients_[kDamping], coefficients_[kDrive], firstFactor_);
+    // Each group is derived again only when its inputs moved (a ramp moves them every sample,
+    // a settled group never), so the result is the same as deriving every call.
     const float g = coefficients_[kCutoffG];
-    lowAllpassCoefficient_ = g / (1.0f + g);
-    const float kf = coefficients_[kFormantDamping];
-    for (int i = 0; i < 3; ++i) {
-        const float gi = coefficients_[kFormantG1 + static_cast<std::size_t>(i)];
-        formantG_[i] = gi;
-        formantD_[i] = 1.0f / ((gi + kf) * gi + 1.0f);
+    const float k = coefficients_[kDamping];
+    const float drive = coefficients_[kDrive];
+    const Float4 filterFrom(g, k, drive, static_cast<float>(firstFactor_));
+    if (!sameBits(filterFrom, svfDerivedFrom_)) {
+        svfDerivedFrom_ = filterFrom;
+        svf_ = svfCoefficients(g, k, drive, firstFactor_);
+        svfLanes_.setCoefficients(svf_);
+        lowAllpassCoefficient_ = g / (1.0f + g);
+    }
+    // g1, g2, g3 and kf lie next to each other in the coefficient record.
+    static_assert(kFormantG2 == kFormantG1 + 1 && kFormantG3 == kFormantG1 + 2 && kFormantDamping == kFormantG1 + 3);
+    const Float4 formantFrom = Float4::load(coefficients_.data() + kFormantG1);
+    if (!sameBits(formantFrom, formantDerivedFrom_)) {
+        formantDerivedFrom_ = formantFrom;
+        // Lanes g1, g2, g3 (kf's lane unused), then spread to the peaks' lanes.
+        const Float4 kf(coefficients_[kFormantDamping]);
+        const Float4 d = Float4(1.0f) / ((formantFrom + kf) * formantFrom + Float4(1.0f));
+        formantG_[0] = doubleLanes01(formantFrom);
+        formantG_[1] = doubleLane2(formantFrom);
+        formantD_[0] = doubleLanes01(d);
+        formantD_[1] = doubleLane2(d);
     }
 }
 

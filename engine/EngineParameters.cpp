@@ -55,6 +55,7 @@ void Engine::updateCeilingGain() {
 void Engine::setParameter(std::uint32_t id, double v) {
     // A value that is not a number would stay in a smoother or a gain for good: keep the last.
     if (!std::isfinite(v)) return;
+    renderControlsSettled_ = false;
 
     // A modulation control wakes the control-rate update only when its value changes.
     auto setModulationTarget = [this](Smoother& s, double value) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/FloatVector.h"
 #include "engine/RepeatGrid.h"
 
 namespace formant {
@@ -15,12 +16,11 @@ constexpr int kSizeTarget = 12;
 constexpr int kCountTarget = 13;
 constexpr int kDecayTarget = 14;
 constexpr int kChanceTarget = 15;
-constexpr int kMixTarget = 16;
 
 // A grid position's whole step, kept inside the i64 range (and above "none").
 std::int64_t wholeStep(double w) {
     constexpr double kLimit = 9.0e18;  // below 2^63
-    return static_cast<std::int64_t>(std::clamp(std::floor(w + 0.000000001), -kLimit, kLimit));
+    return static_cast<std::int64_t>(std::clamp(floorFast(w + 0.000000001), -kLimit, kLimit));
 }
 
 }  // namespace
@@ -63,11 +63,11 @@ void Engine::triggerRepeat(std::int64_t step, bool useChance) {
     repeater_.startVoice(seconds, repeatPitchRatio(modulated(kPitchTarget)));
 }
 
-void Engine::renderRepeat(const float input[2], float output[2]) {
-    const std::size_t mixT = kMixTarget;
-    const float mixBase = base_[mixT].step();
-    const float mixLfo = lfoDepth_[mixT].step();
-    const float mixEnv = envDepth_[mixT].step();
+void Engine::renderRepeat(const float input[2], float output[2], bool controlsSettled) {
+    const std::size_t mixT = kRepeatMixTarget;
+    const float mixBase = controlsSettled ? base_[mixT].current : base_[mixT].step();
+    const float mixLfo = controlsSettled ? lfoDepth_[mixT].current : lfoDepth_[mixT].step();
+    const float mixEnv = controlsSettled ? envDepth_[mixT].current : envDepth_[mixT].step();
     float mix = mixBase;
     if (mixLfo > 0.0f || mixEnv != 0.0f) {
         mix = std::clamp(lfo_.value * mixLfo + mixBase + envelope_.value * mixEnv, 0.0f, 1.0f);

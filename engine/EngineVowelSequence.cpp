@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/FloatVector.h"
 #include "engine/VowelSteps.h"
 
 namespace formant {
@@ -32,9 +33,9 @@ void Engine::updateVowelSequence() {
 
     const double p = (transport_.running ? transport_.positionBeats : transport_.positionBeats - transport_.originBeats) -
                      transport_.barStartBeats;
-    const double d = p - std::floor(p / bar) * bar;
+    const double d = p - floorFast(p / bar) * bar;
     const double x = 4.0 * std::max(0.0, d);  // sixteenths into the bar
-    const int step = static_cast<int>(std::min(double(v.stepCount - 1), std::isfinite(x) ? std::floor(x) : 0.0));
+    const int step = static_cast<int>(std::min(double(v.stepCount - 1), std::isfinite(x) ? floorFast(x) : 0.0));
 
     if (step != v.currentStep) {
         const int oldLast = v.lastStep;

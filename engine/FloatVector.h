@@ -1,6 +1,6 @@
 // Four floats (and two doubles) in one SSE2 register (the x86-64 baseline, so every x86-64
-// processor runs it), with the few operations the engine's stereo stages need, a tanh approximation on them, and a
-// log10 approximation for the envelope follower's level.
+// processor runs it), with the few operations the engine's stereo stages need, a tanh approximation on them, a
+// log10 approximation for the envelope follower's level, and std::floor without a library call.
 // Header only; no allocation.
 #pragma once
 
@@ -9,6 +9,7 @@
 #endif
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,10 @@ struct Float4 {
     // Lanes 0 and 1 from p[0], p[1]; the others 0.
     static Float4 loadLow(const float* p) {
         return Float4(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+    }
+    // p[0], p[1] in lanes 0 and 1 and again in lanes 2 and 3.
+    static Float4 loadLowTwice(const float* p) {
+        return Float4(_mm_castpd_ps(_mm_load1_pd(reinterpret_cast<const double*>(p))));
     }
     // Lanes 0 and 1 to p[0], p[1].
     void storeLow(float* p) const { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
@@ -63,6 +68,17 @@ inline Float4 selectLess(Float4 a, Float4 b, Float4 ifLess, Float4 otherwise) {
     const __m128 less = _mm_cmplt_ps(a.v, b.v);
     return Float4(_mm_or_ps(_mm_and_ps(less, ifLess.v), _mm_andnot_ps(less, otherwise.v)));
 }
+
+// Whether every lane of a and b holds the same bits (NaN equals the same NaN, +0 differs from -0).
+inline bool sameBits(Float4 a, Float4 b) {
+    const __m128i equal = _mm_cmpeq_epi32(_mm_castps_si128(a.v), _mm_castps_si128(b.v));
+    return _mm_movemask_epi8(equal) == 0xffff;
+}
+
+// Each of lanes 0 and 1 twice: (a0, a0, a1, a1).
+inline Float4 doubleLanes01(Float4 a) { return Float4(_mm_unpacklo_ps(a.v, a.v)); }
+// Lane 2 twice, then zeros: (a2, a2, 0, 0).
+inline Float4 doubleLane2(Float4 a) { return Float4(_mm_movelh_ps(_mm_unpackhi_ps(a.v, a.v), _mm_setzero_ps())); }
 
 // Pairs in reverse order: (a2, a3, a0, a1).
 inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 0, 3, 2))); }
@@ -108,6 +124,16 @@ inline Float4 tanhApprox(Float4 x) {
 }
 
 inline float tanhApprox(float x) { return tanhApprox(Float4(x)).first(); }
+
+// std::floor(x), bit for bit (NaN, infinities and -0 included), without the library call that
+// SSE2, lacking a rounding instruction, makes of it: below 2^52 in magnitude through a truncating
+// conversion to a 64-bit integer (exact there); from 2^52 on every double is whole already.
+inline double floorFast(double x) {
+    if (!(std::fabs(x) < 4503599627370496.0)) return x;  // 2^52 and above, infinities, NaN
+    const double t = static_cast<double>(_mm_cvttsd_si64(_mm_set_sd(x)));
+    const double r = t > x ? t - 1.0 : t;
+    return r == 0.0 ? x * 0.0 : r;  // a zero keeps x's sign: floor(-0) is -0
+}
 
 // log10 of a positive, finite, normal x with a relative error below 1e-6 (absolute below 1e-7
 // near 1): x = 2^e m with m in [sqrt 0.5, sqrt 2), ln m = 2 atanh((m - 1) / (m + 1)) by its series.

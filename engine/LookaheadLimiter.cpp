@@ -45,19 +45,27 @@ void LookaheadLimiter::process(float& left, float& right, float ceiling) {
     if (n == 0) return;
     if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
 
-    if (ceiling == kNoCeiling && restFrames_ == n) {
-        // At rest: every step below would leave the gain at 1 and clip nothing.
+    const float peak = std::max(std::fabs(left), std::fabs(right));
+    if (restFrames_ == n && peak <= ceiling) {
+        // At rest (the last L frames all at gain 1) and under the ceiling: the steps below would
+        // leave the gain at 1, so only the delays, the ceiling ring and the queue's one entry move.
+        const std::uint32_t newest = tail_ == 0 ? n : tail_ - 1;
+        queueSample_[newest] = sample_;
+        if (write_ == 0) runningSum_ = n;  // the exact sum of L gains of 1
         left_[write_] = left;
         right_[write_] = right;
+        ceilings_[write_] = ceiling;
         const std::uint32_t next = write_ + 1 == n ? 0 : write_ + 1;
         left = left_[next];
         right = right_[next];
+        if (const float c = ceilings_[next]; c != kNoCeiling) {
+            left = std::clamp(left, -c, c);
+            right = std::clamp(right, -c, c);
+        }
         ++sample_;
         write_ = next;
         return;
     }
-
-    const float peak = std::max(std::fabs(left), std::fabs(right));
     const float target = peak <= ceiling ? 1.0f : ceiling / peak;
 
     // Lowest target over the last L frames.
@@ -99,7 +107,8 @@ void LookaheadLimiter::process(float& left, float& right, float ceiling) {
     }
     ++sample_;
     write_ = next;
-    const bool rest = ceiling == kNoCeiling && outputGain_ == 1.0f && smoothed_ == 1.0;
+    // Smoothed at 1 means the lowest target is 1: the queue holds this frame's entry alone.
+    const bool rest = outputGain_ == 1.0f && smoothed_ == 1.0;
     restFrames_ = rest ? std::min(n, restFrames_ + 1) : 0;
 }
 

@@ -42,8 +42,8 @@ private:
     double smoothed_ = 1.0;
     float outputGain_ = 1.0f;
     std::uint64_t sample_ = 0;
-    // Frames in a row without a ceiling and with the gain at 1 (counted up to L): once the
-    // whole look-ahead is at rest, frames without a ceiling only pass the delay.
+    // Frames in a row with the gain at 1 (counted up to L): once the whole look-ahead is at
+    // rest, frames under the ceiling only pass the delay.
     std::uint32_t restFrames_ = 0;
 };
 

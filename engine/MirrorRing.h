@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/FloatVector.h"
+
 namespace formant {
 
 template <int N>
@@ -51,8 +53,9 @@ struct StereoMirrorRing {
 
     void push(const float* frame) {
         index = index == 0 ? N - 1 : index - 1;
-        data[2 * index] = data[2 * (index + N)] = frame[0];
-        data[2 * index + 1] = data[2 * (index + N) + 1] = frame[1];
+        const Float4 f = Float4::loadLow(frame);  // the pair in one move, stored twice
+        f.storeLow(data + 2 * index);
+        f.storeLow(data + 2 * (index + N));
     }
 
     // The N newest frames, newest first.

@@ -4,10 +4,8 @@ namespace formant {
 
 // Delays that line the factors up: at 2x the two 59-tap stages delay 29 base samples, so
 // the output waits 8 more; at 4x the 31-tap stages (15 double-rate samples) and the saved
-// half-rate frame make up the rest; at 1x the compensation ring alone gives the 37.
+// half-rate frame make up the rest; at 1x the compensation delay alone gives the 37.
 namespace {
-constexpr int kFactor2Compensation = 8;
-
 void copyFrame(const float* from, float* to) {
     to[0] = from[0];
     to[1] = from[1];
@@ -19,7 +17,8 @@ Oversampler::Oversampler() { clear(); }
 void Oversampler::clear() {
     stage59_.clear();
     stage31_.clear();
-    compensation_.clear();
+    compensation1_.clear();
+    compensation2_.clear();
     savedHalfRate_[0] = savedHalfRate_[1] = 0.0f;
 }
 
@@ -48,12 +47,10 @@ void Oversampler::down(const float* in, int factor, float* frame) {
     if (factor == 2) {
         float y[2];
         stage59_.decimate(in, in + 2, y);
-        compensation_.push(y);
-        copyFrame(compensation_.at(kFactor2Compensation), frame);
+        compensation2_.process(y, frame);
         return;
     }
-    compensation_.push(in);
-    copyFrame(compensation_.at(kLatency), frame);
+    compensation1_.process(in, frame);
 }
 
 int normaliseOversamplingFactor(int factor) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/HalfbandFilter.h"
-#include "engine/MirrorRing.h"
+#include "engine/StereoDelay.h"
 
 namespace formant {
 
@@ -30,7 +30,9 @@ public:
 private:
     Halfband59 stage59_{halfband59Taps()};
     Halfband31 stage31_{halfband31Taps()};
-    StereoMirrorRing<kLatency + 1> compensation_;
+    // The delays that line the factors up: 37 frames at 1x, 8 more after the 59-tap stages at 2x.
+    StereoDelay<kLatency> compensation1_;
+    StereoDelay<8> compensation2_;
     float savedHalfRate_[2] = {};
 };
 

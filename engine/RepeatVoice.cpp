@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/FloatVector.h"
+
 namespace formant {
 
 float RepeatVoice::process(float inLeft, float inRight, float& outLeft, float& outRight, float fadeLength,
@@ -60,7 +62,7 @@ float RepeatVoice::stretchSample(std::uint32_t k, float fadeLength, float decay,
     if (within == 0) level = k == 0 ? decay : level * decay;  // each repeat decays once
     const std::uint32_t grains = grainsPerSlice;
     const std::uint32_t grain =
-        std::min(grains - 1, static_cast<std::uint32_t>(std::floor(within / grainLength)));
+        std::min(grains - 1, static_cast<std::uint32_t>(floorFast(within / grainLength)));
     const std::int64_t id = static_cast<std::int64_t>(k / length) * grains + grain;
     if (id != currentGrain) {
         currentGrain = id;

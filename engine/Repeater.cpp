@@ -85,6 +85,12 @@ void Repeater::startVoice(double lengthSeconds, float pitchRatio) {
 }
 
 void Repeater::process(const float in[2], float mix, float out[2]) {
+    if (!voices[0].active && !voices[1].active && !voices[2].active) {
+        // No voice: the sum below is 0 x mix + 1 x input, which is the input (a -0 becoming +0).
+        out[0] = in[0] + 0.0f;
+        out[1] = in[1] + 0.0f;
+        return;
+    }
     float gains = 0.0f;
     float voiced[2] = {0.0f, 0.0f};
     const auto fade = static_cast<float>(fadeLength_);

@@ -7,18 +7,19 @@ namespace {
 
 // tan(atan(x) / factor). Halving the angle needs no transcendental function:
 // tan(a / 2) = tan a / (1 + sqrt(1 + tan^2 a)); factors 2 and 4 halve once and twice.
-double tanOfAtanOver(double x, int factor) {
-    if (factor == 1) return x;
-    if (factor == 2 || factor == 4) {
-        for (int f = factor; f > 1; f /= 2) x = x / (1.0 + std::sqrt(1.0 + x * x));
-        return x;
+double halveAngle(double x) { return x / (1.0 + std::sqrt(1.0 + x * x)); }
+
+[[gnu::always_inline]] inline double tanOfAtanOver(double x, int factor) {
+    switch (factor) {
+        case 1: return x;
+        case 2: return halveAngle(x);
+        case 4: return halveAngle(halveAngle(x));
+        default: return std::tan(std::atan(x) / factor);
     }
-    return std::tan(std::atan(x) / factor);
 }
 
-}  // namespace
-
-void adjustForOversampling(int factor, double k, double& g, double& kk) {
+// adjustForOversampling's steps, inlined where the factor is a constant.
+[[gnu::always_inline]] inline void adjust(int factor, double k, double& g, double& kk) {
     // p and q describe the host-rate filter's pair of poles.
     const double d2 = 2.0 / ((g + k) * g + 1.0);
     const double a = (kk - g * g) * d2;
@@ -53,11 +54,10 @@ void adjustForOversampling(int factor, double k, double& g, double& kk) {
     kk = ((g + k) * g + 1.0) * (c0 + c1) / 4.0;
 }
 
-SvfCoefficients svfCoefficients(double g0, double k, double drive, int factor) {
-    const int f = std::max(1, factor);
+[[gnu::always_inline]] inline SvfCoefficients coefficientsAt(double g0, double k, double drive, int f) {
     double g = g0;
     double kk = 1.0 + std::min(0.9 * g0 * k, drive);
-    if (f > 1) adjustForOversampling(f, k, g, kk);
+    if (f > 1) adjust(f, k, g, kk);
     const double allpassG = tanOfAtanOver(g0, f);
     SvfCoefficients c;
     c.g = static_cast<float>(g);
@@ -69,6 +69,19 @@ SvfCoefficients svfCoefficients(double g0, double k, double drive, int factor) {
     c.blend = static_cast<float>(1.0 - 1.0 / f);
     c.allpass = static_cast<float>(allpassG / (1.0 + allpassG));
     return c;
+}
+
+}  // namespace
+
+void adjustForOversampling(int factor, double k, double& g, double& kk) { adjust(factor, k, g, kk); }
+
+SvfCoefficients svfCoefficients(double g0, double k, double drive, int factor) {
+    // The engine's factors get their own copies, with the halvings unrolled.
+    switch (factor) {
+        case 4: return coefficientsAt(g0, k, drive, 4);
+        case 2: return coefficientsAt(g0, k, drive, 2);
+        default: return coefficientsAt(g0, k, drive, std::max(1, factor));
+    }
 }
 
 }  // namespace formant

@@ -47,13 +47,31 @@ struct StereoSvfState {
     Float4 allpass;  // the band all-pass
 };
 
-// The running coefficients and the mode weights, each in every lane.
+// The running coefficients and the mode weights, each in every lane. The engine keeps one and
+// sets each half when it changes.
 struct SvfLanes {
     Float4 g, k, d, kk, r, s, blend, allpass;
     Float4 lowpass, highpass, bandpass;
-    SvfLanes(const SvfCoefficients& c, const SvfWeights& w)
-        : g(c.g), k(c.k), d(c.d), kk(c.kk), r(c.r), s(c.s), blend(c.blend), allpass(c.allpass),
-          lowpass(w.lowpass), highpass(w.highpass), bandpass(w.bandpass) {}
+    SvfLanes() : SvfLanes(SvfCoefficients{}, SvfWeights{}) {}
+    SvfLanes(const SvfCoefficients& c, const SvfWeights& w) {
+        setCoefficients(c);
+        setWeights(w);
+    }
+    void setCoefficients(const SvfCoefficients& c) {
+        g = Float4(c.g);
+        k = Float4(c.k);
+        d = Float4(c.d);
+        kk = Float4(c.kk);
+        r = Float4(c.r);
+        s = Float4(c.s);
+        blend = Float4(c.blend);
+        allpass = Float4(c.allpass);
+    }
+    void setWeights(const SvfWeights& w) {
+        lowpass = Float4(w.lowpass);
+        highpass = Float4(w.highpass);
+        bandpass = Float4(w.bandpass);
+    }
 };
 
 // tanh(u) - u, by its series near 0 where the difference would lose its precision.

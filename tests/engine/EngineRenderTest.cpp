@@ -218,5 +218,53 @@ TEST(EngineRender, MixZeroGivesTheAllPassedDryAtUnityLevel) {
     EXPECT_NEAR(peakOf(out.left, 24000), 0.5f * 0.50119f, 0.002f);
 }
 
+// Once its controls have settled the render loop reads them instead of stepping them: whole
+// blocks must equal frame-by-frame rendering in which a value repeated before every frame
+// (changing nothing) keeps that shortcut off, bit for bit, while the switches, levels and mode
+// change and settle.
+TEST(EngineRender, SettledBlocksEqualFrameByFrameRenderingBitForBit) {
+    const struct {
+        std::uint32_t frame, id;
+        double value;
+    } changes[] = {{6000, kIdFilterBypass, 1},  {12000, kIdFilterBypass, 0}, {18000, kIdFormantBypass, 1},
+                   {24000, kIdMix, 0.5},        {30000, kIdFilterMode, 2},   {36000, kIdOutputLevel, -6},
+                   {42000, kIdSub, 1},          {48000, kIdFilterBite, 1},   {54000, kIdRepeatMix, 0.3},
+                   {60000, kIdBypass, 1},       {66000, kIdBypass, 0},       {72000, kIdMix, 1},
+                   {78000, kIdFormantBypass, 0}, {84000, kIdLimiterCeiling, -12}};
+    const std::uint32_t frames = 90000;
+    StereoBlock in = sine(frames, 330, 0.7f);
+    for (std::uint32_t i = 0; i < frames; i += 4000) in.left[i] = 1.5f;  // peaks for the limiter
+    auto run = [&](bool frameByFrame) {
+        Engine engine;
+        prepareWith(engine, {{kIdRepeat, 1}, {kIdRepeatChance, 0.5}, {kIdFormantMix, 0.6}});
+        StereoBlock out(frames);
+        const float* inputs[2] = {in.left.data(), in.right.data()};
+        float* outputs[2] = {out.left.data(), out.right.data()};
+        std::size_t next = 0;
+        for (std::uint32_t first = 0; first < frames; first += 500) {
+            while (next < std::size(changes) && changes[next].frame == first) {
+                engine.setParameter(changes[next].id, changes[next].value);
+                ++next;
+            }
+            engine.setTransport(true, first / 24000.0, 120.0, 0.0, 0.0, true);
+            if (!frameByFrame) {
+                engine.render(inputs, outputs, first, first + 500);
+                continue;
+            }
+            for (std::uint32_t i = first; i < first + 500; ++i) {
+                engine.setParameter(kIdLimiter, 1);  // held as it is: changes nothing
+                engine.render(inputs, outputs, i, i + 1);
+            }
+        }
+        return out;
+    };
+    const StereoBlock blocks = run(false);
+    const StereoBlock plain = run(true);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        ASSERT_EQ(blocks.left[i], plain.left[i]) << i;
+        ASSERT_EQ(blocks.right[i], plain.right[i]) << i;
+    }
+}
+
 }  // namespace
 }  // namespace formant

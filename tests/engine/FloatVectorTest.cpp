@@ -90,5 +90,35 @@ TEST(FloatVector, FourLanesAreFourScalars) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(lanes[i], tanhApprox(inputs[i])) << i;
 }
 
+// floorFast stands in for std::floor where the engine runs per sample: the same bits for every
+// double kind (whole, halves, just off whole in both directions, the 2^52 edge, large, tiny,
+// zeros, infinities, NaN) and for a stride through the bit patterns of all doubles.
+TEST(FloatVector, FloorFastIsTheLibraryFloorBitForBit) {
+    auto same = [](double x) {
+        const double want = std::floor(x);
+        const double got = floorFast(x);
+        if (std::isnan(want)) return std::isnan(got);
+        std::uint64_t a, b;
+        std::memcpy(&a, &want, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        return a == b;
+    };
+    const double edges[] = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.5, -2.5, 1e-300, -1e-300, 4.9e-324, -4.9e-324,
+                            4503599627370496.0, -4503599627370496.0, 4503599627370495.5, -4503599627370495.5,
+                            9.3e18, -9.3e18, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double x : edges) {
+        EXPECT_TRUE(same(x)) << x;
+        EXPECT_TRUE(same(std::nextafter(x, 0.0))) << x;
+        EXPECT_TRUE(same(std::nextafter(x, std::numeric_limits<double>::infinity()))) << x;
+        EXPECT_TRUE(same(std::nextafter(x, -std::numeric_limits<double>::infinity()))) << x;
+    }
+    for (std::uint64_t bits = 0; bits < ~std::uint64_t{0} - 0x00000b1ed5f3a3e7u; bits += 0x00000b1ed5f3a3e7u) {
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        ASSERT_TRUE(same(x)) << x;
+    }
+}
+
 }  // namespace
 }  // namespace formant

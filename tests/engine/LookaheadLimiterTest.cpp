@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <limits>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace formant {
 namespace {
@@ -82,31 +88,84 @@ TEST(LookaheadLimiter, NonNumbersSilenceTheFrameAndNoCeilingMeansNoLimit) {
     EXPECT_EQ(r, -3.0f);
 }
 
-// Without a ceiling and once its gain is back at 1, the limiter only delays: the frames equal
-// those of a limiter whose ceiling is never reached, bit for bit, through limiting and release.
-TEST(LookaheadLimiter, AtRestWithoutACeilingItOnlyDelays) {
-    LookaheadLimiter resting;
-    LookaheadLimiter reference;
-    resting.prepare(72, 48000);
-    reference.prepare(72, 48000);
+// The limiter's steps written out plainly, every step on every frame: what the limiter must
+// equal bit for bit, its shortcuts at rest included.
+struct PlainLimiter {
+    std::uint32_t n;
+    double release;
+    std::vector<float> left, right, ceilings;
+    std::vector<double> history;
+    std::deque<std::pair<float, std::uint64_t>> queue;
+    double sum, smoothed = 1.0;
+    float gain = 1.0f;
+    std::uint64_t sample = 0;
+    std::uint32_t write = 0;
+
+    PlainLimiter(std::uint32_t lookahead, double rate)
+        : n(lookahead), release(1.0 - std::exp(-1.0 / (rate * 0.1))), left(n), right(n),
+          ceilings(n, std::numeric_limits<float>::infinity()), history(n, 1.0), sum(n) {}
+
+    void process(float& l, float& r, float c) {
+        if (!std::isfinite(l) || !std::isfinite(r)) l = r = 0.0f;
+        const float peak = std::max(std::fabs(l), std::fabs(r));
+        const float target = peak <= c ? 1.0f : c / peak;
+        while (!queue.empty() && !(queue.back().first < target)) queue.pop_back();
+        queue.emplace_back(target, sample);
+        while (!queue.empty() && queue.front().second + n <= sample) queue.pop_front();
+        const double lowest = queue.front().first;
+        if (smoothed <= lowest) {
+            smoothed += (lowest - smoothed) * release;
+            if (lowest - smoothed < 0.0000001) smoothed = lowest;
+        } else {
+            smoothed = lowest;
+        }
+        sum += smoothed - history[write];
+        history[write] = smoothed;
+        if (write == 0) sum = std::accumulate(history.begin(), history.end(), 0.0);
+        gain = static_cast<float>(std::clamp(sum / n, 0.0, 1.0));
+        left[write] = l;
+        right[write] = r;
+        ceilings[write] = c;
+        const std::uint32_t next = (write + 1) % n;
+        l = left[next] * gain;
+        r = right[next] * gain;
+        if (ceilings[next] != std::numeric_limits<float>::infinity()) {
+            l = std::clamp(l, -ceilings[next], ceilings[next]);
+            r = std::clamp(r, -ceilings[next], ceilings[next]);
+        }
+        ++sample;
+        write = next;
+    }
+};
+
+// Once its gain is back at 1 the limiter only delays frames under the ceiling: its frames equal
+// the plain steps' bit for bit, with and without a ceiling, through limiting, release and
+// ceiling changes.
+TEST(LookaheadLimiter, AtRestItOnlyDelaysAndEqualsThePlainSteps) {
+    LookaheadLimiter limiter;
+    limiter.prepare(72, 48000);
+    PlainLimiter plain(72, 48000);
     const float none = std::numeric_limits<float>::infinity();
-    const float never = std::numeric_limits<float>::max();
-    // Limited, free, limited again, free: 0.5 ceiling on a loud tone in between silences.
+    // Ceilings over spans of a tone (the release takes about 75,000 frames to reach rest): limited,
+    // free, limited, under a ceiling it never reaches, a ceiling that moves while at rest, free
+    // again and louder than any ceiling before.
     const struct {
         int frames;
-        bool limited;
-    } spans[] = {{3000, true}, {20000, false}, {500, true}, {20000, false}};
+        float ceiling;
+        float amplitude;
+    } spans[] = {{3000, 0.5f, 0.9f},   {100000, none, 0.9f}, {500, 0.5f, 0.9f}, {100000, 0.95f, 0.9f},
+                 {300, 1.0f, 0.9f},    {300, 0.92f, 0.9f},   {20000, none, 2.0f}};
     int i = 0;
     for (const auto& span : spans) {
-        for (int n = 0; n < span.frames; ++n, ++i) {
-            const float x = 0.9f * static_cast<float>(std::sin(0.03 * i));
+        for (int f = 0; f < span.frames; ++f, ++i) {
+            const float x = span.amplitude * static_cast<float>(std::sin(0.03 * i));
             float a[2] = {x, -0.5f * x};
             float b[2] = {x, -0.5f * x};
-            resting.process(a[0], a[1], span.limited ? 0.5f : none);
-            reference.process(b[0], b[1], span.limited ? 0.5f : never);
+            limiter.process(a[0], a[1], span.ceiling);
+            plain.process(b[0], b[1], span.ceiling);
             ASSERT_EQ(a[0], b[0]) << i;
             ASSERT_EQ(a[1], b[1]) << i;
-            ASSERT_EQ(resting.outputGain(), reference.outputGain()) << i;
+            ASSERT_EQ(limiter.outputGain(), plain.gain) << i;
         }
     }
 }
