@@ -54,11 +54,8 @@ int defaultThemeIndex() {
 
 void themeValueOf(std::string_view text, std::string_view key, dorv::ui::Color& colour) {
   std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  std::string_view line;
+  while (nextThemeLine(text, start, line)) {
     if (line.size() <= key.size() || line.substr(0, key.size()) != key ||
         line[key.size()] != ':') {
       continue;

@@ -23,7 +23,7 @@ int editorRowOfId(std::uint32_t id) {
   return id < formant::kParamRowById.size() ? formant::kParamRowById[id] : -1;
 }
 
-bool isDepthRow(int row) {
+bool isEditorDepthRow(int row) {
   for (std::size_t t = 0; t < formant::kModTargetCount; ++t) {
     if (row == editorRowOfId(formant::kLfoDepthIds[t]) ||
         row == editorRowOfId(formant::kEnvDepthIds[t])) {
@@ -130,7 +130,7 @@ void Editor::endGesture() {
   if (gestureRow_ >= 0) {
     controller_.endEdit(gestureRow_);
     // A depth pill that reached 0 goes: the layout changes.
-    if (isDepthRow(gestureRow_) && values_[static_cast<std::size_t>(gestureRow_)] == 0.0) {
+    if (isEditorDepthRow(gestureRow_) && values_[static_cast<std::size_t>(gestureRow_)] == 0.0) {
       relayout_ = true;
       needsRedraw_ = true;
     }

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "editor/BuiltinThemes.h"
@@ -37,7 +36,13 @@ std::optional<std::int64_t> themeFileWriteTime(const std::filesystem::path& path
 std::string themeFileText(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return {};
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // istream::read turns a read error (a folder, on Linux) into badbit instead of throwing.
+  std::string text;
+  char chunk[4096];
+  do {
+    file.read(chunk, sizeof(chunk));
+    text.append(chunk, static_cast<std::size_t>(file.gcount()));
+  } while (file);
   return file.bad() ? std::string() : text;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "editor/BuiltinThemes.h"
 #include "editor/ThemeLayout.h"
@@ -245,6 +246,15 @@ const std::array<ThemeListKey, 2> kThemeListKeys{{
 float kTextScale, kTitleSpacing, kStarOpacity;
 dorv::ui::Color sectionColour[4]{};
 dorv::ui::Color sectionLight[4]{};
+
+bool nextThemeLine(std::string_view text, std::size_t& start, std::string_view& line) {
+  if (start > text.size()) return false;
+  std::size_t end = text.find('\n', start);
+  if (end == std::string_view::npos) end = text.size();
+  line = text.substr(start, end - start);
+  start = end + 1;
+  return true;
+}
 
 std::string_view trimThemeText(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -509,11 +519,8 @@ std::vector<std::string> readTheme(std::string_view text) {
   std::string value;
   std::size_t lineNumber = 0;
   std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  std::string_view line;
+  while (nextThemeLine(text, start, line)) {
     ++lineNumber;
     const std::string_view trimmed = trimThemeText(line);
     if (trimmed.empty() || trimmed[0] == '#' || trimmed == "---") continue;
@@ -555,7 +562,10 @@ std::vector<std::string> readTheme(std::string_view text) {
     }
   }
   computeThemeLayout(messages);
-  for (ThemeTextSize* size : kThemeTextSizes) size->size = size->designSize * kTextScale;
+  // Both factors are finite; their product is kept finite too.
+  for (ThemeTextSize* size : kThemeTextSizes) {
+    size->size = std::min(size->designSize * kTextScale, std::numeric_limits<float>::max());
+  }
   const dorv::ui::Color* sections[4] = {&kTeal, &kViolet, &kOrange, &kGreen};
   const dorv::ui::Color* lights[4] = {&kTealLight, &kVioletLight, &kOrangeLight, &kGreenLight};
   for (int i = 0; i < 4; ++i) {

@@ -107,6 +107,10 @@ extern const std::array<ThemeListKey, 2> kThemeListKeys;
 // could not use ("line 3: ..."), one per key the text does not mention, then the layout check's.
 std::vector<std::string> readTheme(std::string_view text);
 
+// The next line of a theme text ("\n" ends a line; a last line without one counts): true with
+// the line, and start moved past it; false once the text is used up. Start at 0.
+bool nextThemeLine(std::string_view text, std::size_t& start, std::string_view& line);
+
 // The view without leading and trailing blanks, tabs and carriage returns.
 std::string_view trimThemeText(std::string_view text);
 

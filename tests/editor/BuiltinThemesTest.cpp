@@ -18,13 +18,13 @@ struct BuiltinThemesTest : ::testing::Test {
   void SetUp() override { ASSERT_TRUE(editor::readTheme(editor::baseThemeText()).empty()); }
 };
 
-std::string_view overlayOf(int index) {
+std::string_view builtinOverlayOf(int index) {
   const auto& theme = editor::builtinThemes[static_cast<std::size_t>(index)];
   return {theme.overlay, theme.overlayLength};
 }
 
 // The keys an overlay sets: those without a "has no line" message.
-std::set<std::string> keysSetBy(const std::vector<std::string>& messages) {
+std::set<std::string> themeKeysSetBy(const std::vector<std::string>& messages) {
   std::set<std::string> keys;
   for (const auto& k : editor::kThemeColourKeys) keys.insert(k.key);
   for (const auto* s : editor::kThemeTextSizes) keys.insert(s->key);
@@ -57,18 +57,17 @@ TEST_F(BuiltinThemesTest, EachOverlaySetsExactlyItsColoursAndLists) {
   for (int i = 1; i < editor::kBuiltinThemeCount; ++i) {
     SCOPED_TRACE(editor::themeName(i));
     editor::readTheme(editor::baseThemeText());
-    const auto messages = editor::readTheme(overlayOf(i));
+    const auto messages = editor::readTheme(builtinOverlayOf(i));
     std::set<std::string> expected = colours;
     if (i == 5) expected.insert("kSlotDarken");
     EXPECT_EQ(messages.size(), i == 5 ? 93u : 94u);
-    EXPECT_EQ(keysSetBy(messages), expected);
+    EXPECT_EQ(themeKeysSetBy(messages), expected);
   }
   EXPECT_EQ(editor::kSlotDarken, 0.25f);  // Umbra was read last
 }
 
-Color hsl(float h, float s, float l) { return Color::fromHsl(h, s, l, 1.0f); }
-
 TEST_F(BuiltinThemesTest, TheThemeTableHoldsTheDesignedColours) {
+  const auto hsl = [](float h, float s, float l) { return Color::fromHsl(h, s, l, 1.0f); };
   struct Row {
     int index;
     Color background, card, accent, nameFrom, nameTo, swatchFrom, swatchTo;
@@ -104,7 +103,7 @@ TEST_F(BuiltinThemesTest, TheThemeTableHoldsTheDesignedColours) {
     // The chip of the header menu reads the same colours without touching the theme.
     Color chip{1, 1, 1, 1};
     editor::themeValueOf(editor::baseThemeText(), "kSwatchTo", chip);
-    editor::themeValueOf(overlayOf(r.index), "kSwatchTo", chip);
+    editor::themeValueOf(builtinOverlayOf(r.index), "kSwatchTo", chip);
     EXPECT_EQ(chip, r.swatchTo);
   }
 }

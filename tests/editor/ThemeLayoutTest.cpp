@@ -11,7 +11,7 @@ namespace {
 
 using dorv::ui::Rect;
 
-std::vector<std::string> layoutMessages(const std::string& text) {
+std::vector<std::string> themeLayoutMessages(const std::string& text) {
   std::vector<std::string> out;
   for (const auto& m : editor::readTheme(text)) {
     if (m.find("has no line") == std::string::npos) out.push_back(m);
@@ -65,7 +65,7 @@ TEST_F(ThemeLayoutTest, TheNameHeightIsClampedWithAMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(layoutMessages(c.text), std::vector<std::string>{c.message});
+    EXPECT_EQ(themeLayoutMessages(c.text), std::vector<std::string>{c.message});
     EXPECT_EQ(editor::kNameHeight, c.height);
   }
 }
@@ -91,7 +91,7 @@ TEST_F(ThemeLayoutTest, OtherChecksOnlyReport) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(layoutMessages(c.text), std::vector<std::string>{c.message});
+    EXPECT_EQ(themeLayoutMessages(c.text), std::vector<std::string>{c.message});
     editor::readTheme(editor::baseThemeText());
   }
   editor::readTheme("kRepeatCardWidth: 560");
@@ -102,7 +102,7 @@ TEST_F(ThemeLayoutTest, PixelsUseADotUnderAnyLocale) {
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
     GTEST_SKIP() << "no de_DE.UTF-8 locale here";
   }
-  const auto messages = layoutMessages("kNameHeight: 7.5");
+  const auto messages = themeLayoutMessages("kNameHeight: 7.5");
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(messages, std::vector<std::string>{
                           "the name is 7.5 px tall: the 3D one's picture needs 8 px at least"});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 
 using editor::readTheme;
 
-std::vector<std::string> lineMessages(const std::vector<std::string>& messages) {
+std::vector<std::string> themeLineMessages(const std::vector<std::string>& messages) {
   std::vector<std::string> out;
   for (const auto& m : messages) {
     if (m.find("has no line") == std::string::npos) out.push_back(m);
@@ -20,7 +21,7 @@ std::vector<std::string> lineMessages(const std::vector<std::string>& messages) 
   return out;
 }
 
-bool hasNoLine(const std::vector<std::string>& messages, const std::string& key) {
+bool themeHasNoLine(const std::vector<std::string>& messages, const std::string& key) {
   return std::find(messages.begin(), messages.end(), key + " has no line, so stays as it was") !=
          messages.end();
 }
@@ -90,7 +91,7 @@ TEST_F(ThemeReaderTest, LinesItCannotUseGiveOneMessageEach) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(lineMessages(readTheme(c.text)), c.messages);
+    EXPECT_EQ(themeLineMessages(readTheme(c.text)), c.messages);
   }
 }
 
@@ -100,10 +101,10 @@ TEST_F(ThemeReaderTest, AnUnusableLineKeepsTheValueButCountsAsALine) {
   const auto messages = readTheme("kCard: \"#1122\"\nkMargin: 5px");
   EXPECT_EQ(editor::kCard, card);
   EXPECT_EQ(editor::kMargin, 16.0f);
-  EXPECT_FALSE(hasNoLine(messages, "kCard"));
-  EXPECT_FALSE(hasNoLine(messages, "kMargin"));
+  EXPECT_FALSE(themeHasNoLine(messages, "kCard"));
+  EXPECT_FALSE(themeHasNoLine(messages, "kMargin"));
   // An indented line is not a line of its key.
-  EXPECT_TRUE(hasNoLine(readTheme("  kCard: \"#112233\""), "kCard"));
+  EXPECT_TRUE(themeHasNoLine(readTheme("  kCard: \"#112233\""), "kCard"));
   EXPECT_EQ(editor::kCard, card);
 }
 
@@ -113,7 +114,7 @@ TEST_F(ThemeReaderTest, ColourFormsReadTheSame) {
                            "kCard: \"#112233ff\" # opaque"}) {
     SCOPED_TRACE(text);
     editor::kCard = {};
-    EXPECT_TRUE(lineMessages(readTheme(text)).empty());
+    EXPECT_TRUE(themeLineMessages(readTheme(text)).empty());
     EXPECT_EQ(editor::kCard, hex);
   }
   readTheme("kCard: \"#11223380\"");
@@ -124,7 +125,7 @@ TEST_F(ThemeReaderTest, ColourFormsReadTheSame) {
                            "kCard: hsl(200 50 40 0.5)", "kCard: hsla (200,50,40,.5) # x"}) {
     SCOPED_TRACE(text);
     editor::kCard = {};
-    EXPECT_TRUE(lineMessages(readTheme(text)).empty());
+    EXPECT_TRUE(themeLineMessages(readTheme(text)).empty());
     EXPECT_EQ(editor::kCard, hsl);
   }
   readTheme("kCard: hsl(1 2 3)");
@@ -135,7 +136,7 @@ TEST_F(ThemeReaderTest, NumbersSizesAndBounds) {
   const auto messages =
       readTheme("kMargin: 20\nkTitleSpacing: -0.2\nkStarOpacity: 1\nkTextScale: 2\n"
                 "kTitleText: 10\nkCardShadowScale: 0");
-  EXPECT_TRUE(lineMessages(messages).empty());
+  EXPECT_TRUE(themeLineMessages(messages).empty());
   EXPECT_EQ(editor::kMargin, 20.0f);
   EXPECT_EQ(editor::kTitleSpacing, -0.2f);
   EXPECT_EQ(editor::kStarOpacity, 1.0f);
@@ -145,6 +146,9 @@ TEST_F(ThemeReaderTest, NumbersSizesAndBounds) {
   EXPECT_EQ(editor::kBezel.x, 20.0f);             // the layout follows the numbers
   readTheme("kTitleSpacing: 1");
   EXPECT_EQ(editor::kTitleSpacing, 1.0f);
+  // Two large but finite factors: the size painters use stays finite.
+  EXPECT_TRUE(themeLineMessages(readTheme("kTitleText: 3e38\nkTextScale: 3e38")).empty());
+  EXPECT_EQ(editor::kTitleText.size, std::numeric_limits<float>::max());
 }
 
 TEST_F(ThemeReaderTest, ListsTakeExactlyNineItems) {
@@ -153,12 +157,12 @@ TEST_F(ThemeReaderTest, ListsTakeExactlyNineItems) {
     nine += (i ? ", hsla(" : "hsla(") + std::to_string(10 * i) + ", 50, 20)";
   }
   auto messages = readTheme("kSpectrumOutput: " + nine);
-  EXPECT_TRUE(lineMessages(messages).empty());
+  EXPECT_TRUE(themeLineMessages(messages).empty());
   EXPECT_EQ(editor::kSpectrumOutput[8], (editor::ThemeHsl{80, 50, 20}));
 
   std::string loose;  // no commas between items, hsl, blanks inside
   for (int i = 0; i < 9; ++i) loose += " hsl( " + std::to_string(i) + " ,1, 2 ) ";
-  EXPECT_TRUE(lineMessages(readTheme("kSpectrumOutput: " + loose)).empty());
+  EXPECT_TRUE(themeLineMessages(readTheme("kSpectrumOutput: " + loose)).empty());
   EXPECT_EQ(editor::kSpectrumOutput[3], (editor::ThemeHsl{3, 1, 2}));
 
   const editor::ThemeList kept = editor::kSpectrumOutput;
@@ -167,7 +171,7 @@ TEST_F(ThemeReaderTest, ListsTakeExactlyNineItems) {
                                  "hsla(1, 2, 3, 4), " + eight, eight + ", hsla(1, 2, 3",
                                  eight + ", hsva(1, 2, 3)", eight + ", hsla(1, 2, 1e39)"}) {
     SCOPED_TRACE(bad);
-    messages = lineMessages(readTheme("kSpectrumOutput: " + bad));
+    messages = themeLineMessages(readTheme("kSpectrumOutput: " + bad));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0],
               "line 1: kSpectrumOutput isn't 9 colours, hsla(h, s, l), between commas: " + bad);
@@ -187,7 +191,7 @@ TEST_F(ThemeReaderTest, CrlfTextsReadLikeLfTexts) {
 
 TEST_F(ThemeReaderTest, TheLastReadableLineOfAKeyWins) {
   const auto messages = readTheme("kMargin: 12\nkMargin: 14\nkMargin: x");
-  EXPECT_EQ(lineMessages(messages),
+  EXPECT_EQ(themeLineMessages(messages),
             std::vector<std::string>{"line 3: kMargin isn't a number of pixels: x"});
   EXPECT_EQ(editor::kMargin, 14.0f);
 }
