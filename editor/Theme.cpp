@@ -357,15 +357,16 @@ bool parseHexColour(std::string_view value, dorv::ui::Color& out) {
   float numbers[4] = {0, 0, 0, 1};
   int count = 0;
   const char* at = inside.c_str();
+  const char* const end = inside.c_str() + inside.size();
   for (;;) {
     while (*at == ' ' || *at == '\t') ++at;
-    if (*at == 0) break;
+    if (at == end) break;
     if (count == 4) return false;
-    const char* end = at;
-    const double number = formant::parseNumber(at, end, false);
-    if (end == at) return false;
+    const char* used = at;
+    const double number = formant::parseNumber(at, used, false);
+    if (used == at) return false;
     numbers[count++] = static_cast<float>(number);
-    at = end;
+    at = used;
   }
   if (count < 3) return false;
   for (const float n : numbers) {
@@ -581,7 +582,7 @@ bool checkBaseTheme() {
 }
 
 namespace {
-const bool kBaseThemeRead = checkBaseTheme();
+[[maybe_unused]] const bool kBaseThemeRead = checkBaseTheme();
 }  // namespace
 
 }  // namespace editor

@@ -142,8 +142,7 @@ TEST_F(EditorThemeTest, TheThemeFileIsFollowedEvery250Ms) {
 
   // A file that cannot be read reads as empty; a missing one stops the reload quietly.
   fs::remove(files.theme);
-  fs::create_directory(files.theme);
-  fs::last_write_time(files.theme, files.stamp + std::chrono::seconds(5));
+  fs::create_directory(files.theme);  // a new write time, now: the files changed
   lines = printedBy([&] { e->reloadThemeFiles(1800 * kThemeTestMs); });
   ASSERT_EQ(lines.size(), 160u);
   EXPECT_EQ(editor::kMargin, 22.0f);

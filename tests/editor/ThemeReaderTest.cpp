@@ -233,6 +233,7 @@ TEST(ThemeValueHelpers, ParsersWriteOnlyOnSuccess) {
                           "hsla(nan, 1, 2)", "hsla(1 2 3) x"}) {
     EXPECT_FALSE(editor::parseHexColour(bad, colour)) << bad;
   }
+  EXPECT_FALSE(editor::parseHexColour(std::string_view("hsla(1 2 3\0 4)", 14), colour));
   EXPECT_EQ(colour, (dorv::ui::Color{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
