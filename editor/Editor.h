@@ -1,29 +1,217 @@
-// The editor of one open plug-in window: input, gestures, menus and painting, built on the
-// plug-in's EditorController. The plug-in owns it while its GUI is open.
+// The editor of one open plug-in window: the controls and their layout, the local copy of the 74
+// parameter values, menus, panels, the text field, pointer and keyboard gestures, animations,
+// painting onto the Dorv canvas and the per-frame data of the 3D and effects scene.
 //
-// Only its life is part of this build yet: made by the GUI's create, destroyed by the GUI's
-// destroy or the plug-in's destructor. Main thread only.
+// Contracts:
+// - Main thread only. Made with new by the GUI's create handler on the plug-in's
+//   EditorController, deleted by the GUI's destroy or the plug-in's destruction; never copied.
+// - It reaches the plug-in only through the controller and never calls the window: the window,
+//   the tick and the scene call it.
+// - Every value change goes through setParameter and the gesture pair beginGesture/endGesture.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "dorv/ui/Context.h"
+#include "dorv/ui/Font.h"
+#include "dorv/ui/Rect.h"
+#include "engine/ParamTable.h"
 #include "plugin/EditorController.h"
 
+namespace dorv::ui {
+class Canvas;
+}
+
 namespace editor {
+
+// Steady-clock nanoseconds; the most negative value means unset.
+inline constexpr std::int64_t kUnsetTime = std::numeric_limits<std::int64_t>::min();
+
+// min + (max - min) x position of the row, rounded when the row is stepped.
+double positionToValue(int row, double position);
 
 class Editor {
 public:
   explicit Editor(EditorController& controller);
-  // Ends a gesture that is still open and stops the camera.
+  // Ends a gesture that is still open and stops the camera when it is on; nothing else is sent.
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
+
+  // What the scene can show. Each stores a differing value and asks for a redraw; an equal one
+  // changes nothing. A model that becomes ready after the pipelines were seen compiling restarts
+  // the models' reveal.
+  void setEffectsReady(bool ready);
+  void setModelsPending(bool pending);
+  void setMouthModelReady(bool ready);
+  void setKnobModelReady(bool ready);
+  void setNameModelReady(bool ready);
+  // The layout inspector overlay; always asks for a redraw.
+  void setLayoutInspector(bool on);
+  // Device pixels per editor pixel; ignored unless finite and above 0.
+  void setPixelRatio(float ratio);
+  // The window's logical size; ignored unless both are finite and above 0.
+  void setViewSize(float width, float height);
+
+  // The header menu's theme row: makes built-in theme `index` current (0..5; anything else means
+  // Nebula) unless it already is, and stores its name through the controller in every case.
+  void setTheme(int index);
+  // Follows the theme file named by PLIMB_THEME and the overlay beside it: re-reads both when
+  // their write times changed, at most every 250 ms. now: steady-clock nanoseconds.
+  void reloadThemeFiles(std::int64_t now);
+
+  // Edit gestures: begin ends any open one first; end sends endEdit for an open one.
+  void beginGesture(int row);
+  void endGesture();
+  // Clamps (a NaN is ignored: nothing is sent) and, for a stepped row, rounds the value; inside
+  // this row's gesture sends only a change, otherwise ends another row's gesture and sends a
+  // one-shot begin, perform and end. Then stores it in the local copy.
+  void setParameter(int row, double value);
+  // Bit i (dial 0..16) when the LFO depth of its modulation target is not 0, bit 17 + i for the
+  // envelope depth.
+  std::uint64_t modulatedDialsMask() const;
+
+  // Re-reads the plug-in: the values (and the modulation mask with them).
+  void syncFromController();
+  // Places the controls for the current mode.
+  void layoutControls();
+  // The periodic update; returns whether a redraw is wanted.
+  bool tick(std::int64_t now);
+  // Paints the whole editor into the canvas of that logical size.
+  void paint(dorv::ui::Canvas& canvas, float width, float height);
 
   // Loads the user preset of that name (the file link's load); true when it loaded.
   bool loadUserPreset(const std::string& name);
 
 private:
+  friend class EditorProbe;
+
+  // A labelled box the layout inspector shows.
+  struct InspectorRecord {
+    dorv::ui::Rect rect;
+    std::string text;
+  };
+
+  void setModelReady(bool& model, bool ready);
+
+  // Link and resources.
   EditorController& controller_;
+  std::optional<dorv::ui::Font> editorFont_, titleFont_, logoFont_;
+  dorv::ui::Font fallbackFont_;  // unloaded: the UI context's font while editorFont_ is empty
+  dorv::ui::Context context_;
+  bool needsRedraw_ = true;
+  bool relayout_ = false;
+  std::uint64_t drawnRevision_ = 0;
+  bool layoutInspector_ = false;
+  bool inspectorSuspended_ = false;
+  std::vector<InspectorRecord> inspectorRecords_;
+
+  // The sound and the preset.
+  std::array<double, formant::kParamCount> values_{};
+  std::uint64_t modulationMask_ = 0;
+  int matchedFactoryPreset_ = -1;
+  int chosenFactoryPreset_ = -1;
+  std::string currentUserPreset_, loadedPresetName_;
+  bool modified_ = false;
+  bool presetFileIsCurrent_ = false, canUndo_ = false, canRedo_ = false;
+  std::string availableUpdate_;
+  plugin::CameraStatus cameraStatus_;
+  bool presetMenuOpen_ = false;
+  int firstUserPresetRow_ = 0;
+  int presetMenuKeyRow_ = -1;
+  std::string typeToFind_;
+  std::int64_t typeToFindTime_ = kUnsetTime;
+  float presetWheelRemainder_ = 0;
+  int deleteConfirmRow_ = -1;
+
+  // Menus and panels.
+  int dialMenuRow_ = -1;
+  bool headerMenuOpen_ = false;
+  int seenThemeGeneration_ = 0, seenHintsGeneration_ = 0, seenDisplayGeneration_ = 0;
+  bool panelOpen_ = false, panelIsAsk_ = false, keyView_ = false;
+  float panelFade_ = 0;
+  std::array<float, 5> cardHoverFades_{};
+  bool cameraOn_ = false;
+  plugin::CameraFrame cameraPicture_;
+  int cameraGeneration_ = 0;
+
+  // Ask panel.
+  plugin::AskStatus askStatus_;
+  std::array<int, 4> exampleRows_{-1, -1, -1, -1};
+  std::mt19937 exampleGenerator_;
+  std::array<int, 10> waitingOrder_{};
+  int waitingPhase_ = 0;
+  std::int64_t waitingStart_ = kUnsetTime;
+  bool answerDismissed_ = true;
+  std::string keptPrompt_;
+
+  // Text field.
+  int textFieldMode_ = 0;
+  dorv::ui::Rect textFieldRect_;
+  std::string renameSource_;
+  int valueFieldRow_ = -1;
+  bool fieldError_ = false, fieldEdited_ = false;
+  std::int64_t caretReference_ = kUnsetTime;
+  bool caretShown_ = true;
+
+  // Pointer and gestures.
+  dorv::ui::Point pointer_{-1, -1};
+  bool pressed_ = false;
+  float dragSpeed_ = 1;
+  int gestureRow_ = -1;
+  bool wheelGestureOpen_ = false;
+  std::int64_t idleTime_ = 0;
+  float wheelRemainder_ = 0;
+  int depthPressRow_ = -1;
+  bool depthPressMoved_ = false;
+  dorv::ui::Point depthPressPoint_;
+  bool depthZeroed_ = false;
+  int peakDrag_ = -1, octaveDragStep_ = -1, vowelStepsDragStep_ = -1, wheelOctaveStep_ = -1;
+  int draggedRingDial_ = -1, hoveredArcName_ = -1, hoveredRingDial_ = -1;
+  int paintVowel_ = 1, stepsBrush_ = 1;  // 1: A
+  int tileDragSource_ = -1;
+  dorv::ui::Point tilePointer_;
+
+  // View and scene.
+  float viewWidth_ = 847, viewHeight_ = 996;  // the window's default logical size
+  float pixelRatio_ = 1;
+  bool mouthModelReady_ = false, knobModelReady_ = false, nameModelReady_ = false;
+  bool modelsPending_ = false;
+  bool modelsWerePending_ = false;
+  float modelReveal_ = 1;
+  bool revealRestart_ = false;
+  std::int64_t revealStart_ = kUnsetTime;
+  bool effectsReady_ = false;
+  float mouthVowel_ = 0;
+
+  // Analysis and animation: the scope buffers hold 7168 stereo frames each.
+  std::vector<float> inputScope_ = std::vector<float>(14336, 0.0f);
+  std::vector<float> outputScope_ = std::vector<float>(14336, 0.0f);
+  std::array<float, 32> inputBands_{}, outputBands_{}, rawInputBands_{}, rawOutputBands_{};
+  std::array<float, 128> sonogramBands_{};
+  std::array<float, 4> meters_{};
+  std::array<float, 2> peakHolds_{};
+  std::array<plugin::PeakEntry, 133> peakColumns_{};
+  std::uint64_t peakCounter_ = ~0ull, gainReductionCounter_ = ~0ull;
+  float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1, faceTime_ = 0;
+  int sparkleFrame_ = -1;
+  bool faceAnimating_ = false;
+  std::vector<std::uint8_t> starTwinkles_;
+  bool animationPaused_ = false;
+  plugin::TransportView transport_;
+  bool transportValid_ = false, transportMoving_ = false;
+  std::int64_t lastTickTime_ = kUnsetTime, lastAnimateTime_ = kUnsetTime;
+
+  // Theme hot reload: the file path (UTF-8), the next check and the recorded write times.
+  std::string themeFilePath_;
+  std::int64_t nextThemeCheck_ = 0;
+  std::int64_t themeFileTime_ = 0, overlayFileTime_ = 0;
 };
 
 }  // namespace editor

@@ -1,0 +1,40 @@
+// The one friend of editor::Editor: reads and sets the private state that tests look at.
+#pragma once
+
+#include "editor/Editor.h"
+
+namespace editor {
+
+class EditorProbe {
+public:
+  explicit EditorProbe(Editor& editor) : e_(editor) {}
+
+  bool& needsRedraw() { return e_.needsRedraw_; }
+  bool& relayout() { return e_.relayout_; }
+  int gestureRow() const { return e_.gestureRow_; }
+  const std::array<double, formant::kParamCount>& values() const { return e_.values_; }
+  std::uint64_t modulationMask() const { return e_.modulationMask_; }
+  const std::optional<dorv::ui::Font>& editorFont() const { return e_.editorFont_; }
+  const std::optional<dorv::ui::Font>& titleFont() const { return e_.titleFont_; }
+  const std::optional<dorv::ui::Font>& logoFont() const { return e_.logoFont_; }
+  float verticalDragRange() const { return e_.context_.verticalDragRange; }
+  float pixelRatio() const { return e_.pixelRatio_; }
+  float viewWidth() const { return e_.viewWidth_; }
+  float viewHeight() const { return e_.viewHeight_; }
+  bool& modelsWerePending() { return e_.modelsWerePending_; }
+  float modelReveal() const { return e_.modelReveal_; }
+  bool& revealRestart() { return e_.revealRestart_; }
+  bool effectsReady() const { return e_.effectsReady_; }
+  bool layoutInspector() const { return e_.layoutInspector_; }
+  const std::string& themeFilePath() const { return e_.themeFilePath_; }
+  bool& cameraOn() { return e_.cameraOn_; }
+  bool& headerMenuOpen() { return e_.headerMenuOpen_; }
+  int& octaveDragStep() { return e_.octaveDragStep_; }
+  std::int64_t lastTickTime() const { return e_.lastTickTime_; }
+  std::uint64_t drawnRevision() const { return e_.drawnRevision_; }
+
+private:
+  Editor& e_;
+};
+
+}  // namespace editor
