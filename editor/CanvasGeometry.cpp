@@ -31,8 +31,8 @@ Point windowToEditor(float width, float height, float x, float y) {
 }
 
 WindowSize windowSizeForScale(float scale) {
-  const float s =
-      std::isfinite(scale) ? std::clamp(scale, kMinEditorScale, kMaxEditorScale) : kDefaultEditorScale;
+  const float s = std::isfinite(scale) ? std::clamp(scale, kMinEditorScale, kMaxEditorScale)
+                                       : kDefaultEditorScale;
   return {std::round(kCanvasWidth * s), std::round(kCanvasHeight * s)};
 }
 
@@ -179,7 +179,8 @@ Rect presetRowButtonRect(int row, int button, bool scrollBar) {
   const float bar = scrollBar ? 8.0f : 0.0f;
   // The buttons end 1 px inside the row's right edge, 2 px apart.
   const float fromRight = bar + 1.0f + (2.0f - b) * 20.0f + (1.0f - b) * 2.0f;
-  if (row >= 0) return {447.0f + 172.0f - fromRight, 75.0f + 22.0f * static_cast<float>(row), 20.0f, 20.0f};
+  if (row >= 0)
+    return {447.0f + 172.0f - fromRight, 75.0f + 22.0f * static_cast<float>(row), 20.0f, 20.0f};
   const int factory = row + 34;
   return {180.0f * static_cast<float>(factory / 17) + presetMenuLeft(false) + 172.0f - fromRight,
           52.0f + 22.0f * static_cast<float>(factory % 17) + 1.0f, 20.0f, 20.0f};
@@ -191,7 +192,9 @@ Rect deleteConfirmButtonRect(int row, int button) {
   return {273.0f + (button == 0 ? 0.0f : 82.0f), y, 78.0f, 22.0f};
 }
 
-Rect saveAsRect(bool userRowsShown) { return {presetMenuLeft(userRowsShown), 435.0f, 172.0f, 22.0f}; }
+Rect saveAsRect(bool userRowsShown) {
+  return {presetMenuLeft(userRowsShown), 435.0f, 172.0f, 22.0f};
+}
 
 Rect importRect(bool userRowsShown) {
   return {presetMenuLeft(userRowsShown) + 180.0f, 435.0f, 172.0f, 22.0f};

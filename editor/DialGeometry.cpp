@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/ModTargets.h"
-#include "engine/ParamTable.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
+#include "engine/ModTargets.h"
+#include "engine/ParamTable.h"
 
 namespace editor {
 
@@ -30,7 +30,8 @@ constexpr std::array<int, kModulatedDialCount> kDialModTargets = [] {
   }
   return targets;
 }();
-static_assert(std::find(kDialModTargets.begin(), kDialModTargets.end(), -1) == kDialModTargets.end(),
+static_assert(std::find(kDialModTargets.begin(), kDialModTargets.end(), -1) ==
+                  kDialModTargets.end(),
               "every dial 0..16 has a modulation target");
 
 // A point at a radius and an angle in degrees clockwise from straight up.
@@ -45,7 +46,7 @@ float dialDegreesForArcLength(float length, float radius) {
 
 const Rect& dialKnobCard(int dial) { return dial == 17 ? kOutputCard : kFilterCard; }
 
-// The label distance below a knob's centre: 41 for a large knob, 33 for a small one.
+// How far below a knob's centre its label line sits.
 float dialKnobLabelOffset(bool large) { return large ? 41.0f : 33.0f; }
 
 // The left edge of Repeat's slider i (0..5).
@@ -53,7 +54,8 @@ float dialRepeatSliderLeft(int i) {
   return kRepeatSliders.x + static_cast<float>(i) * (kRepeatSliders.width + kRepeatSliders.gap);
 }
 
-// The rectangle round a knob's centre: e to each side, from the track's top to below the label.
+// The hit rectangle round a knob: 30 (large) or 21 px to each side, from above its track to
+// below its label.
 Rect dialKnobBox(Point centre, bool large) {
   const float half = large ? 30.0f : 21.0f;
   const float track = large ? kKnobRadii.largeTrack : kKnobRadii.smallTrack;
@@ -96,8 +98,9 @@ Point dialCentre(int dial) {
   if (dial >= 5 && dial <= 7) {
     // The display's frequency axis runs logarithmically over 20 Hz .. 20 kHz.
     const double hz = formant::kParams[kDialRows[dial]].defaultValue;
-    return {kDisplay.x + kDisplay.width * static_cast<float>(std::log(hz / 20.0) / std::log(1000.0)),
-            kDisplay.y + kDisplay.height / 2.0f};
+    return {
+        kDisplay.x + kDisplay.width * static_cast<float>(std::log(hz / 20.0) / std::log(1000.0)),
+        kDisplay.y + kDisplay.height / 2.0f};
   }
   if (dial == 3 || (dial >= 8 && dial <= 16)) return thumbPosition(dial, 0.5f);
   return {};
@@ -124,7 +127,8 @@ Point labelAnchor(int dial, int line) {
   if (const ArcSlider* arc = arcSlider(dial)) {
     if (arc->centred) {
       // Beside the name, which stands on the label circle at the arc's middle.
-      const Point name = dialPointOnCircle(kRingCenter, kArcLabelRadius, arc->start + arc->sweep / 2);
+      const Point name =
+          dialPointOnCircle(kRingCenter, kArcLabelRadius, arc->start + arc->sweep / 2);
       return {kRingCenter.x + 34.0f + 13.0f * n, name.y};
     }
     // Along the track, before the arc's start against the direction of its sweep.

@@ -18,11 +18,11 @@ inline constexpr int kDialCount = 18;
 inline constexpr int kModulatedDialCount = 17;
 
 // Each dial's parameter row.
-inline constexpr std::array<int, kDialCount> kDialRows{0, 1, 2,  3,  27, 4,  5,  6,  7,
+inline constexpr std::array<int, kDialCount> kDialRows{0, 1,  2,  3,  27, 4,  5,  6,  7,
                                                        8, 44, 12, 11, 52, 49, 51, 13, 15};
 inline constexpr std::array<const char*, kDialCount> kDialNames{
-    "Cutoff", "Res", "Drive", "Mix", "Vowel", "Peak 1", "Peak 2", "Peak 3", "Q",
-    "Gain", "Shift", "Pitch", "Size", "Repeats", "Decay", "Chance", "Mix", "Ceiling"};
+    "Cutoff", "Res",   "Drive", "Mix",  "Vowel",   "Peak 1", "Peak 2", "Peak 3", "Q",
+    "Gain",   "Shift", "Pitch", "Size", "Repeats", "Decay",  "Chance", "Mix",    "Ceiling"};
 
 // A knob: its dial, its centre as an offset from its card's top-left corner, and its size.
 struct KnobPlace {

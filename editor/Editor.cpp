@@ -165,7 +165,9 @@ std::uint64_t Editor::modulatedDialsMask() const {
   // Each dial's own target's depths: the dials are not in the targets' order.
   std::uint64_t mask = 0;
   for (int dial = 0; dial < kModulatedDialCount; ++dial) {
-    if (values_[static_cast<std::size_t>(lfoDepthRow(dial))] != 0.0) mask |= std::uint64_t{1} << dial;
+    if (values_[static_cast<std::size_t>(lfoDepthRow(dial))] != 0.0) {
+      mask |= std::uint64_t{1} << dial;
+    }
     if (values_[static_cast<std::size_t>(envDepthRow(dial))] != 0.0) {
       mask |= std::uint64_t{1} << (17 + dial);
     }

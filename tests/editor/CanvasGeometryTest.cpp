@@ -30,8 +30,10 @@ TEST_F(CanvasGeometryTest, TheCanvasIsFittedAndCentred) {
     EditorFit fit;
   };
   const Case cases[] = {
-      {847, 996, {847.0f / 706.0f, 0, 0.11756f}},  // the width is tighter: (996 - 830 x 1.19972) / 2
-      {1000, 996, {1.2f, 76.4f, 0}},             // (1000 - 847.2) / 2
+      {847,
+       996,
+       {847.0f / 706.0f, 0, 0.11756f}},  // the width is tighter: (996 - 830 x 1.19972) / 2
+      {1000, 996, {1.2f, 76.4f, 0}},     // (1000 - 847.2) / 2
       {0, 996, {}},
       {847, kNaN, {}},
       {-5, 996, {}},

@@ -71,7 +71,8 @@ TEST_F(DialGeometryTest, DialsSitWhereTheBaseThemeDesignsThem) {
       {"Gain's Env pill", depthPillRect(9, 1), {395, 436, 10, 10}},    // 116 below the centre
       {"Pitch's LFO pill", depthPillRect(11, 0), {41.5f, 626, 10, 10}},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name << ": " << describe(c.actual);
+  for (const Case& c : cases)
+    EXPECT_EQ(c.actual, c.expected) << c.name << ": " << describe(c.actual);
 
   EXPECT_EQ(dialCentre(0), (Point{91, 302}));
   EXPECT_EQ(dialCentre(17), (Point{641, 395}));
@@ -86,7 +87,7 @@ TEST_F(DialGeometryTest, DialsSitWhereTheBaseThemeDesignsThem) {
   EXPECT_NEAR(shiftTop.y, kRingCenter.y - kArcRadius, 1e-3);
   const Point vowelA = thumbPosition(4, 0), vowelI = thumbPosition(4, 0.5f);
   EXPECT_NEAR(vowelI.y, kRingCenter.y + kRingInner + 1, 1e-3);  // I at the bottom
-  EXPECT_LT(vowelA.x, kRingCenter.x);                             // A on the left, at 300 degrees
+  EXPECT_LT(vowelA.x, kRingCenter.x);                           // A on the left, at 300 degrees
 }
 
 // Each slider's hit rectangle holds its whole travel, and each modulated dial's two pills stand
@@ -114,7 +115,8 @@ TEST_F(DialGeometryTest, HitRectanglesHoldTheTravelAndPillsStandApart) {
       EXPECT_EQ(env.y, lfo.y);
     }
     // The round pills (10 px across) do not touch.
-    EXPECT_GE(std::hypot(env.x - lfo.x, env.y - lfo.y), 10.0f) << describe(lfo) << " / " << describe(env);
+    EXPECT_GE(std::hypot(env.x - lfo.x, env.y - lfo.y), 10.0f)
+        << describe(lfo) << " / " << describe(env);
     for (const Rect& pill : {lfo, env}) {
       EXPECT_TRUE(contains(Rect{0, 0, kCanvasWidth, kCanvasHeight}, {pill.x, pill.y}));
       EXPECT_TRUE(contains(Rect{0, 0, kCanvasWidth, kCanvasHeight}, {pill.right(), pill.bottom()}));
