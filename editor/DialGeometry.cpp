@@ -195,4 +195,30 @@ Rect depthPillRect(int dial, int line) {
   return {a.x - 5.0f, a.y - 5.0f, 10.0f, height};
 }
 
+float ringAngle(Point point) {
+  const float degrees = std::atan2(point.x - kRingCenter.x, kRingCenter.y - point.y) * 180.0f /
+                        std::numbers::pi_v<float>;
+  return degrees < 0.0f ? degrees + 360.0f : degrees;
+}
+
+double arcPosition(const ArcSlider& arc, Point point) {
+  double a = static_cast<double>(ringAngle(point)) - (arc.start + arc.sweep / 2.0);
+  a -= 360.0 * std::round(a / 360.0);
+  return 0.5 + a / arc.sweep;
+}
+
+int ringDialAt(Point point) {
+  const float d = std::hypot(point.x - kRingCenter.x, point.y - kRingCenter.y);
+  if (d <= kRingOuter + 2.0f) return 4;
+  if (!(std::abs(d - kArcRadius) <= 12.0f)) return -1;
+  for (const ArcSlider& arc : kArcSliders) {
+    // Slack below the start: 5 degrees for a centred range, else 32 px of arc.
+    const double before = arc.centred ? 5.0 : dialDegreesForArcLength(32.0f, kArcRadius);
+    const double p = arcPosition(arc, point);
+    const double sweep = std::abs(arc.sweep);
+    if (p >= -before / sweep && p <= 1.0 + 5.0 / sweep) return arc.dial;
+  }
+  return -1;
+}
+
 }  // namespace editor

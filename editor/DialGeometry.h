@@ -75,4 +75,12 @@ dorv::ui::Rect mixKnobRect();
 // just above its label.
 dorv::ui::Rect depthPillRect(int dial, int line);
 
+// The ring's hit test: the angle of a point round the ring's centre (0..360 degrees clockwise
+// from straight up); a point's position along an arc slider (0 at its start, 1 at its end,
+// beyond them outside); the dial under a point: 4 on the ring of vowels, an arc slider within
+// 12 px of its track (with a little slack past its ends), else -1.
+float ringAngle(dorv::ui::Point point);
+double arcPosition(const ArcSlider& arc, dorv::ui::Point point);
+int ringDialAt(dorv::ui::Point point);
+
 }  // namespace editor

@@ -30,6 +30,9 @@ public:
   bool& cameraOn() { return e_.cameraOn_; }
   bool& headerMenuOpen() { return e_.headerMenuOpen_; }
   int& octaveDragStep() { return e_.octaveDragStep_; }
+  EditorCardControls& cardControls() { return e_.cardControls_; }
+  bool& depthPressMoved() { return e_.depthPressMoved_; }
+  int depthPressRow() const { return e_.depthPressRow_; }
   std::int64_t lastTickTime() const { return e_.lastTickTime_; }
   std::uint64_t drawnRevision() const { return e_.drawnRevision_; }
 
