@@ -53,6 +53,7 @@ Editor::Editor(EditorController& controller) : controller_(controller) {
 
   // A full-range vertical drag takes 200 px.
   context_.verticalDragRange = 200.0f;
+  makeHeaderControls();
   makeCardControls();
 
   // The spectrum starts silent: shown bands at -78 dB, raw and sonogram bands at -120 dB, meters

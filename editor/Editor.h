@@ -118,6 +118,15 @@ private:
   void onSliderDrag(int dial, dorv::ui::Point point, bool pressed);
   void onLfoStep(int direction);
   void onRandomizeRepeat();
+  void makeHeaderControls();
+  void onChooseTheme();
+  void onCloseThemeMenu();
+  void onThemeRow(int index);
+  void onShowHints();
+  void onAbout();
+  void onCamera();
+  void onUndoRedo(bool redo);
+  void onRandomize();
   // The control-specific drags and the tile's cable: not built yet, they do nothing.
   void dragVowelRing(dorv::ui::Point point, bool pressed);
   void dragDial(int dial, dorv::ui::Point point, bool pressed);
@@ -134,7 +143,9 @@ private:
   EditorController& controller_;
   std::optional<dorv::ui::Font> editorFont_, titleFont_, logoFont_;
   dorv::ui::Font fallbackFont_;  // unloaded: the UI context's font while editorFont_ is empty
-  EditorCardControls cardControls_;  // before the context, which points at placed controls
+  // Before the context, which points at placed controls.
+  EditorHeaderControls headerControls_;
+  EditorCardControls cardControls_;
   dorv::ui::Context context_;
   bool needsRedraw_ = true;
   bool relayout_ = false;

@@ -1,10 +1,12 @@
-// The cards' controls: made in their construction order, with their actions.
+// The header's and the cards' controls: made in their construction order, with their actions.
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <string>
 
+#include "editor/BuiltinThemes.h"
 #include "editor/DialGeometry.h"
+#include "editor/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "engine/ParamIds.h"
 #include "engine/ParamTable.h"
@@ -210,6 +212,71 @@ void Editor::onLfoStep(int direction) {
 void Editor::onRandomizeRepeat() {
   endGesture();
   controller_.randomize(true);
+  syncFromController();
+  needsRedraw_ = true;
+}
+
+void Editor::makeHeaderControls() {
+  EditorHeaderControls& c = headerControls_;
+  c.chooseTheme.action = [this] { onChooseTheme(); };
+  c.closeThemeMenu.action = [this] { onCloseThemeMenu(); };
+  c.themeRows.reserve(kBuiltinThemeCount);  // made once: the context keeps pointers to them
+  for (int theme = 0; theme < kBuiltinThemeCount; ++theme) {
+    c.themeRows.emplace_back(Control::kButton, std::string(themeName(theme)));
+    c.themeRows.back().action = [this, theme] { onThemeRow(theme); };
+  }
+  c.about.action = [this] { onAbout(); };
+  c.showHints.action = [this] { onShowHints(); };
+  c.camera.action = [this] { onCamera(); };
+  c.undo.action = [this] { onUndoRedo(false); };
+  c.redo.action = [this] { onUndoRedo(true); };
+  c.randomize.action = [this] { onRandomize(); };
+}
+
+void Editor::onChooseTheme() {
+  endGesture();
+  headerMenuOpen_ = !headerMenuOpen_;
+  needsRedraw_ = true;
+}
+
+void Editor::onCloseThemeMenu() {
+  headerMenuOpen_ = false;
+  needsRedraw_ = true;
+}
+
+void Editor::onThemeRow(int index) { setTheme(index); }
+
+void Editor::onShowHints() {
+  setHintsShown(!hintsShown());
+  controller_.storeHintsShown(hintsShown());
+  needsRedraw_ = true;
+}
+
+void Editor::onAbout() {
+  headerMenuOpen_ = false;
+  panelOpen_ = true;
+  panelIsAsk_ = false;
+  needsRedraw_ = true;
+  relayout_ = true;
+}
+
+void Editor::onCamera() {
+  controller_.requestCamera(cameraStatus_.state == 1);  // 1: off
+  syncFromController();
+  needsRedraw_ = true;
+}
+
+void Editor::onUndoRedo(bool redo) {
+  endGesture();
+  if (redo ? controller_.redo() : controller_.undo()) {
+    syncFromController();
+    needsRedraw_ = true;
+  }
+}
+
+void Editor::onRandomize() {
+  endGesture();
+  controller_.randomize(false);
   syncFromController();
   needsRedraw_ = true;
 }

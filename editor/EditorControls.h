@@ -47,4 +47,20 @@ struct EditorCardControls {
   std::vector<Control> lfoDepthPills, envDepthPills;
 };
 
+// The header's controls that open, switch and undo: the name button and its menu (theme rows,
+// "Show hints", "About plimb", "Camera"), Undo, Redo and Randomize. Made like the cards'.
+struct EditorHeaderControls {
+  using Control = dorv::ui::Control;
+
+  Control chooseTheme{Control::kButton, "Choose theme"};
+  Control closeThemeMenu{Control::kButton, "Close theme menu"};
+  std::vector<Control> themeRows;  // by built-in theme index
+  Control about{Control::kButton, "About plimb"};
+  Control showHints{Control::kButton, "Show hints"};
+  Control camera{Control::kButton, "Camera"};
+  Control undo{Control::kButton, "Undo"};
+  Control redo{Control::kButton, "Redo"};
+  Control randomize{Control::kButton, "Randomize"};
+};
+
 }  // namespace editor

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/DialGeometry.h"
+#include "editor/DisplayFlags.h"
 #include "editor/EditorFixture.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
@@ -112,6 +113,42 @@ TEST_F(EditorControlsTest, DepthPillsOfAllDialsEditTheirDialsDepths) {
     EXPECT_EQ(controller.log, (Lines{"beginEdit " + std::to_string(editor::envDepthRow(dial)),
                                      "endEdit " + std::to_string(editor::envDepthRow(dial))}));
   }
+}
+
+TEST_F(EditorControlsTest, HeaderControlsSwitchThemesHintsCameraAndUndo) {
+  editor::EditorHeaderControls& header = probe.headerControls();
+  probe.headerMenuOpen() = true;
+  header.themeRows[2].action();
+  EXPECT_EQ(controller.log, (Lines{"storeThemeName Comet"}));
+  EXPECT_FALSE(probe.headerMenuOpen());
+
+  controller.log.clear();
+  editor::setHintsShown(true);
+  header.showHints.action();
+  EXPECT_FALSE(editor::hintsShown());
+  EXPECT_EQ(controller.log, (Lines{"storeHintsShown false"}));
+
+  controller.log.clear();
+  probe.cameraStatus().state = 1;  // off: the button turns it on
+  header.camera.action();
+  EXPECT_EQ(controller.log, (Lines{"requestCamera true"}));
+
+  // Nothing to undo: the plug-in is not read again.
+  controller.log.clear();
+  controller.reads.clear();
+  header.undo.action();
+  EXPECT_EQ(controller.log, (Lines{"undo"}));
+  EXPECT_EQ(controller.reads["getParameter"], 0);
+  controller.redoAnswer = true;
+  header.redo.action();
+  EXPECT_GT(controller.reads["getParameter"], 0);
+
+  probe.headerMenuOpen() = true;
+  header.about.action();
+  EXPECT_FALSE(probe.headerMenuOpen());
+  EXPECT_TRUE(probe.panelOpen());
+  EXPECT_FALSE(probe.panelIsAsk());
+  EXPECT_TRUE(probe.relayout());
 }
 
 TEST_F(EditorControlsTest, TheRingFindsItsDialUnderThePoint) {
