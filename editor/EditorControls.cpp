@@ -1,7 +1,7 @@
 // The header's and the cards' controls: made in their construction order, with their actions.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "editor/BuiltinThemes.h"
