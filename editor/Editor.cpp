@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "editor/DialGeometry.h"
 #include "editor/EditorFonts.h"
 #include "editor/ThemeFileVariable.h"
 #include "editor/ThemeLayout.h"
@@ -52,6 +53,8 @@ Editor::Editor(EditorController& controller) : controller_(controller) {
 
   // A full-range vertical drag takes 200 px.
   context_.verticalDragRange = 200.0f;
+  makeHeaderControls();
+  makeCardControls();
 
   // The spectrum starts silent: shown bands at -78 dB, raw and sonogram bands at -120 dB, meters
   // and peak holds at -60 dB.
@@ -161,14 +164,15 @@ void Editor::setParameter(int row, double value) {
 }
 
 std::uint64_t Editor::modulatedDialsMask() const {
-  const auto depth = [this](std::uint32_t id) {
-    const int row = editorRowOfId(id);
-    return row >= 0 ? values_[static_cast<std::size_t>(row)] : 0.0;
-  };
+  // Each dial's own target's depths: the dials are not in the targets' order.
   std::uint64_t mask = 0;
-  for (std::size_t t = 0; t < formant::kModTargetCount; ++t) {
-    if (depth(formant::kLfoDepthIds[t]) != 0.0) mask |= std::uint64_t{1} << t;
-    if (depth(formant::kEnvDepthIds[t]) != 0.0) mask |= std::uint64_t{1} << (17 + t);
+  for (int dial = 0; dial < kModulatedDialCount; ++dial) {
+    if (values_[static_cast<std::size_t>(lfoDepthRow(dial))] != 0.0) {
+      mask |= std::uint64_t{1} << dial;
+    }
+    if (values_[static_cast<std::size_t>(envDepthRow(dial))] != 0.0) {
+      mask |= std::uint64_t{1} << (17 + dial);
+    }
   }
   return mask;
 }

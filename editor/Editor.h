@@ -21,6 +21,7 @@
 #include "dorv/ui/Context.h"
 #include "dorv/ui/Font.h"
 #include "dorv/ui/Rect.h"
+#include "editor/EditorControls.h"
 #include "engine/ParamTable.h"
 #include "plugin/EditorController.h"
 
@@ -100,10 +101,51 @@ private:
 
   void setModelReady(bool& model, bool ready);
 
+  // The cards' controls and their actions (EditorControls.cpp).
+  void makeCardControls();
+  void makeKnob(dorv::ui::Control& knob, int row);
+  void makeDepthPill(dorv::ui::Control& pill, int depthRow);
+  void makeTile(dorv::ui::Control& tile, int source);
+  void onBypass();
+  void onToggleRow(int row);
+  void onChoiceRow(int row, int choice);
+  void onKnobPress(int row);
+  void onKnobValue(const dorv::ui::Control& knob, int row);
+  void onDepthPress(dorv::ui::Control& pill, int depthRow, dorv::ui::Point point);
+  void onDepthValue(const dorv::ui::Control& pill, int depthRow);
+  void onModSourceDrag(int source, dorv::ui::Point point, bool pressed);
+  void onArcDialDrag(dorv::ui::Point point, bool pressed);
+  void onSliderDrag(int dial, dorv::ui::Point point, bool pressed);
+  void onLfoStep(int direction);
+  void onRandomizeRepeat();
+  void makeHeaderControls();
+  void onChooseTheme();
+  void onCloseThemeMenu();
+  void onThemeRow(int index);
+  void onShowHints();
+  void onAbout();
+  void onCamera();
+  void onUndoRedo(bool redo);
+  void onRandomize();
+  // The control-specific drags and the tile's cable: not built yet, they do nothing.
+  void dragVowelRing(dorv::ui::Point point, bool pressed);
+  void dragDial(int dial, dorv::ui::Point point, bool pressed);
+  void dragFormantPeak(dorv::ui::Point point, bool pressed);
+  void dragRepeatPattern(dorv::ui::Point point, bool pressed);
+  void dragVowelSteps(dorv::ui::Point point, bool pressed);
+  void dragStepOctave(dorv::ui::Point point, bool pressed);
+  void onOutputLevelDrag(dorv::ui::Point point, bool pressed);
+  void onGlideDrag(dorv::ui::Point point, bool pressed);
+  void startCable();
+  void buildCable();
+
   // Link and resources.
   EditorController& controller_;
   std::optional<dorv::ui::Font> editorFont_, titleFont_, logoFont_;
   dorv::ui::Font fallbackFont_;  // unloaded: the UI context's font while editorFont_ is empty
+  // Before the context, which points at placed controls.
+  EditorHeaderControls headerControls_;
+  EditorCardControls cardControls_;
   dorv::ui::Context context_;
   bool needsRedraw_ = true;
   bool relayout_ = false;
@@ -169,6 +211,7 @@ private:
   std::int64_t idleTime_ = 0;
   float wheelRemainder_ = 0;
   int depthPressRow_ = -1;
+  dorv::ui::Control* depthPressPill_ = nullptr;
   bool depthPressMoved_ = false;
   dorv::ui::Point depthPressPoint_;
   bool depthZeroed_ = false;

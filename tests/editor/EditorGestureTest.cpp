@@ -136,6 +136,11 @@ TEST_F(EditorGestureTest, SyncReadsChangesAndRelayoutsWhenModulationAppears) {
   e->syncFromController();
   EXPECT_TRUE(probe.relayout());
   EXPECT_EQ(probe.modulationMask(), std::uint64_t{1} << 33);
+
+  // Bits go by dial: "Vowel LFO" (target 9) is the Vowel dial's, dial 4.
+  controller.values[static_cast<std::size_t>(gestureRowOf(formant::kLfoDepthIds[9]))] = 0.25;
+  e->syncFromController();
+  EXPECT_EQ(probe.modulationMask(), (std::uint64_t{1} << 33) | (std::uint64_t{1} << 4));
   EXPECT_TRUE(controller.log.empty());  // a sync only reads
 }
 

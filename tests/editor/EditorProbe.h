@@ -30,6 +30,13 @@ public:
   bool& cameraOn() { return e_.cameraOn_; }
   bool& headerMenuOpen() { return e_.headerMenuOpen_; }
   int& octaveDragStep() { return e_.octaveDragStep_; }
+  EditorCardControls& cardControls() { return e_.cardControls_; }
+  EditorHeaderControls& headerControls() { return e_.headerControls_; }
+  plugin::CameraStatus& cameraStatus() { return e_.cameraStatus_; }
+  bool& panelOpen() { return e_.panelOpen_; }
+  bool& panelIsAsk() { return e_.panelIsAsk_; }
+  bool& depthPressMoved() { return e_.depthPressMoved_; }
+  int depthPressRow() const { return e_.depthPressRow_; }
   std::int64_t lastTickTime() const { return e_.lastTickTime_; }
   std::uint64_t drawnRevision() const { return e_.drawnRevision_; }
 
