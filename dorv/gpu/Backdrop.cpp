@@ -4,22 +4,10 @@
 #include <iterator>
 #include <string>
 
+#include "dorv/gpu/GpuRelease.h"
 #include "dorv/gpu/ShaderLibrary.h"
 
 namespace dorv {
-
-namespace {
-
-WGPUStringView label(const char* text) { return {text, WGPU_STRLEN}; }
-
-void destroyTexture(WGPUTexture& texture) {
-  if (!texture) return;
-  wgpuTextureDestroy(texture);
-  wgpuTextureRelease(texture);
-  texture = nullptr;
-}
-
-}  // namespace
 
 Backdrop::Chain Backdrop::chainFor(std::uint32_t width, std::uint32_t height) {
   if (width < 4 || height < 4) return {};
@@ -111,8 +99,8 @@ void Backdrop::suspend() {
   if (chainView_) wgpuTextureViewRelease(chainView_);
   if (copyView_) wgpuTextureViewRelease(copyView_);
   chainView_ = copyView_ = nullptr;
-  destroyTexture(chainTexture_);
-  destroyTexture(copyTexture_);
+  dropTexture(chainTexture_);
+  dropTexture(copyTexture_);
   width_ = height_ = 0;
   chain_ = {};
 }

@@ -1,10 +1,13 @@
-// Ending the GPU objects a model renderer or a GpuModel owns: buffers and textures are destroyed
+// Labels for GPU objects, and ending the buffers and textures a renderer owns: they are destroyed
 // (their memory freed now) and released; the handle becomes null. Null handles are skipped.
 #pragma once
 
 #include "dorv/gpu/webgpu.h"
 
 namespace dorv {
+
+// A label from a C string the driver reads up to its terminating zero.
+inline WGPUStringView label(const char* text) { return {text, WGPU_STRLEN}; }
 
 inline void dropBuffer(WGPUBuffer& buffer) {
   if (buffer) {
