@@ -13,7 +13,7 @@ namespace plimb_models {
 
 namespace {
 
-constexpr std::uint32_t kMouthAround = 96;       // vertices around the lips and the cavity
+constexpr std::uint32_t kMouthAround = 96;  // vertices around the lips and the cavity
 constexpr std::uint32_t kTongueAround = 48; // around the tongue
 constexpr std::uint32_t kTongueRings = 11;  // between its two poles
 // Where the front rings of the lips lie from the outline (0) to the opening (1).
