@@ -3,7 +3,9 @@
 # webgpu.h) are parsed and their templates instantiated once per batch instead of once per file.
 # File-local names (anonymous namespaces, statics, using-directives) must therefore differ between
 # the files of one target. The batches include their files by paths relative to themselves, so a
-# clone in another folder hits the same compiler-cache entries.
+# clone in another folder hits the same compiler-cache entries. Windows platform files (*_win32.cpp)
+# compile on their own: windows.h defines macros such as near and far that would leak into the
+# files after them.
 
 set(PLIMB_UNITY_BATCH 16 CACHE STRING "Source files per unity translation unit (0: each file on its own)")
 
@@ -55,7 +57,7 @@ function(plimb_unity_target target)
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE ours)
     cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE generated)
     get_source_file_property(own "${path}" DIRECTORY "${source_dir}" PLIMB_OWN_UNIT)
-    if(ours AND NOT generated AND NOT own)
+    if(ours AND NOT generated AND NOT own AND NOT path MATCHES "_win32\\.cpp$")
       list(APPEND units "${path}")
     else()
       list(APPEND kept "${source}")
