@@ -1,6 +1,5 @@
 # Helpers that keep each folder's CMakeLists.txt to a line or two.
 
-
 # Platform files: *_win32.cpp build only for Windows, *_posix.cpp only for the other systems.
 macro(plimb_platform_sources var)
   if(WIN32)
