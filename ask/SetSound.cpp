@@ -40,12 +40,6 @@ bool sameAsciiCaseless(std::string_view a, std::string_view b) {
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
-std::string valueText(std::uint32_t id, double value, bool triplet) {
-  char text[64];
-  paramValueText(id, value, text, sizeof text, triplet);
-  return text;
-}
-
 JsonValue errorResult(const std::string& text) { return toolResult(text, true); }
 
 }  // namespace

@@ -120,6 +120,9 @@ std::string factoryPresetsText();
 // "nothing (it's Init)".
 std::string differsFromInitText(const formant::Sound& values);
 
+// A control's value in its row's value text ("1.20 kHz", "Off").
+std::string valueText(std::uint32_t id, double value, bool triplet);
+
 // A choice row's names, or "minimum to maximum", in the row's value texts.
 std::string controlRangeText(const formant::ParamInfo& row);
 

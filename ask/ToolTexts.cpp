@@ -11,13 +11,14 @@
 #include "plugin/state/FactoryPresets.h"
 
 namespace formant::ask {
-namespace {
 
 std::string valueText(std::uint32_t id, double value, bool triplet) {
   char text[64];
   paramValueText(id, value, text, sizeof text, triplet);
   return text;
 }
+
+namespace {
 
 enum class DepthLine { None, Lfo, Env };
 

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/LfoShape.h"
+#include "engine/ModTargets.h"
 #include "engine/RepeatGrid.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ float guardSample(float x) {
 }
 
 constexpr double kSubSplitHz = 110.0;
-constexpr std::size_t kFormantMixTarget = 3;  // index of Formant Mix among the modulated values
 
 double dcBlockerCoefficient(int factor, double sampleRate) {
     // A 5 Hz one-pole at the oversampled rate: 1 - exp(-2 pi 5 / rate).

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/Engine.h"
+#include "engine/ModTargets.h"
 
 namespace formant {
 namespace {
@@ -16,7 +17,6 @@ constexpr int kRampBlock = 16;             // samples per coefficient ramp block
 constexpr double kRestartRampSeconds = 0.005;  // a vowel-step change spreads over 5 ms
 
 bool isFilterTarget(int t) { return t <= 2; }
-constexpr int kFormantMixTarget = 3;  // read directly by the formant stage
 constexpr int kFormantGainTarget = 8;
 
 float modulate(float base, float lfo, float lfoDepth, float envelope, float envDepth) {

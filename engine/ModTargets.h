@@ -20,4 +20,7 @@ inline constexpr std::array<std::uint32_t, kModTargetCount> kLfoDepthIds{
 inline constexpr std::array<std::uint32_t, kModTargetCount> kEnvDepthIds{
     32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 48, 63, 64, 65, 66, 67, 68};
 
+// Formant Mix's target index: the formant stage reads its modulated value directly.
+inline constexpr int kFormantMixTarget = 3;
+
 }  // namespace formant

@@ -18,7 +18,7 @@ const clap_preset_discovery_provider_t* createProvider(const clap_preset_discove
   return createPresetProvider(indexer, providerId);
 }
 
-constexpr clap_preset_discovery_factory_t kFactory = {
+constexpr clap_preset_discovery_factory_t kDiscoveryFactory = {
     providerCount,
     providerDescriptor,
     createProvider,
@@ -26,6 +26,6 @@ constexpr clap_preset_discovery_factory_t kFactory = {
 
 }  // namespace
 
-const clap_preset_discovery_factory_t* presetDiscoveryFactory() { return &kFactory; }
+const clap_preset_discovery_factory_t* presetDiscoveryFactory() { return &kDiscoveryFactory; }
 
 }  // namespace plugin

@@ -5,10 +5,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Paths inside the checkout are hashed relative to it, so every clone shares the compiler cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-# PLIMB_JOBS limits the build's and the tests' parallelism (default: every core).
-if [ -n "${PLIMB_JOBS:-}" ]; then
-  export CMAKE_BUILD_PARALLEL_LEVEL=$PLIMB_JOBS
-fi
+# PLIMB_JOBS limits the build's and the tests' parallelism (default: one job per core, which keeps
+# a 2-core machine busy without crowding it).
+export CMAKE_BUILD_PARALLEL_LEVEL=${PLIMB_JOBS:-$(nproc)}
 
 plimb_configure() {
   local dir=$1; shift
@@ -17,6 +16,11 @@ plimb_configure() {
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   cmake -S "$root" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
+}
+
+# Marks the end of the running test lane's build: scripts/test.sh counts the rest as its test time.
+plimb_lane_tests() {
+  if [ -n "${PLIMB_LANE_MARK:-}" ]; then date +%s >"$PLIMB_LANE_MARK"; fi
 }
 
 # plimb_ctest <build folder> [ctest options...]

@@ -1,32 +1,79 @@
 #!/usr/bin/env bash
 # Test command: builds everything and runs every test, in a release build and in an
 # address + undefined-behaviour sanitizer build, then each extra lane in scripts/test.d/*.sh.
+# Ends with a table of each lane's build and test time (also when a lane fails).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
 source "$root/scripts/configure.sh"
 
-started=0  # bash counts SECONDS from the script's start
-lane_done() { echo "-- $1 took $((SECONDS - started)) s"; started=$SECONDS; }
-lane_done setup
+# Lane clocks: lane_start names the running lane; plimb_lane_tests (configure.sh), called by the lane
+# once its build is done, starts its test time; lane_done adds the lane's row to the table.
+times_dir="$root/build/lane-times"
+rm -rf "$times_dir"
+mkdir -p "$times_dir"
+lanes=()
+lane=setup
+lane_started=0  # bash counts SECONDS from the script's start
+lane_start() {
+  lane=$1
+  lane_started=$SECONDS
+  export PLIMB_LANE_MARK="$times_dir/$lane"
+  rm -f "$PLIMB_LANE_MARK"
+}
+lane_done() {
+  local now tests_from
+  now=$(date +%s)
+  tests_from=$now
+  if [ -s "$times_dir/$lane" ]; then tests_from=$(cat "$times_dir/$lane"); fi
+  local total=$((SECONDS - lane_started))
+  local tests=$((now - tests_from))
+  if [ "$tests" -gt "$total" ]; then tests=$total; fi
+  lanes+=("$lane $((total - tests)) $tests $1")
+  lane=
+}
+minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+print_table() {
+  [ -n "$lane" ] && lane_done failed
+  echo "== lane times on $(nproc) cores (build and tests, minutes:seconds; load now:$(cut -d' ' -f1-3 /proc/loadavg))"
+  printf '%-12s %8s %8s %8s\n' lane build tests total
+  local row name build tests state sum=0
+  for row in "${lanes[@]}"; do
+    read -r name build tests state <<<"$row"
+    sum=$((sum + build + tests))
+    printf '%-12s %8s %8s %8s %s\n' "$name" "$(minutes "$build")" "$(minutes "$tests")" \
+      "$(minutes $((build + tests)))" "$state"
+  done
+  printf '%-12s %8s %8s %8s\n' all "" "" "$(minutes "$sum")"
+}
+trap print_table EXIT
+lane_done passed
 
+lane_start release
 echo "== release build (tests and benchmarks)"
-plimb_configure "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIMB_BENCH=ON
+# The lanes keep line tables only (-g1): enough for sanitizer reports and crash stack traces, and
+# the compiler writes about a quarter less than with full debug information.
+plimb_configure "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DPLIMB_BENCH=ON
 cmake --build "$root/build/test"
+plimb_lane_tests
 plimb_ctest "$root/build/test"
-lane_done release
+lane_done passed
 
+lane_start sanitizers
 echo "== address and undefined-behaviour sanitizers"
-plimb_configure "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+plimb_configure "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   "-DPLIMB_SANITIZE=address;undefined"
 cmake --build "$root/build/asan"
+plimb_lane_tests
 plimb_ctest "$root/build/asan"
-lane_done sanitizers
+lane_done passed
 
-for lane in "$root"/scripts/test.d/*.sh; do
-  [ -e "$lane" ] || continue
-  echo "== $(basename "$lane" .sh)"
-  source "$lane"
-  lane_done "$(basename "$lane" .sh)"
+for script in "$root"/scripts/test.d/*.sh; do
+  [ -e "$script" ] || continue
+  lane_start "$(basename "$script" .sh)"
+  echo "== $lane"
+  source "$script"
+  lane_done passed
 done
 echo "test: all lanes passed"

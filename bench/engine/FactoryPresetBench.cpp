@@ -10,24 +10,24 @@
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr std::uint32_t kBlock = 1024;
-constexpr int kBlocks = 470;  // whole blocks of ten seconds and a little more
+constexpr int kPresetRate = 48000;
+constexpr std::uint32_t kPresetBlock = 1024;
+constexpr int kPresetBlocks = 470;  // whole blocks of ten seconds and a little more
 
 void BM_FactoryPreset(benchmark::State& state) {
-  static const render::StereoAudio input = render::demoSignal(kRate, kBlocks * kBlock / double{kRate});
+  static const render::StereoAudio input = render::demoSignal(kPresetRate, kPresetBlocks * kPresetBlock / double{kPresetRate});
   const auto& preset = formant::state::kFactoryPresets[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(preset.loadKey);
   for (auto _ : state) {
     state.PauseTiming();
     auto engine = std::make_unique<formant::Engine>();
-    render::setUpPreset(*engine, preset, kRate);
+    render::setUpPreset(*engine, preset, kPresetRate);
     state.ResumeTiming();
-    const render::StereoAudio out = render::renderThroughEngine(*engine, input, kBlock);
+    const render::StereoAudio out = render::renderThroughEngine(*engine, input, kPresetBlock);
     benchmark::DoNotOptimize(out.left.data());
   }
   state.counters["x_realtime"] = benchmark::Counter(
-      static_cast<double>(input.left.size()) / kRate * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      static_cast<double>(input.left.size()) / kPresetRate * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FactoryPreset)->DenseRange(0, static_cast<int>(formant::state::kFactoryPresetCount) - 1)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr std::size_t kBlock = 1024;
+constexpr std::size_t kRepeaterBlock = 1024;
 
 void BM_RepeaterStretchWorstBlock(benchmark::State& state) {
     const float ratio = static_cast<float>(state.range(0)) / 100.0f;
@@ -22,7 +22,7 @@ void BM_RepeaterStretchWorstBlock(benchmark::State& state) {
     r.prepare(kRate);
     r.stretch = true;
     r.repeatCount = 32;
-    std::vector<float> input(kBlock);
+    std::vector<float> input(kRepeaterBlock);
     std::uint32_t seed = 1;
     for (float& x : input) {
         seed = seed * 1664525u + 1013904223u;  // LCG noise: every splice search sees a real signal
@@ -35,9 +35,9 @@ void BM_RepeaterStretchWorstBlock(benchmark::State& state) {
         for (int i = 0; i < formant::Repeater::kVoices; ++i) r.startVoice(seconds, ratio);
         for (formant::RepeatVoice& v : r.voices) v.gainTarget = 1.0f;  // all three keep sounding
         const std::size_t frames = 3 * std::size_t{r.voices[0].sliceLength};  // capture and two repeats
-        for (std::size_t done = 0; done < frames; done += kBlock) {
+        for (std::size_t done = 0; done < frames; done += kRepeaterBlock) {
             const auto t0 = std::chrono::steady_clock::now();
-            for (std::size_t i = 0; i < kBlock; ++i) {
+            for (std::size_t i = 0; i < kRepeaterBlock; ++i) {
                 const float in[2] = {input[i], -input[i]};
                 float out[2];
                 r.process(in, 1.0f, out);
@@ -48,10 +48,10 @@ void BM_RepeaterStretchWorstBlock(benchmark::State& state) {
             ++blocks;
         }
     }
-    const double realTime = kBlock / kRate;
+    const double realTime = kRepeaterBlock / kRate;
     state.counters["worst_block_us"] = worst * 1e6;
     state.counters["worst_share_of_realtime"] = worst / realTime;
-    state.SetItemsProcessed(blocks * static_cast<std::int64_t>(kBlock));
+    state.SetItemsProcessed(blocks * static_cast<std::int64_t>(kRepeaterBlock));
     state.SetLabel("args: ratio x 100, slice ms; items = frames");
 }
 BENCHMARK(BM_RepeaterStretchWorstBlock)

@@ -4,23 +4,10 @@
 #include <iterator>
 #include <string>
 
+#include "dorv/gpu/GpuRelease.h"
 #include "dorv/gpu/ShaderLibrary.h"
 
 namespace dorv {
-
-namespace {
-
-WGPUStringView label(const char* text) { return {text, WGPU_STRLEN}; }
-
-// Released, never destroyed: a pass encoded earlier in the frame may still sample the chain
-// through the canvas's bind group, and the texture must live until that pass is submitted.
-void releaseTexture(WGPUTexture& texture) {
-  if (!texture) return;
-  wgpuTextureRelease(texture);
-  texture = nullptr;
-}
-
-}  // namespace
 
 Backdrop::Chain Backdrop::chainFor(std::uint32_t width, std::uint32_t height) {
   if (width < 4 || height < 4) return {};
@@ -112,6 +99,8 @@ void Backdrop::suspend() {
   if (chainView_) wgpuTextureViewRelease(chainView_);
   if (copyView_) wgpuTextureViewRelease(copyView_);
   chainView_ = copyView_ = nullptr;
+  // Released, never destroyed: a pass encoded earlier in the frame may still sample the chain
+  // through the canvas's bind group, and the texture must live until that pass is submitted.
   releaseTexture(chainTexture_);
   releaseTexture(copyTexture_);
   width_ = height_ = 0;

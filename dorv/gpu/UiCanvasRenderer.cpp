@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dorv/gpu/GlyphAtlasPages.h"
+#include "dorv/gpu/GpuRelease.h"
 #include "dorv/gpu/ShaderLibrary.h"
 #include "dorv/ui/Canvas.h"
 #include "dorv/ui/Srgb.h"
@@ -19,26 +20,10 @@ constexpr std::uint64_t kInfoBytes = 16;
 constexpr std::uint64_t kViewBytes = 80;
 constexpr std::uint64_t kMinimumBufferBytes = 256;
 
-WGPUStringView label(const char* text) { return {text, WGPU_STRLEN}; }
-
 template <typename T>
 void release(T& object, void (*releaseFunction)(T)) {
   if (object) releaseFunction(object);
   object = nullptr;
-}
-
-void destroyBuffer(WGPUBuffer& buffer) {
-  if (!buffer) return;
-  wgpuBufferDestroy(buffer);
-  wgpuBufferRelease(buffer);
-  buffer = nullptr;
-}
-
-void destroyTexture(WGPUTexture& texture) {
-  if (!texture) return;
-  wgpuTextureDestroy(texture);
-  wgpuTextureRelease(texture);
-  texture = nullptr;
 }
 
 WGPUTexture onePixelTexture(WGPUDevice device, WGPUQueue queue, WGPUTextureFormat format,
@@ -77,9 +62,9 @@ void replaceView(WGPUTextureView& slot, WGPUTextureView view) {
 void CanvasBuffers::release() {
   if (bindGroup) wgpuBindGroupRelease(bindGroup);
   bindGroup = nullptr;
-  destroyBuffer(shapes);
-  destroyBuffer(data);
-  destroyBuffer(info);
+  dropBuffer(shapes);
+  dropBuffer(data);
+  dropBuffer(info);
   shapesCapacity = dataCapacity = 0;
   uploaded = false;
 }
@@ -122,10 +107,10 @@ UiCanvasRenderer::~UiCanvasRenderer() {
   for (WGPUTextureView* slot : {&atlas0_, &atlas1_, &preview_, &backdrop_, &atlas2_}) {
     release(*slot, wgpuTextureViewRelease);
   }
-  destroyTexture(arrayPlaceholder_);
-  destroyTexture(flatPlaceholder_);
-  destroyTexture(previewPlaceholder_);
-  destroyBuffer(viewBuffer_);
+  dropTexture(arrayPlaceholder_);
+  dropTexture(flatPlaceholder_);
+  dropTexture(previewPlaceholder_);
+  dropBuffer(viewBuffer_);
   release(sampler_, wgpuSamplerRelease);
   release(pipeline_, wgpuRenderPipelineRelease);
   release(layout0_, wgpuBindGroupLayoutRelease);
@@ -307,7 +292,7 @@ void UiCanvasRenderer::setAtlasView(WGPUTextureView view, int index, bool paired
 
 void UiCanvasRenderer::setPreview(WGPUTextureView view) {
   release(preview_, wgpuTextureViewRelease);
-  destroyTexture(previewPlaceholder_);
+  dropTexture(previewPlaceholder_);
   if (view) {
     replaceView(preview_, view);
   } else {
@@ -341,7 +326,7 @@ void UiCanvasRenderer::setBackdrop(WGPUTextureView view, bool encoded) {
 
 void UiCanvasRenderer::releasePageSet(PageSet& set) {
   release(set.view, wgpuTextureViewRelease);
-  destroyTexture(set.texture);
+  dropTexture(set.texture);
 }
 
 WGPUTexture UiCanvasRenderer::glyphTexture(const GlyphPages& pages) const {
@@ -430,7 +415,7 @@ bool UiCanvasRenderer::draw(WGPUCommandEncoder encoder, WGPUTextureView target,
   auto ensure = [&](WGPUBuffer& buffer, std::uint64_t& capacity, std::uint64_t needed,
                     WGPUBufferUsage usage, const char* name) {
     if (buffer && capacity >= needed) return;
-    destroyBuffer(buffer);
+    dropBuffer(buffer);
     capacity = std::max({needed, 2 * capacity, kMinimumBufferBytes});
     WGPUBufferDescriptor desc{};
     desc.label = label(name);

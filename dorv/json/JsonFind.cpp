@@ -9,8 +9,6 @@ namespace dorv {
 
 namespace {
 
-constexpr int kMaxDepth = 64; // as in parseJson
-
 class Scanner {
 public:
   explicit Scanner(std::string_view text) : text_(text) {}
@@ -84,7 +82,7 @@ private:
 
   bool readValue(Scanned& out, int depth) {
     pos_ = json_text::skipSpace(text_, pos_);
-    if (depth > kMaxDepth || pos_ >= text_.size()) {
+    if (depth > json_text::kMaxDepth || pos_ >= text_.size()) {
       return false;
     }
     const char c = text_[pos_];

@@ -9,9 +9,6 @@ namespace dorv {
 
 namespace {
 
-// A value may sit inside at most this many arrays and objects.
-constexpr int kMaxDepth = 64;
-
 class Parser {
 public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -55,7 +52,7 @@ private:
 
   bool parseValue(JsonValue& out, int depth) {
     pos_ = json_text::skipSpace(text_, pos_);
-    if (depth > kMaxDepth) {
+    if (depth > json_text::kMaxDepth) {
       return fail("Nested too deeply");
     }
     if (atEnd()) {

@@ -12,6 +12,9 @@
 
 namespace dorv::json_text {
 
+// A value may sit inside at most this many arrays and objects (the reader and the number lookup).
+inline constexpr int kMaxDepth = 64;
+
 // JSON whitespace: space, tab, line feed and carriage return only.
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 

@@ -29,7 +29,7 @@ F4& operator+=(F4& a, F4 b) { return a = a + b; }
 
 // The sum of the four lanes of a x b. Exact for the whole-number differences the error sums
 // take (each product at most 255², their sum far below 2^24).
-float dot(F4 a, F4 b) {
+float dot4(F4 a, F4 b) {
   __m128 m = _mm_mul_ps(a.v, b.v);
   __m128 s = _mm_add_ps(m, _mm_movehl_ps(m, m));
   s = _mm_add_ss(s, _mm_shuffle_ps(s, s, 1));
@@ -285,17 +285,17 @@ void assignBc7Indices(Bc7Fit& fit, const Bc7ModeParams& mode, const Bc7Block& bl
     palette[i] = {_mm_cvtepi32_ps(_mm_cvttps_epi32((mix * F4::splat(1.0f / 64.0f)).v))};
   }
   const F4 d = c1 - c0;
-  const float length2 = dot(d, d);
+  const float length2 = dot4(d, d);
   const int last = int(mode.levels) - 1;
   float error = 0.0f;
   forEachTexel(mask, [&](int k) {
     const F4 t = texel(block, k) * channels;
-    float along = length2 > 0.0f ? dot(t - c0, d) * 64.0f / length2 : 0.0f;
+    float along = length2 > 0.0f ? dot4(t - c0, d) * 64.0f / length2 : 0.0f;
     along = std::clamp(along, 0.0f, 64.0f);
     const int a = mode.nearestIndex[int(std::floor(along + 0.5f))];
     const int b = std::clamp(along > float(mode.weights[a]) ? a + 1 : a - 1, 0, last);
     const F4 da = t - palette[a], db = t - palette[b];
-    const float errorA = dot(da, da), errorB = dot(db, db);
+    const float errorA = dot4(da, da), errorB = dot4(db, db);
     const bool takeB = errorB < errorA;
     fit.indices[k] = uint8_t(takeB ? b : a);
     error += takeB ? errorB : errorA;
@@ -361,11 +361,11 @@ Bc7Fit fitBc7Endpoints(const Bc7Block& block, uint16_t mask, const Bc7ModeParams
   }
 
   alignas(16) float e0[4], e1[4];
-  const float axis2 = dot(axis, axis);
+  const float axis2 = dot4(axis, axis);
   if (axis2 > 1e-12f) {
     float lo = INFINITY, hi = -INFINITY;
     forEachTexel(mask, [&](int k) {
-      const float proj = dot(texel(block, k) * channels - mean, axis);
+      const float proj = dot4(texel(block, k) * channels - mean, axis);
       lo = std::min(lo, proj);
       hi = std::max(hi, proj);
     });

@@ -17,10 +17,6 @@ constexpr uint32_t kSingleSided = 2;
 constexpr uint32_t kBlended = 4;
 constexpr uint32_t kMergeGap = 8;  // dirty slots this close to a run's end join it
 
-bool isEmpty(const Box& box) {
-  return box.min[0] > box.max[0] || box.min[1] > box.max[1] || box.min[2] > box.max[2];
-}
-
 void join(Box& into, const Box& box) {
   if (isEmpty(box)) return;
   for (int axis = 0; axis < 3; ++axis) {

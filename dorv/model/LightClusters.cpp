@@ -6,16 +6,6 @@
 namespace dorv {
 namespace {
 
-float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Vec4 transform(const Mat4& m, const Vec3& p, float w = 1) {
-  Vec4 out{};
-  for (int r = 0; r < 4; ++r) {
-    out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * w;
-  }
-  return out;
-}
-
 // floor(value) clamped to 0..last, in float first so that huge values stay defined; NaN gives 0.
 int clampedFloor(float value, int last) {
   if (!(value > 0)) return 0;

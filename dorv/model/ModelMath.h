@@ -36,6 +36,24 @@ Mat4 lookAt(const Vec3& eye, const Vec3& target, const Vec3& up);
 // a times b: column i of the result is a applied to column i of b.
 Mat4 multiply(const Mat4& a, const Mat4& b);
 
+inline float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+inline Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// m applied to the point (x, y, z, w), before the division by w.
+inline Vec4 transform(const Mat4& m, const Vec3& p, float w = 1) {
+  Vec4 out{};
+  for (int r = 0; r < 4; ++r) out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * w;
+  return out;
+}
+
+// True when min exceeds max on some axis.
+inline bool isEmpty(const Box& box) {
+  return box.min[0] > box.max[0] || box.min[1] > box.max[1] || box.min[2] > box.max[2];
+}
+
 // v over its length; v itself when its length is 0.
 Vec3 normalize(const Vec3& v);
 

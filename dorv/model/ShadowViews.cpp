@@ -12,24 +12,12 @@ constexpr float kCubeHalfAngle = std::numbers::pi_v<float> / 4 + 0.03f;  // face
 Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 Vec3 scale(const Vec3& a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 float length(const Vec3& a) { return std::sqrt(dot(a, a)); }
 Vec3 xyz(const Vec4& v) { return {v[0], v[1], v[2]}; }
-
-bool isEmpty(const Box& box) {
-  return box.min[0] > box.max[0] || box.min[1] > box.max[1] || box.min[2] > box.max[2];
-}
 
 Vec3 boxCorner(const Box& box, int i) {
   return {(i & 1) ? box.max[0] : box.min[0], (i & 2) ? box.max[1] : box.min[1],
           (i & 4) ? box.max[2] : box.min[2]};
-}
-
-// m applied to the point (x, y, z, 1), before the division by w.
-Vec4 transform(const Mat4& m, const Vec3& p) {
-  Vec4 out{};
-  for (int r = 0; r < 4; ++r) out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
-  return out;
 }
 
 // Row r of a column-major matrix.

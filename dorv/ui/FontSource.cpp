@@ -22,7 +22,7 @@ uint64_t fnv1a(const uint8_t* bytes, size_t count) {
 }
 
 // Decodes the code point at text[i] and advances i; a malformed sequence gives U+FFFD.
-char32_t decodeUtf8(std::string_view text, size_t& i) {
+char32_t nextCodePoint(std::string_view text, size_t& i) {
   const uint8_t lead = uint8_t(text[i++]);
   if (lead < 0x80) return lead;
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
@@ -154,7 +154,7 @@ std::vector<ShapeRun> FontSource::itemise(std::string_view text, size_t start, s
     for (size_t f = 0; f < faces.size(); ++f) {
       bool covered = true;
       for (size_t i = at; i < next && covered;) {
-        const char32_t cp = decodeUtf8(text, i);
+        const char32_t cp = nextCodePoint(text, i);
         hb_codepoint_t glyph;
         covered = isInvisibleFormat(cp) || hb_font_get_nominal_glyph(faces[f]->font, cp, &glyph);
       }
@@ -165,7 +165,7 @@ std::vector<ShapeRun> FontSource::itemise(std::string_view text, size_t start, s
     }
     uint32_t script = 0;
     for (size_t i = at; i < next;) {
-      const hb_script_t s = hb_unicode_script(unicode, decodeUtf8(text, i));
+      const hb_script_t s = hb_unicode_script(unicode, nextCodePoint(text, i));
       if (!isNeutralScript(s)) {
         script = s;
         break;

@@ -12,7 +12,7 @@ namespace {
 using formant::state::FactoryPreset;
 using formant::state::kFactoryPresets;
 
-constexpr clap_preset_discovery_provider_descriptor_t kDescriptor = {
+constexpr clap_preset_discovery_provider_descriptor_t kProviderDescriptor = {
     CLAP_VERSION,
     kPresetProviderId,
     "plimb presets",
@@ -70,7 +70,7 @@ const void* providerGetExtension(const clap_preset_discovery_provider_t*, const 
 
 }  // namespace
 
-const clap_preset_discovery_provider_descriptor_t& presetProviderDescriptor() { return kDescriptor; }
+const clap_preset_discovery_provider_descriptor_t& presetProviderDescriptor() { return kProviderDescriptor; }
 
 const clap_preset_discovery_provider_t* createPresetProvider(
     const clap_preset_discovery_indexer_t* indexer, const char* providerId) {
@@ -78,7 +78,7 @@ const clap_preset_discovery_provider_t* createPresetProvider(
   if (!clap_version_is_compatible(indexer->clap_version)) return nullptr;
   auto* provider = new (std::nothrow) Provider{};
   if (!provider) return nullptr;
-  provider->clap = {&kDescriptor,   provider,           providerInit,
+  provider->clap = {&kProviderDescriptor,   provider,           providerInit,
                     providerDestroy, providerGetMetadata, providerGetExtension};
   provider->indexer = indexer;
   return &provider->clap;

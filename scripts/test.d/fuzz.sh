@@ -4,6 +4,8 @@
 # build/fuzz/fuzz-work/<target>/artifacts/. Inputs found on the way stay in build/, never in the
 # seed folders of the repository.
 plimb_configure "$root/build/fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIMB_FUZZ=ON -DPLIMB_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DPLIMB_FUZZ=ON -DPLIMB_BENCH=OFF
 cmake --build "$root/build/fuzz" --target plimb_fuzz_targets
+plimb_lane_tests
 plimb_ctest "$root/build/fuzz" -L '^fuzz$'

@@ -43,6 +43,7 @@
   # which makes its certificates here and ends by itself after half an hour at the latest; the
   # tests trust its authority only inside this lane's private Wine prefix.
   cmake --build "$root/build/test" --target plimb_https_server
+  plimb_lane_tests
   https="$build/https"
   rm -rf "$https"
   mkdir -p "$https"

@@ -15,6 +15,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// windows.h defines near and far as empty words; the files after this one in a unity batch use
+// them as names.
+#undef near
+#undef far
 #endif
 
 namespace plimbtest {

@@ -13,8 +13,6 @@
 namespace formant {
 namespace {
 
-constexpr double kRate = 48000.0;
-
 TEST(EngineModulation, EnvelopeRisesWithinMillisecondsAndFallsLinearlyOverTheRelease) {
     Engine engine;  // release 150 ms
     ASSERT_TRUE(engine.prepare(kRate));

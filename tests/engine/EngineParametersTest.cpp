@@ -10,16 +10,6 @@
 namespace formant {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-Engine preparedEngine() {
-    Engine engine;
-    applyDefaults(engine);
-    engine.prepare(48000);
-    return engine;
-}
-
 TEST(EngineParameters, EnvReleaseSpansTenMillisecondsToOneSecond) {
     struct Case { double value; double seconds; };
     const Case cases[] = {{0.0, 0.010}, {1.0, 1.0}, {0.58804562, 0.150}, {-50.0, 0.001}};

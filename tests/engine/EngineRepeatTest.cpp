@@ -11,8 +11,6 @@
 namespace formant {
 namespace {
 
-constexpr double kRate = 48000.0;
-
 Engine defaultEngine(double rate = kRate) {
     Engine engine;
     applyDefaults(engine);

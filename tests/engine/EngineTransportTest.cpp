@@ -10,15 +10,6 @@
 namespace formant {
 namespace {
 
-constexpr double kRate = 48000.0;
-
-Engine preparedEngine() {
-    Engine engine;
-    applyDefaults(engine);
-    engine.prepare(kRate);
-    return engine;
-}
-
 TEST(EngineTransport, TempoIsLimitedAndZeroKeepsTheLastOne) {
     struct Case { double tempo; double kept; };
     // Applied in order.

@@ -6,12 +6,11 @@
 #include <cstring>
 #include <limits>
 
+#include "EngineFixture.h"
 #include "engine/CommaLocale.h"
 
 namespace formant {
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(ParseNumber, ReadsTheNumberGrammar) {
   struct Case {

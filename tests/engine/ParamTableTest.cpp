@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "EngineFixture.h"
 #include "engine/ModTargets.h"
 #include "engine/ParamIds.h"
 #include "engine/ValueTables.h"
@@ -14,8 +15,6 @@
 namespace formant {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMaxPattern = 281474976710655.0;  // 2^48 - 1
 
 TEST(ParamTable, RowsAreConsistent) {

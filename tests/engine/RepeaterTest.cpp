@@ -6,12 +6,11 @@
 #include <numbers>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "engine/Repeater.h"
 
 namespace formant {
 namespace {
-
-constexpr double kRate = 48000.0;
 
 // Runs the repeater for `frames` samples of a mono input (both channels alike) at the given mix
 // and returns the left output.

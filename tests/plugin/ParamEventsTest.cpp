@@ -12,6 +12,7 @@
 #include "plugin/HostParams.h"
 #include "plugin/ParamsExtension.h"
 #include "plugin/PluginHarness.h"
+#include "plugin/RecordingCore.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using plimbtest::SentEvent;
 constexpr std::uint16_t kValue = CLAP_EVENT_PARAM_VALUE;
 constexpr std::uint16_t kBegin = CLAP_EVENT_PARAM_GESTURE_BEGIN;
 constexpr std::uint16_t kEnd = CLAP_EVENT_PARAM_GESTURE_END;
-const int kCutoffRow = formant::kParamRowById[formant::kIdCutoff];
+using plimbtest::kCutoffRow;
 const int kOutputRow = formant::kParamRowById[formant::kIdOutputLevel];
 
 double outputGainDb(const plugin::Plugin& p) {

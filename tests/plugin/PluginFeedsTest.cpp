@@ -11,10 +11,10 @@ using plimbtest::Block;
 using plimbtest::FakeHost;
 using plimbtest::Instance;
 
-struct TestClock {
+struct FeedsTestClock {
   std::int64_t ns = 1'000'000'000;
   plugin::FeedClock clock() {
-    return {[](void* c) { return static_cast<TestClock*>(c)->ns; }, this};
+    return {[](void* c) { return static_cast<FeedsTestClock*>(c)->ns; }, this};
   }
 };
 
@@ -45,7 +45,7 @@ struct PluginFeeds : ::testing::Test {
   }
   FakeHost host;
   Instance i{host};
-  TestClock clock;
+  FeedsTestClock clock;
 };
 
 TEST_F(PluginFeeds, BeforeAnyBlockThereIsNoHistory) {

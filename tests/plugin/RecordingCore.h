@@ -19,6 +19,9 @@ inline constexpr int kRepeatCountRow = formant::kParamRowById[formant::kIdRepeat
 inline constexpr int kBypassRow = formant::kParamRowById[formant::kIdBypass];        // 0
 inline constexpr int kOversamplingRow = formant::kParamRowById[formant::kIdOversampling]; // 0
 
+// The factory preset the core tests load (Talk).
+inline constexpr int kTalk = 1;
+
 class RecordingCore : public core::Core {
 public:
   std::vector<core::ParamEvent> events;   // queued for the audio thread, in order

@@ -7,6 +7,7 @@
 #include "plugin/state/FactoryPresets.h"
 #include "plugin/MemoryStreams.h"
 #include "plugin/PluginHarness.h"
+#include "plugin/RecordingCore.h"
 #include "plugin/StateExtension.h"
 #include "plugin/clap/ClapPresetDiscovery.h"
 
@@ -17,7 +18,7 @@ using plimbtest::Instance;
 using plimbtest::Sink;
 using plimbtest::Source;
 
-const int kCutoffRow = formant::paramRowIndex(formant::kIdCutoff);
+using plimbtest::kCutoffRow;
 
 const clap_plugin_state_t* stateOf(const Instance& i) {
   return static_cast<const clap_plugin_state_t*>(i.clap->get_extension(i.clap, CLAP_EXT_STATE));

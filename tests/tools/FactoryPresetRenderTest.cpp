@@ -27,7 +27,7 @@ namespace {
 using formant::state::kFactoryPresets;
 using render::StereoAudio;
 
-constexpr int kRate = 48000;
+constexpr int kPresetRenderRate = 48000;
 constexpr double kSeconds = 4.0;
 
 double valueOf(const formant::state::FactoryPreset& preset, std::uint32_t id) {
@@ -83,7 +83,7 @@ class FactoryPresetRender : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     temp_ = new plimbtest::TempFolder;
-    input_ = new StereoAudio(render::demoSignal(kRate, kSeconds));
+    input_ = new StereoAudio(render::demoSignal(kPresetRenderRate, kSeconds));
     std::string error;
     ASSERT_TRUE(render::writeWav((temp_->path() / "in.wav").string(), *input_, error)) << error;
   }
@@ -148,10 +148,10 @@ TEST_F(FactoryPresetRender, EveryPresetIsFiniteUnderItsCeilingAndSoundsAsItsFing
 }
 
 TEST_F(FactoryPresetRender, BypassDelaysTheInputByTheReportedLatencyUnderEveryPreset) {
-  const std::uint32_t latency = reportedLatency(PLIMB_CLAP_PATH, kRate);
+  const std::uint32_t latency = reportedLatency(PLIMB_CLAP_PATH, kPresetRenderRate);
   ASSERT_GT(latency, 0u);
   // Bypass fades in over its first milliseconds: compare from a tenth of a second on.
-  const std::size_t from = kRate / 10;
+  const std::size_t from = kPresetRenderRate / 10;
   for (const auto& preset : kFactoryPresets) {
     SCOPED_TRACE(preset.loadKey);
     const StereoAudio out = renderPreset(preset.loadKey, {"--set", "Bypass=1"});

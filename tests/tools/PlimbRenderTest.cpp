@@ -14,14 +14,14 @@ namespace {
 
 using render::StereoAudio;
 
-constexpr int kRate = 48000;
+constexpr int kRenderRate = 48000;
 
 // One second of a 220 Hz sine at half scale, the right channel a quarter period behind.
-StereoAudio sine(std::size_t frames = kRate) {
+StereoAudio sine(std::size_t frames = kRenderRate) {
   StereoAudio a;
-  a.sampleRate = kRate;
+  a.sampleRate = kRenderRate;
   for (std::size_t i = 0; i < frames; ++i) {
-    const double t = 2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / kRate;
+    const double t = 2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / kRenderRate;
     a.left.push_back(static_cast<float>(0.5 * std::sin(t)));
     a.right.push_back(static_cast<float>(0.5 * std::cos(t)));
   }
@@ -91,11 +91,11 @@ TEST_F(PlimbRender, RendersThroughThePlugInWithAChangeAtAGivenTime) {
 
   const StereoAudio a = read("plain.wav");
   const StereoAudio b = read("changed.wav");
-  EXPECT_EQ(a.left.size(), static_cast<std::size_t>(kRate));
-  EXPECT_EQ(b.left.size(), static_cast<std::size_t>(kRate + kRate / 100));
+  EXPECT_EQ(a.left.size(), static_cast<std::size_t>(kRenderRate));
+  EXPECT_EQ(b.left.size(), static_cast<std::size_t>(kRenderRate + kRenderRate / 100));
   const long first = firstDifference(a, b);
   ASSERT_GE(first, 0) << "the change never reached the sound";
-  EXPECT_EQ(first, kRate / 2);
+  EXPECT_EQ(first, kRenderRate / 2);
 }
 
 TEST_F(PlimbRender, RefusesBadCommandLinesAndFilesWithAMessage) {

@@ -23,19 +23,19 @@ namespace {
 
 using render::StereoAudio;
 
-constexpr int kRate = 48000;
+constexpr int kFingerprintRate = 48000;
 constexpr std::size_t kWindow = 960; // 20 ms: fine enough to place a Repeat slice or a limiter dip
 
 // Two seconds of a 110 Hz sawtooth under noise, from integers only, so that every platform
 // feeds the plug-in the same bits.
 StereoAudio testSignal() {
   StereoAudio a;
-  a.sampleRate = kRate;
+  a.sampleRate = kFingerprintRate;
   std::uint32_t noise = 12345;
-  for (std::size_t i = 0; i < 2 * kRate; ++i) {
+  for (std::size_t i = 0; i < 2 * kFingerprintRate; ++i) {
     noise = noise * 1664525u + 1013904223u; // the Numerical Recipes LCG
     const float hiss = static_cast<float>(static_cast<std::int32_t>(noise) >> 8) / 8388608.0f;
-    const float saw = static_cast<float>((i * 110) % kRate) / kRate * 2.0f - 1.0f;
+    const float saw = static_cast<float>((i * 110) % kFingerprintRate) / kFingerprintRate * 2.0f - 1.0f;
     a.left.push_back(0.4f * saw + 0.1f * hiss);
     a.right.push_back(0.3f * saw - 0.15f * hiss);
   }
@@ -78,7 +78,7 @@ TEST(RenderFingerprint, ThePlugInSoundsAsItDoesOnLinux) {
   ASSERT_EQ(plimbtest::runProcess(PLIMB_RENDER_PATH, args), 0);
   const auto out = render::readWav((folder / "out.wav").string(), error);
   ASSERT_TRUE(out) << error;
-  ASSERT_EQ(out->left.size(), std::size_t{2 * kRate + kRate / 4});
+  ASSERT_EQ(out->left.size(), std::size_t{2 * kFingerprintRate + kFingerprintRate / 4});
   const std::vector<double> measured = fingerprint(*out);
 
   if (std::getenv("PLIMB_UPDATE_RENDER_FINGERPRINT")) {
@@ -97,7 +97,7 @@ TEST(RenderFingerprint, ThePlugInSoundsAsItDoesOnLinux) {
     const std::size_t window = i / 4;
     EXPECT_NEAR(measured[i], expected[i], 1e-5 + 1e-4 * std::abs(expected[i]))
         << (i % 4 < 2 ? "left " : "right ") << (i % 2 ? "mean" : "RMS") << " of window " << window
-        << " (" << window * kWindow * 1000 / kRate << " ms)";
+        << " (" << window * kWindow * 1000 / kFingerprintRate << " ms)";
   }
 }
 

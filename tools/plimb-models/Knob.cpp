@@ -9,8 +9,7 @@ namespace plimb_models {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr std::uint32_t kAround = 64;
+constexpr std::uint32_t kKnobAround = 64;
 constexpr double kSideTop = 0.12;  // where the side meets the shoulder
 constexpr double kShoulder = 0.15; // the shoulder's radius
 constexpr double kInner = 0.97 - kShoulder;
@@ -48,16 +47,16 @@ Part cap() {
   Part part;
   const std::vector<ProfilePoint> points = profile();
   for (const ProfilePoint& p : points) {
-    for (std::uint32_t i = 0; i < kAround; ++i) {
-      const double angle = 2 * kPi * i / kAround;
+    for (std::uint32_t i = 0; i < kKnobAround; ++i) {
+      const double angle = 2 * kPi * i / kKnobAround;
       const double c = std::cos(angle), s = std::sin(angle);
       part.add({p.r * c, p.r * s, p.z}, normalised({p.nr * c, p.nr * s, p.nz}));
     }
   }
   const std::uint32_t pole = part.add({0, 0, domeZ(0)}, {0, 0, 1});
   // The rings run inward and upward: counter-clockwise seen from outside.
-  part.rings(0, static_cast<std::uint32_t>(points.size()), kAround, false);
-  part.fan(static_cast<std::uint32_t>(points.size() - 1) * kAround, kAround, pole, false);
+  part.rings(0, static_cast<std::uint32_t>(points.size()), kKnobAround, false);
+  part.fan(static_cast<std::uint32_t>(points.size() - 1) * kKnobAround, kKnobAround, pole, false);
   return part;
 }
 

@@ -11,6 +11,8 @@
 
 namespace plimb_models {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 struct V3 {
   double x = 0, y = 0, z = 0;
 };

@@ -13,8 +13,7 @@ namespace plimb_models {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr std::uint32_t kAround = 96;       // vertices around the lips and the cavity
+constexpr std::uint32_t kMouthAround = 96;  // vertices around the lips and the cavity
 constexpr std::uint32_t kTongueAround = 48; // around the tongue
 constexpr std::uint32_t kTongueRings = 11;  // between its two poles
 // Where the front rings of the lips lie from the outline (0) to the opening (1).
@@ -45,8 +44,8 @@ std::array<Part, 3> mouthParts(const Shape& s) {
 
   Part& lips = parts[0];
   for (double ring : kLipRings) {
-    for (std::uint32_t i = 0; i < kAround; ++i) {
-      const double angle = 2 * kPi * i / kAround;
+    for (std::uint32_t i = 0; i < kMouthAround; ++i) {
+      const double angle = 2 * kPi * i / kMouthAround;
       const double u = std::cos(angle);
       const double across = std::max(0.0, 1 - u * u);
       // The flat mouth's outline, +y up: the top with its bow, then the bottom.
@@ -63,26 +62,26 @@ std::array<Part, 3> mouthParts(const Shape& s) {
   // The lips roll back behind the opening's edge to the cavity's rim.
   const double curl[2][2] = {{1.03, s.push - 0.5 * s.depth}, {1.05, kCavityRim}};
   for (const auto& ring : curl) {
-    for (std::uint32_t i = 0; i < kAround; ++i) {
-      const double angle = 2 * kPi * i / kAround;
+    for (std::uint32_t i = 0; i < kMouthAround; ++i) {
+      const double angle = 2 * kPi * i / kMouthAround;
       lips.add({ring[0] * s.w * std::cos(angle), ring[0] * s.h * std::sin(angle), ring[1]});
     }
   }
-  lips.rings(0, std::size(kLipRings) + 2, kAround, false);
+  lips.rings(0, std::size(kLipRings) + 2, kMouthAround, false);
 
   Part& inside = parts[1];
   for (int j = 0; j < kCavityRings; ++j) {
     const double t = 0.5 * kPi * j / kCavityRings;
-    for (std::uint32_t i = 0; i < kAround; ++i) {
-      const double angle = 2 * kPi * i / kAround;
+    for (std::uint32_t i = 0; i < kMouthAround; ++i) {
+      const double angle = 2 * kPi * i / kMouthAround;
       inside.add({1.05 * s.w * std::cos(t) * std::cos(angle),
                   1.05 * s.h * std::cos(t) * std::sin(angle),
                   kCavityRim + (kCavityBack - kCavityRim) * std::sin(t)});
     }
   }
   const std::uint32_t back = inside.add({0, 0, kCavityBack});
-  inside.rings(0, kCavityRings, kAround, false);
-  inside.fan((kCavityRings - 1) * kAround, kAround, back, false);
+  inside.rings(0, kCavityRings, kMouthAround, false);
+  inside.fan((kCavityRings - 1) * kMouthAround, kMouthAround, back, false);
 
   // A flattened ellipsoid, its poles along z.
   Part& tongue = parts[2];

@@ -27,10 +27,6 @@ namespace {
 using dorv::test::CanvasGpu;
 using Clock = std::chrono::steady_clock;
 
-[[maybe_unused]] const bool kDriverChosen = [] {
-  return setenv("VK_ICD_FILENAMES", PLIMB_LAVAPIPE_ICD, 0) == 0;
-}();
-
 // CPU time of every thread of the process: the driver's work, however busy the machine is.
 double processCpuSeconds() {
   timespec t{};

@@ -28,10 +28,6 @@ namespace {
 using dorv::test::EndToEndScene;
 using Clock = std::chrono::steady_clock;
 
-[[maybe_unused]] const bool kDriverChosen = [] {
-  return setenv("VK_ICD_FILENAMES", PLIMB_LAVAPIPE_ICD, 0) == 0;
-}();
-
 constexpr std::uint32_t kWidth = 847;
 constexpr std::uint32_t kHeight = 996;
 

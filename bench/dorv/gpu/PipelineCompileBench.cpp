@@ -25,11 +25,6 @@ using dorv::test::GpuTestDevice;
 
 enum Warmth { kCold, kDawnWarm, kBothWarm };
 
-// The software Vulkan driver, unless the caller names another driver list.
-[[maybe_unused]] const bool kDriverChosen = [] {
-  return setenv("VK_ICD_FILENAMES", PLIMB_LAVAPIPE_ICD, 0) == 0;
-}();
-
 // Compiles the test pipeline and draws one frame with it; false on any failure.
 bool compileAndDraw(GpuTestDevice& gpu) {
   dorv::test::TestPipelineDescs descs(gpu.device);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dorv/model/renderer/GpuRelease.h"
+#include "dorv/gpu/GpuRelease.h"
 
 namespace dorv {
 

@@ -1,5 +1,5 @@
 // The small WebGPU helpers the model renderer's source files share: layout entries, object
-// creation with labels, bindings and releasing (buffers and textures through GpuRelease.h).
+// creation with labels, bindings and releasing (buffers and textures through dorv/gpu/GpuRelease.h).
 // Internal to the model renderer.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include "dorv/gpu/webgpu.h"
 #include "dorv/model/FrameRecords.h"
-#include "dorv/model/renderer/GpuRelease.h"
+#include "dorv/gpu/GpuRelease.h"
 
 namespace dorv::model_gpu {
 

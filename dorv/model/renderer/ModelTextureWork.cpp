@@ -5,7 +5,7 @@
 
 #include "dorv/model/UploadRoutines.h"
 #include "dorv/model/renderer/GpuModel.h"
-#include "dorv/model/renderer/GpuRelease.h"
+#include "dorv/gpu/GpuRelease.h"
 #include "dorv/model/renderer/GpuUploadRoutines.h"
 #include "dorv/model/renderer/ModelRenderer.h"
 

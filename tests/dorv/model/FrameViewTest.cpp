@@ -12,7 +12,7 @@ using dorv::test::near;
 
 namespace {
 
-const WGPUTextureView kView = reinterpret_cast<WGPUTextureView>(uintptr_t{0x100});
+const WGPUTextureView kFrameView = reinterpret_cast<WGPUTextureView>(uintptr_t{0x100});
 
 // A Frame with the fields that the view does not decide set, to show they are left alone.
 Frame filledWith(float value) {
@@ -78,8 +78,8 @@ TEST(FrameView, CopiesTheViewWithItsClamps) {
   view.fogFalloff = 0.5f;
   view.fogMaximum = 3;
   view.environmentStrength = 4;
-  view.occlusionMap = view.indirectMap = view.indirectGeometry = view.surfaces = kView;
-  view.lastScene = kView;
+  view.occlusionMap = view.indirectMap = view.indirectGeometry = view.surfaces = kFrameView;
+  view.lastScene = kFrameView;
   view.bounceStrength = 0.25f;
   view.bakedOcclusion = -1;
   view.hazeDensity = 0.01f;

@@ -14,8 +14,8 @@ using namespace dorv::ui;
 
 const Color kBlue{0.0f, 0.0f, 1.0f, 1.0f};
 const Color kBorder{0.5f, 0.5f, 0.5f, 0.75f};
-const Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
-constexpr Float4 kNoBox{0.0f, 0.0f, -1.0f, -1.0f};
+const Color kClearWhite{1.0f, 1.0f, 1.0f, 0.0f};
+using canvastest::kNoBox;
 
 class CanvasBox : public ::testing::Test {
 protected:
@@ -64,11 +64,11 @@ TEST_F(CanvasBox, RoundedBoxVariants) {
        {2.0f, 2.0f, 2.0f, 2.0f}, {60.0f, 45.0f, 45.0f, 20.0f}, {}, kBlue, kBorder},
       {"border wider than the box: all border", Paint(kBlue), {}, {30.0f, 0.0f, 30.0f, 0.0f}, kBorder, true,
        {}, kNoBox, {}, kBlue, kBorder},
-      {"transparent border: none", Paint(kBlue), {}, {2.0f, 2.0f, 2.0f, 2.0f}, kClear, true,
+      {"transparent border: none", Paint(kBlue), {}, {2.0f, 2.0f, 2.0f, 2.0f}, kClearWhite, true,
        {}, kNoBox, {}, kBlue, {}},
-      {"invisible paint with a border: a clear fill", Paint(kClear), {}, {2.0f, 2.0f, 2.0f, 2.0f}, kBorder, true,
+      {"invisible paint with a border: a clear fill", Paint(kClearWhite), {}, {2.0f, 2.0f, 2.0f, 2.0f}, kBorder, true,
        {}, {60.0f, 45.0f, 48.0f, 23.0f}, {}, {0.0f, 0.0f, 0.0f, 0.0f}, kBorder},
-      {"invisible paint without a border", Paint(kClear), {}, {}, kBorder, false, {}, {}, {}, {}, {}},
+      {"invisible paint without a border", Paint(kClearWhite), {}, {}, kBorder, false, {}, {}, {}, {}, {}},
   };
   for (const auto& c : cases) {
     canvas.begin(400.0f, 300.0f);
@@ -119,7 +119,7 @@ TEST_F(CanvasBox, PlainBoxHasNoMarginAndNoEdge) {
   EXPECT_TRUE(near4(s.box2, kNoBox));
   EXPECT_TRUE(near4(s.fill, kBorder));
   EXPECT_TRUE(near4(s.params, {0.0f, 1.0f, 0.0f, 0.0f}));
-  canvas.fillRect({10.0f, 20.0f, 30.0f, 40.0f}, kClear);
+  canvas.fillRect({10.0f, 20.0f, 30.0f, 40.0f}, kClearWhite);
   canvas.fillRect({10.0f, 20.0f, 30.0f, -1.0f}, kBlue);
   EXPECT_EQ(canvas.shapes().size(), 1u);
 }
@@ -135,7 +135,7 @@ TEST_F(CanvasBox, BorderRingAloneIsFilledWithThePaint) {
   EXPECT_TRUE(near4(s.params, {1.0f, 0.0f, 0.0f, 0.0f}));
   // Nothing for zero widths or an invisible paint; a culled ring leaves the list alone.
   canvas.strokeRoundedRect({10.0f, 20.0f, 100.0f, 50.0f}, Paint(kBlue), {}, {});
-  canvas.strokeRoundedRect({10.0f, 20.0f, 100.0f, 50.0f}, Paint(kClear), {}, {1.0f, 1.0f, 1.0f, 1.0f});
+  canvas.strokeRoundedRect({10.0f, 20.0f, 100.0f, 50.0f}, Paint(kClearWhite), {}, {1.0f, 1.0f, 1.0f, 1.0f});
   canvas.strokeRoundedRect({500.0f, 20.0f, 100.0f, 50.0f}, Paint(kBlue), {}, {1.0f, 1.0f, 1.0f, 1.0f});
   EXPECT_EQ(canvas.shapes().size(), 1u);
   EXPECT_TRUE(near4(canvas.shapes()[0].params, {1.0f, 0.0f, 0.0f, 0.0f}));
@@ -177,7 +177,7 @@ TEST_F(CanvasBox, ShadowsThatCannotShow) {
       {"outer, spread only", {{0.0f, 0.0f}, 0.0f, 2.0f, kBorder, false}, true},
       {"outer, offset only", {{1.0f, 0.0f}, 0.0f, 0.0f, kBorder, false}, true},
       {"outer, shrunk to nothing", {{0.0f, 0.0f}, 8.0f, -30.0f, kBorder, false}, false},
-      {"transparent", {{3.0f, 3.0f}, 8.0f, 0.0f, kClear, false}, false},
+      {"transparent", {{3.0f, 3.0f}, 8.0f, 0.0f, kClearWhite, false}, false},
       {"inset, shrunk to nothing: all shadow", {{0.0f, 0.0f}, 4.0f, 30.0f, kBorder, true}, true},
       {"negative blur acts as 0", {{0.0f, 0.0f}, -5.0f, 0.0f, kBorder, false}, false},
   };

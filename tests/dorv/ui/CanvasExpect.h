@@ -30,4 +30,10 @@ inline ::testing::AssertionResult near4(const dorv::ui::Color& actual, const dor
                dorv::ui::Float4{expected.r, expected.g, expected.b, expected.a}, tolerance);
 }
 
+// The box of a shape that has none.
+inline constexpr dorv::ui::Float4 kNoBox{0.0f, 0.0f, -1.0f, -1.0f};
+
+// One degree in radians.
+inline constexpr float kDegree = 0.017453292f;
+
 }  // namespace canvastest

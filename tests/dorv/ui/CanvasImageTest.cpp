@@ -9,7 +9,7 @@ namespace {
 using canvastest::near4;
 using namespace dorv::ui;
 
-constexpr Float4 kNoBox{0.0f, 0.0f, -1.0f, -1.0f};
+using canvastest::kNoBox;
 
 class CanvasImage : public ::testing::Test {
 protected:

@@ -14,7 +14,7 @@ namespace {
 using canvastest::near4;
 using namespace dorv::ui;
 
-constexpr float kDegree = 0.017453292f;
+using canvastest::kDegree;
 
 class CanvasPaint : public ::testing::Test {
 protected:

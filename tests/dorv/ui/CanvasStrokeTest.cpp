@@ -12,8 +12,8 @@ using canvastest::near4;
 using namespace dorv::ui;
 
 const Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
-const Color kClear{0.0f, 1.0f, 0.0f, 0.0f};
-constexpr float kDegree = 0.017453292f;
+const Color kClearGreen{0.0f, 1.0f, 0.0f, 0.0f};
+using canvastest::kDegree;
 
 class CanvasStroke : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ TEST_F(CanvasStroke, ArcSweepsAndRefusals) {
       {"width 0", 40.0f, 0.0f, 90.0f, Paint(kGreen), false, 0.0f},
       {"sweep 0", 40.0f, 10.0f, 0.0f, Paint(kGreen), false, 0.0f},
       {"negative sweep", 40.0f, 10.0f, -30.0f, Paint(kGreen), false, 0.0f},
-      {"invisible paint", 40.0f, 10.0f, 90.0f, Paint(kClear), false, 0.0f},
+      {"invisible paint", 40.0f, 10.0f, 90.0f, Paint(kClearGreen), false, 0.0f},
   };
   for (const auto& c : cases) {
     canvas.begin(400.0f, 300.0f);
@@ -76,7 +76,7 @@ TEST_F(CanvasStroke, LineRecordsAndDots) {
       {"equal points, round caps: a dot", {30.0f, 30.0f}, {30.0f, 30.0f}, 6.0f, true, Paint(kGreen), true, {25.0f, 25.0f, 10.0f, 10.0f}},
       {"equal points, butt caps: nothing", {30.0f, 30.0f}, {30.0f, 30.0f}, 6.0f, false, Paint(kGreen), false, {}},
       {"width 0", {10.0f, 20.0f}, {50.0f, 20.0f}, 0.0f, true, Paint(kGreen), false, {}},
-      {"invisible paint", {10.0f, 20.0f}, {50.0f, 20.0f}, 4.0f, true, Paint(kClear), false, {}},
+      {"invisible paint", {10.0f, 20.0f}, {50.0f, 20.0f}, 4.0f, true, Paint(kClearGreen), false, {}},
   };
   for (const auto& c : cases) {
     canvas.begin(400.0f, 300.0f);
@@ -120,7 +120,7 @@ TEST_F(CanvasStroke, PolylineSegmentsAreRoundCapped) {
   }
   canvas.begin(400.0f, 300.0f);
   canvas.drawPolyline(square, 0.0f, Paint(kGreen), true);
-  canvas.drawPolyline(square, 2.0f, Paint(kClear), true);
+  canvas.drawPolyline(square, 2.0f, Paint(kClearGreen), true);
   canvas.drawPolyline(std::vector<Point>{{5.0f, 5.0f}}, 2.0f, Paint(kGreen), true);
   EXPECT_TRUE(canvas.shapes().empty());
 }
@@ -134,7 +134,7 @@ TEST_F(CanvasStroke, TriangleRecord) {
   EXPECT_TRUE(near4(s.box, {10.0f, 50.0f, 30.0f, 10.0f}));
   EXPECT_TRUE(near4(s.box2, {60.0f, 40.0f, 0.0f, 0.0f}));
   EXPECT_TRUE(near4(s.fill, kGreen));
-  canvas.fillTriangle({10.0f, 50.0f}, {30.0f, 10.0f}, {60.0f, 40.0f}, Paint(kClear));
+  canvas.fillTriangle({10.0f, 50.0f}, {30.0f, 10.0f}, {60.0f, 40.0f}, Paint(kClearGreen));
   EXPECT_EQ(canvas.shapes().size(), 1u);
 }
 

@@ -17,7 +17,7 @@ using dorv::ui::test::syntheticFont;
 
 constexpr float kL = 256.0f;
 
-TextStyle sized(float size) {
+TextStyle sizedStyle(float size) {
   TextStyle style;
   style.size = size;
   return style;
@@ -45,7 +45,7 @@ using CanvasTextPass = Fixture;
 
 TEST_F(CanvasTextPass, PlainGlyphQuadsFromCells) {
   const Font font = syntheticFont();
-  canvas.drawText({100.0f, 50.0f, 300.0f, 40.0f}, "AV", font, sized(40.0f));
+  canvas.drawText({100.0f, 50.0f, 300.0f, 40.0f}, "AV", font, sizedStyle(40.0f));
   const auto& shapes = canvas.shapes();
   ASSERT_EQ(shapes.size(), 2u);
   const GlyphCell a = font.cells['A'];
@@ -66,7 +66,7 @@ TEST_F(CanvasTextPass, PlainGlyphQuadsFromCells) {
   Font alpha = font;
   alpha.alphaGlyphs = true;
   canvas.begin(800.0f, 600.0f);
-  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "A", alpha, sized(20.0f));
+  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "A", alpha, sizedStyle(20.0f));
   EXPECT_EQ(canvas.shapes()[0].texture.z, 3.0f);
 }
 
@@ -74,22 +74,22 @@ TEST_F(CanvasTextPass, NothingForAnEmptyFontOrSizeOrRect) {
   const Font font = syntheticFont();
   Font empty = font;
   empty.firstLayer = -1;
-  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "A", empty, sized(20.0f));
-  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "A", font, sized(0.0f));
-  canvas.drawText({0.0f, 0.0f, 0.0f, 40.0f}, "A", font, sized(20.0f));
+  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "A", empty, sizedStyle(20.0f));
+  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "A", font, sizedStyle(0.0f));
+  canvas.drawText({0.0f, 0.0f, 0.0f, 40.0f}, "A", font, sizedStyle(20.0f));
   Font zero = font;
   zero.size = 0.0f;
-  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "A", zero, sized(20.0f));
+  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "A", zero, sizedStyle(20.0f));
   EXPECT_TRUE(canvas.shapes().empty());
   // 0xFF and a tab draw '?'.
-  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "\xFF\t", font, sized(20.0f));
+  canvas.drawText({0.0f, 0.0f, 100.0f, 40.0f}, "\xFF\t", font, sizedStyle(20.0f));
   ASSERT_EQ(canvas.shapes().size(), 2u);
   for (const Shape& s : canvas.shapes()) EXPECT_EQ(s.uv.x, font.cells['?'].x / kL);
 }
 
 TEST_F(CanvasTextPass, DistanceOutlinePassPrecedesEveryFill) {
   const Font font = distanceFont();
-  TextStyle style = sized(40.0f);
+  TextStyle style = sizedStyle(40.0f);
   style.outlineWidth = 2.0f;
   style.outlineColor = {0.0f, 0.0f, 1.0f, 1.0f};
   style.color = {1.0f, 0.0f, 0.0f, 1.0f};
@@ -126,7 +126,7 @@ TEST_F(CanvasTextPass, DistanceOutlinePassPrecedesEveryFill) {
 
 TEST_F(CanvasTextPass, ColourGlyphOutlineIsEightOffsetPasses) {
   const Font font = syntheticFont();
-  TextStyle style = sized(20.0f);
+  TextStyle style = sizedStyle(20.0f);
   style.outlineWidth = 2.0f;
   style.outlineColor = {0.0f, 1.0f, 0.0f, 1.0f};
   canvas.drawText({100.0f, 50.0f, 300.0f, 40.0f}, "a", font, style);
@@ -143,7 +143,7 @@ TEST_F(CanvasTextPass, ColourGlyphOutlineIsEightOffsetPasses) {
 
 TEST_F(CanvasTextPass, ShadowPassComesFirstInTheMovedRect) {
   const Font font = distanceFont();
-  TextStyle style = sized(20.0f);
+  TextStyle style = sizedStyle(20.0f);
   style.shadowColor = {0.0f, 0.0f, 0.0f, 0.5f};
   style.shadowOffset = {3.0f, 4.0f};
   style.shadowBlur = 2.0f;
@@ -176,7 +176,7 @@ TEST_F(CanvasTextPass, ShadowPassComesFirstInTheMovedRect) {
 TEST_F(CanvasTextPass, CellAcrossALayerRowIsTwoQuads) {
   Font font = distanceFont();
   font.cells['Z'] = {32.0f, 250.0f, 8.0f, 12.0f, 10.0f, 0.0f, 0.0f};
-  TextStyle style = sized(40.0f);
+  TextStyle style = sizedStyle(40.0f);
   style.outlineWidth = 1.0f;
   canvas.drawText({100.0f, 50.0f, 300.0f, 40.0f}, "Z", font, style);
   const auto& shapes = canvas.shapes();
@@ -206,7 +206,7 @@ TEST_F(CanvasTextPass, CellAcrossALayerRowIsTwoQuads) {
 
 TEST_F(CanvasTextPass, VerticalPlacementAndItsClip) {
   const Rect rect{10.0f, 20.0f, 200.0f, 100.0f};
-  TextStyle style = sized(40.0f);
+  TextStyle style = sizedStyle(40.0f);
   style.centerVertically = true;
   Font ascender = syntheticFont();
   ascender.ascender = 16.0f;
@@ -244,7 +244,7 @@ TEST_F(CanvasTextPass, VerticalPlacementAndItsClip) {
 TEST_F(CanvasTextPass, AlignmentSqueezeAndTabularDigits) {
   const Font font = syntheticFont();
   const Rect rect{100.0f, 0.0f, 40.0f, 30.0f};
-  TextStyle style = sized(20.0f);
+  TextStyle style = sizedStyle(20.0f);
   for (std::int32_t align : {0, 1, 2}) {
     style.align = align;
     canvas.begin(800.0f, 600.0f);
@@ -260,7 +260,7 @@ TEST_F(CanvasTextPass, AlignmentSqueezeAndTabularDigits) {
     style.fitWidth = false;
   }
   // A squeeze also shrinks a line wider than its rectangle instead of cutting it.
-  style = sized(20.0f);
+  style = sizedStyle(20.0f);
   style.fitWidth = true;
   canvas.begin(800.0f, 600.0f);
   canvas.drawText({0.0f, 0.0f, 20.0f, 30.0f}, "abcd", font, style);
@@ -269,7 +269,7 @@ TEST_F(CanvasTextPass, AlignmentSqueezeAndTabularDigits) {
   EXPECT_FLOAT_EQ(canvas.shapes()[3].quad.z, 4.0f);
 
   // Tabular digits: 11 and 88 equally wide, each digit centred in its cell.
-  style = sized(20.0f);
+  style = sizedStyle(20.0f);
   style.tabularDigits = true;
   style.align = TextStyle::kEnd;
   float lefts[2][2] = {};

@@ -22,7 +22,7 @@ Event setValue(int i, float v) {
 ControlRow quarterSteps(int kind) {
   return {kind, {0, 0, 220, 20}, -1, [](Control& c) { c.minimum = 0, c.maximum = 1, c.step = 0.25f, c.value = 0.5f; }};
 }
-ControlRow field(std::string text, int caretAt = -1) {
+ControlRow keyboardField(std::string text, int caretAt = -1) {
   return {kF, {0, 0, 300, 30}, -1, [=](Control& c) {
             c.text = text;
             c.caret = c.anchor = std::uint32_t(caretAt < 0 ? text.size() : size_t(caretAt));
@@ -162,7 +162,7 @@ TEST(ContextKeyboard, TextFieldCaretSelectionAndDeletion) {
   const std::string family = "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";  // woman ZWJ girl
   const std::vector<Case> cases = {
       {"Backspace and Delete",
-       {field("ab")},
+       {keyboardField("ab")},
        {{layout()},
         {focusOn(0)},
         {key(Context::kKeyBackspace), {handled(true), text(0, "a"), caret(0, 1), anchor(0, 1), actions(0, 1)}},
@@ -171,7 +171,7 @@ TEST(ContextKeyboard, TextFieldCaretSelectionAndDeletion) {
         {key(Context::kKeyBackspace), {handled(true), text(0, "a"), actions(0, 1)}},
         {key(Context::kKeyDelete), {text(0, ""), caret(0, 0), actions(0, 2)}}}},
       {"shift+Left selects, Left collapses",
-       {field("abc")},
+       {keyboardField("abc")},
        {{layout()},
         {focusOn(0)},
         {key(Context::kKeyLeft, true, true)},
@@ -188,7 +188,7 @@ TEST(ContextKeyboard, TextFieldCaretSelectionAndDeletion) {
         {key(Context::kKeyUp), {handled(false)}},
         {key(Context::kKeyEnter), {handled(false)}}}},
       {"the caret moves by grapheme cluster",
-       {field(accent + "x" + family + "y", 0)},
+       {keyboardField(accent + "x" + family + "y", 0)},
        {{layout()},
         {focusOn(0)},
         {key(Context::kKeyRight), {caret(0, 3)}},
@@ -201,13 +201,13 @@ TEST(ContextKeyboard, TextFieldCaretSelectionAndDeletion) {
         {key(Context::kKeyHome)},
         {key(Context::kKeyDelete), {text(0, "xy"), caret(0, 0)}}}},
       {"a caret inside a cluster snaps back first",
-       {field(family, 5)},
+       {keyboardField(family, 5)},
        {{layout()},
         {focusOn(0), {caret(0, 0)}},
         {call([](Script& s) { s.controls[0].caret = 9; })},
         {key(Context::kKeyRight), {caret(0, 11)}}}},
       {"right to left: Right moves backward",
-       {field("\xD7\x90\xD7\x91\xD7\x92", 6)},  // alef bet gimel
+       {keyboardField("\xD7\x90\xD7\x91\xD7\x92", 6)},  // alef bet gimel
        {{layout()},
         {focusOn(0)},
         {key(Context::kKeyRight), {caret(0, 4)}},
@@ -215,7 +215,7 @@ TEST(ContextKeyboard, TextFieldCaretSelectionAndDeletion) {
         {key(Context::kKeyLeft), selection(0, 4, 4)},
         {key(Context::kKeyLeft), {caret(0, 6)}}}},
       {"a left-to-right isolate does not decide the direction",
-       {field("\xE2\x81\xA6" "ab" "\xE2\x81\xA9\xD7\x90", 0)},  // LRI a b PDI alef
+       {keyboardField("\xE2\x81\xA6" "ab" "\xE2\x81\xA9\xD7\x90", 0)},  // LRI a b PDI alef
        {{layout()}, {focusOn(0)}, {key(Context::kKeyLeft), {caret(0, 3)}}}},
   };
   runAll(cases);

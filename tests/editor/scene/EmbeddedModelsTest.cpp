@@ -12,7 +12,7 @@
 namespace {
 
 using dorv::Model;
-using model_checks::Vec3;
+using CheckVec3 = model_checks::Vec3;
 
 constexpr const char* kNames[] = {"mouth", "knob", "name"};
 
@@ -42,8 +42,8 @@ std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> sections(
 }
 
 // The mouth's vertex positions under vowel k: rest plus target k.
-std::vector<Vec3> vowelPositions(const Model& m, int k) {
-  std::vector<Vec3> out(m.vertices.size());
+std::vector<CheckVec3> vowelPositions(const Model& m, int k) {
+  std::vector<CheckVec3> out(m.vertices.size());
   for (const Model::Primitive& p : m.primitives) {
     for (std::uint32_t v = 0; v < p.vertexCount; ++v) {
       const Model::Vertex& rest = m.vertices[p.firstVertex + v];
@@ -149,7 +149,7 @@ TEST(EmbeddedModels, FrontFacesAreCounterClockwise) {
     const Model m = parsed(name);
     int wrong = 0, counted = 0;
     for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-      Vec3 p[3], n{0, 0, 0};
+      CheckVec3 p[3], n{0, 0, 0};
       for (int i = 0; i < 3; ++i) {
         const Model::Vertex& v = m.vertices[m.indices[t + i]];
         p[i] = {v.position[0], v.position[1], v.position[2]};
@@ -157,7 +157,7 @@ TEST(EmbeddedModels, FrontFacesAreCounterClockwise) {
           n[a] += v.normal[a];
         }
       }
-      const Vec3 face = model_checks::cross(model_checks::sub(p[1], p[0]), model_checks::sub(p[2], p[0]));
+      const CheckVec3 face = model_checks::cross(model_checks::sub(p[1], p[0]), model_checks::sub(p[2], p[0]));
       if (model_checks::dot(face, face) < 1e-12) {
         continue;
       }
@@ -184,11 +184,11 @@ TEST(EmbeddedModels, MouthHasFiveVowelTargetsOverOneTopology) {
 // Every vertex of every vowel lies within z -4..4 and inside the mouth camera's view.
 TEST(EmbeddedModels, MouthFitsItsCameraInEveryVowel) {
   const Model m = parsed("mouth");
-  std::array<std::vector<Vec3>, 5> shapes;
-  Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+  std::array<std::vector<CheckVec3>, 5> shapes;
+  CheckVec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
   for (int k = 0; k < 5; ++k) {
     shapes[k] = vowelPositions(m, k);
-    for (const Vec3& p : shapes[k]) {
+    for (const CheckVec3& p : shapes[k]) {
       for (int a = 0; a < 3; ++a) {
         lo[a] = std::min(lo[a], p[a]);
         hi[a] = std::max(hi[a], p[a]);
@@ -200,7 +200,7 @@ TEST(EmbeddedModels, MouthFitsItsCameraInEveryVowel) {
   const model_checks::Camera camera = model_checks::mouthCamera(lo, hi, 120.0 / 64.0);
   for (int k = 0; k < 5; ++k) {
     int outside = 0;
-    for (const Vec3& p : shapes[k]) {
+    for (const CheckVec3& p : shapes[k]) {
       outside += !camera.sees(p);
     }
     EXPECT_EQ(outside, 0) << "vowel " << k;
@@ -230,7 +230,7 @@ TEST(EmbeddedModels, KnobStaysInsideTheValueArcAtEveryAngle) {
 TEST(EmbeddedModels, KnobPointerSitsWhereTheFlatPointerDotDoes) {
   const Model m = parsed("knob");
   const int pointer = m.findMaterial("Knob Pointer");
-  Vec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9}, sum{0, 0, 0};
+  CheckVec3 lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9}, sum{0, 0, 0};
   int count = 0;
   for (const Model::Primitive& p : m.primitives) {
     if (p.material != pointer) {

@@ -20,7 +20,7 @@ using dorv::Vec3;
 using dorv::Vec4;
 using editor::KnobInstance;
 
-Model parsed(const char* name) {
+Model parsedModel(const char* name) {
   std::optional<Model> model = dorv::parseModel(editor::embeddedModel(name));
   EXPECT_TRUE(model) << name;
   return model ? std::move(*model) : Model{};
@@ -88,7 +88,7 @@ TEST(ModelViews, ReverseDepthPerspective) {
 }
 
 TEST(ModelViews, TheCamerasFrameTheirModels) {
-  const Model mouth = parsed("mouth");
+  const Model mouth = parsedModel("mouth");
   const dorv::Box vowels = editor::boundsWithMorphs(mouth);
   const dorv::Box rest = editor::modelBounds(mouth);
   EXPECT_LE(vowels.min[0], rest.min[0]);
@@ -108,7 +108,7 @@ TEST(ModelViews, TheCamerasFrameTheirModels) {
   }
   EXPECT_FLOAT_EQ(mouthView.eye[2], 16);
 
-  const Model name = parsed("name");
+  const Model name = parsedModel("name");
   const dorv::Box letters = editor::modelBounds(name);
   const editor::ModelCamera nameView = editor::nameCamera(letters, 3);
   for (const Model::Vertex& v : name.vertices) {
@@ -151,7 +151,7 @@ TEST(ModelViews, TheLightRigAndTheDefaultView) {
 
 TEST(ModelViews, MaterialOverrides) {
   const editor::ModelColours colours = editor::defaultModelColours();
-  const Model mouth = parsed("mouth");
+  const Model mouth = parsedModel("mouth");
   const int lips = mouth.findMaterial("Mouth Lips");
   const int inside = mouth.findMaterial("Mouth Inside");
   const auto mouthList = editor::mouthMaterials(mouth.materials, lips, inside, -1, colours);
@@ -161,7 +161,7 @@ TEST(ModelViews, MaterialOverrides) {
   const int tongue = mouth.findMaterial("Mouth Tongue");
   EXPECT_EQ(mouthList[tongue].baseColor[0], mouth.materials[tongue].baseColor[0]);  // not asked
 
-  const Model knob = parsed("knob");
+  const Model knob = parsedModel("knob");
   const int cap = knob.findMaterial("Knob Cap");
   const int pointer = knob.findMaterial("Knob Pointer");
   std::vector<dorv::ModelMaterial> list;
@@ -171,7 +171,7 @@ TEST(ModelViews, MaterialOverrides) {
   EXPECT_FLOAT_EQ(list[pointer].baseColor[1], 0.5f);
   EXPECT_FLOAT_EQ(list[pointer].emissive[2], 0.2f);
 
-  const Model name = parsed("name");
+  const Model name = parsedModel("name");
   const int letters = name.findMaterial("Name Letters");
   const int edge = name.findMaterial("Name Edge");
   const auto nameList = editor::nameMaterials(name.materials, letters, edge, colours);
@@ -180,7 +180,7 @@ TEST(ModelViews, MaterialOverrides) {
 }
 
 TEST(ModelViews, KnobsSitInTheirCellsWithAPointerLight) {
-  const Model knob = parsed("knob");
+  const Model knob = parsedModel("knob");
   const Vec3 centre = editor::pointerCentre(knob, knob.findMaterial("Knob Pointer"));
   EXPECT_NEAR(centre[0], 0, 1e-3f);
   EXPECT_GT(centre[1], 0.3f);  // the pointer lies along +y
@@ -214,7 +214,7 @@ TEST(ModelViews, KnobsSitInTheirCellsWithAPointerLight) {
 }
 
 TEST(ModelViews, TheNameRunsFromVioletToPink) {
-  Model name = parsed("name");
+  Model name = parsedModel("name");
   const int letters = name.findMaterial("Name Letters");
   const auto range = editor::materialRangeX(name, letters);
   ASSERT_LT(range[0], range[1]);

@@ -10,8 +10,6 @@ using namespace plimbtest;
 
 namespace {
 
-constexpr int kTalk = 1;
-
 TEST(CoreFactoryPreset, ALoadKeepsBypassAndOversamplingAndIsOneUndoableChange) {
   PresetWindowCore core;
   core.drag(kOversamplingRow, {2});  // 4x

@@ -16,7 +16,6 @@ using namespace plimbtest;
 
 namespace {
 
-constexpr int kTalk = 1;
 constexpr int kWah = 13;
 constexpr int kFilterModeRow = kParamRowById[formant::kIdFilterMode];
 

@@ -26,7 +26,7 @@ const std::set<std::uint32_t> kRepeatOnly{11, 12, 13, 50, 51, 52, 53, 54, 55,
 double at(const formant::Sound& sound, std::uint32_t id) { return sound[kParamRowById[id]]; }
 
 // A sound far from the defaults, so an unchanged row cannot pass by drawing its default.
-formant::Sound unusualSound() {
+formant::Sound unusualStartSound() {
   formant::Sound sound = formant::initSound();
   for (std::size_t r = 0; r < formant::kParamCount; ++r)
     sound[r] = formant::clampParam(static_cast<int>(r), kParams[r].minimum + 0.37 *
@@ -58,7 +58,7 @@ TEST(Randomize, SelectsEveryRowButTheNeverListOrOnlyTheRepeatPart) {
 }
 
 TEST(Randomize, RowsNotSelectedKeepTheirValuesAndDrawnValuesStayInRange) {
-  const formant::Sound base = unusualSound();
+  const formant::Sound base = unusualStartSound();
   std::mt19937 generator(7);
   for (bool repeatOnly : {false, true}) {
     for (int draw = 0; draw < 200; ++draw) {

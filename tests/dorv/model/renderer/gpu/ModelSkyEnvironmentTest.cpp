@@ -28,11 +28,6 @@ SkyInputs testSky() {
   return sky;
 }
 
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 uint32_t reverseBits(uint32_t v) {
   uint32_t out = 0;
   for (int bit = 0; bit < 32; ++bit) out |= ((v >> bit) & 1u) << (31 - bit);
