@@ -21,12 +21,15 @@ function(plimb_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# plimb_library(<target> [DEPS <targets...>] [SUBDIRS <folders...>])
+# plimb_library(<target> [DEPS <targets...>] [SUBDIRS <folders...>] [EXCLUDE <files...>])
 # A static library from the *.cpp files of the calling folder and of its SUBDIRS (see
-# plimb_sources).
+# plimb_sources), less the EXCLUDE files (paths relative to the calling folder).
 function(plimb_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;EXCLUDE" ${ARGN})
   plimb_sources(sources ${ARG_SUBDIRS})
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
