@@ -197,7 +197,7 @@ void Editor::layoutControls() {
 }
 
 bool Editor::tick(std::int64_t now) {
-  lastTickTime_ = now;
+  closeIdleWheelGesture(now);
   return needsRedraw_;
 }
 
