@@ -78,14 +78,43 @@ Rect placedRect(EditorProbe& probe, const Control& control) {
   return {-1, -1, 0, 0};
 }
 
+// A rectangle a control should be placed at; a negative width or height is not checked.
+struct Placement {
+  const char* name;
+  const Control* control;
+  Rect expected;
+};
+
 struct ControlLayoutTest : plimbtest::EditorFixture {
   bool baseTheme = editor::readTheme(editor::baseThemeText()).empty();
   std::unique_ptr<Editor> e{makeEditor()};
   EditorProbe probe{*e};
+  editor::EditorHeaderControls& header = probe.headerControls();
+  editor::EditorCardControls& cards = probe.cardControls();
+  editor::EditorPresetControls& presets = probe.presetControls();
+  editor::EditorPanelControls& panel = probe.panelControls();
 
   void haveUserPresets(Editor& editor, int count) {
     controller.userPresets = userNames(count);
     editor.readUserPresets();
+  }
+  // Lays the controls out and checks each placement.
+  void expectPlaced(std::initializer_list<Placement> placements) {
+    ASSERT_TRUE(baseTheme);
+    e->layoutControls();
+    for (const Placement& p : placements) {
+      const Rect r = placedRect(probe, *p.control);
+      SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(r.x) + ", " + std::to_string(r.y) +
+                   ", " + std::to_string(r.width) + ", " + std::to_string(r.height));
+      EXPECT_NEAR(r.x, p.expected.x, 1e-3);
+      EXPECT_NEAR(r.y, p.expected.y, 1e-3);
+      if (p.expected.width >= 0) {
+        EXPECT_NEAR(r.width, p.expected.width, 1e-3);
+      }
+      if (p.expected.height >= 0) {
+        EXPECT_NEAR(r.height, p.expected.height, 1e-3);
+      }
+    }
   }
 };
 
@@ -290,6 +319,169 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
     EXPECT_EQ(placedLabels(madeProbe), c.placed);
     made->endGesture();
   }
+}
+
+TEST_F(ControlLayoutTest, TheHeaderMenuHangsBelowTheNameButton) {
+  probe.headerMenuOpen() = true;
+  probe.cameraStatus().state = 1;
+  expectPlaced({
+      {"name button", &header.chooseTheme, {20, 12, 90.25f, 38}},
+      {"Umbra first", &header.themeRows[5], {24, 84, 142, 22}},
+      {"Nebula second", &header.themeRows[0], {24, 106, 142, 22}},
+      {"Eclipse last", &header.themeRows[4], {24, 194, 142, 22}},
+      {"Show hints", &header.showHints, {24, 225, 142, 22}},
+      {"Off", &cards.oversampling[0], {34, 280, 38, 22}},
+      {"2x", &cards.oversampling[1], {76, 280, 38, 22}},
+      {"4x", &cards.oversampling[2], {118, 280, 38, 22}},
+      {"About", &header.about, {24, 317, 142, 22}},
+      {"Camera under About", &header.camera, {24, 348, 142, 22}},
+  });
+  probe.availableUpdate() = "2.0";
+  expectPlaced({
+      {"Update", &header.updateAvailable, {24, 339, 142, 22}},
+      {"Camera under Update", &header.camera, {24, 370, 142, 22}},
+  });
+}
+
+// round(510.5) = 511 without the ask button: the undo group closes up when the feature is gone.
+TEST_F(ControlLayoutTest, TheUndoGroupMakesRoomForTheAskButton) {
+  expectPlaced({{"Undo", &header.undo, {511, 17, 26, 26}}, {"Redo", &header.redo, {541, 17, 26, 26}}});
+  probe.askStatus().code = 2;
+  expectPlaced({
+      {"ask button", &panel.promptToPreset, {494, 17, 26, 26}},
+      {"Undo", &header.undo, {528, 17, 26, 26}},
+      {"Redo", &header.redo, {558, 17, 26, 26}},
+  });
+}
+
+// Three 80 px chips (no font) fit in the 306 px line; the fourth would not.
+TEST_F(ControlLayoutTest, TheAskPanelCentresItsButtonsAndChips) {
+  probe.panelOpen() = true;
+  probe.panelIsAsk() = true;
+  probe.askStatus().code = 2;
+  probe.exampleRows() = {0, 1, 2, 3};
+  expectPlaced({
+      {"backdrop", &panel.askBackdrop, {176, 190, 354, -1}},
+      {"Generate", &panel.generate, {293, 402, 120, 30}},
+      {"close cross", &panel.closeCross, {496, 196, 26, 26}},
+      {"API key", &panel.apiKey, {184, 196, 26, 26}},
+      {"chip 0", &panel.examples[0], {227, 336, 80, 22}},
+      {"chip 1", &panel.examples[1], {313, 336, 80, 22}},
+      {"chip 2", &panel.examples[2], {399, 336, 80, 22}},
+      {"chip 3, unplaced", &panel.examples[3], {-1, -1, 0, 0}},
+  });
+  EXPECT_EQ(e->exampleChipRect(3), Rect{});
+  EXPECT_EQ(e->exampleChipWidth(17), 80.0f);
+
+  // An empty chip ends the line.
+  probe.exampleRows() = {4, -1, 5, 6};
+  EXPECT_EQ(e->exampleChipRect(0), (Rect{313, 336, 80, 22}));
+  EXPECT_EQ(e->exampleChipRect(2), Rect{});
+
+  probe.askStatus().code = 1;
+  probe.textFieldMode() = 5;
+  probe.textFieldRect() = editor::askKeyRect();
+  expectPlaced({
+      {"key field", &panel.textField, {200, 298, 306, 28}},
+      {"Generate of the pair", &panel.generate, {227, 402, 120, 30}},
+      {"Get a key, 12 px on", &panel.getKey, {359, 402, 120, 30}},
+      {"no API key", &panel.apiKey, {-1, -1, 0, 0}},
+      {"no chips", &panel.examples[0], {-1, -1, 0, 0}},
+  });
+  EXPECT_EQ(panel.getKey.label, "Get a key");
+
+  // The prompt field ends where its clear button starts.
+  probe.askStatus().code = 2;
+  probe.textFieldMode() = 4;
+  expectPlaced({
+      {"Clear", &panel.clear, {481, 301, 22, 22}},
+      {"prompt field", &panel.textField, {200, 298, 281, 28}},
+  });
+}
+
+TEST_F(ControlLayoutTest, ClicksOnTheAboutPanelCloseItButNotOnTheAskPanel) {
+  ASSERT_TRUE(baseTheme);
+  const float x = editor::kFormantCard.x + 100, y = editor::kFormantCard.y + 100;
+  probe.panelOpen() = true;
+  e->layoutControls();
+  EXPECT_EQ(probe.context().controlAt(x, y), &panel.closePanel);
+  probe.panelIsAsk() = true;
+  probe.askStatus().code = 2;
+  e->layoutControls();
+  EXPECT_EQ(probe.context().controlAt(x, y), &panel.askBackdrop);
+  EXPECT_EQ(probe.context().controlAt(10, 10), &panel.closePanel);
+  EXPECT_FALSE(panel.askBackdrop.action);
+  ASSERT_TRUE(panel.closeCross.action);
+  panel.closeCross.action();  // the catcher's action, copied
+}
+
+TEST_F(ControlLayoutTest, ThePresetMenuWidensForUserPresets) {
+  probe.presetMenuOpen() = true;
+  expectPlaced({
+      {"factory 0, narrow", &presets.factoryRows[0], {177, 52, 172, 22}},
+      {"Save As, narrow", &presets.saveAs, {177, 435, 172, 22}},
+  });
+
+  haveUserPresets(*e, 7);
+  probe.deleteConfirmRow() = 0;
+  expectPlaced({
+      {"factory 0", &presets.factoryRows[0], {87, 52, 172, 22}},
+      {"factory 17", &presets.factoryRows[17], {267, 52, 172, 22}},
+      {"user 0", &presets.userRows[0], {447, 74, 172, 22}},
+      {"user 6", &presets.userRows[6], {447, 206, 172, 22}},
+      {"rename 0", &presets.renameButtons[0], {576, 75, 20, 20}},
+      {"delete 6", &presets.deleteButtons[6], {598, 207, 20, 20}},
+      {"Save As", &presets.saveAs, {87, 435, 172, 22}},
+      {"Import", &presets.importPreset, {267, 435, 172, 22}},
+      {"Delete", &presets.confirmDelete, {273, 98, 78, 22}},
+      {"Cancel", &presets.cancelDelete, {355, 98, 78, 22}},
+  });
+
+  // More than 16: a scroll bar, and the confirmation follows its row among the shown ones.
+  haveUserPresets(*e, 20);
+  probe.firstUserPresetRow() = 4;
+  probe.deleteConfirmRow() = 5;
+  expectPlaced({
+      {"first shown", &presets.userRows[4], {447, 74, 172, 22}},
+      {"last shown", &presets.userRows[19], {447, 404, 172, 22}},
+      {"rename by the bar", &presets.renameButtons[4], {568, 75, 20, 20}},
+      {"delete by the bar", &presets.deleteButtons[19], {590, 405, 20, 20}},
+      {"above the shown rows", &presets.userRows[3], {-1, -1, 0, 0}},
+      {"Delete", &presets.confirmDelete, {273, 120, 78, 22}},
+  });
+  EXPECT_EQ(placedLabels(probe).size(), 6u + 34u + 16u * 3u + 2u + 2u);
+}
+
+TEST_F(ControlLayoutTest, TheCardsControlsLandWhereTheBaseThemeDesignsThem) {
+  editor::setRobotDisplay(false);
+  controller.values[static_cast<std::size_t>(editor::lfoDepthRow(0))] = 0.25;
+  e->syncFromController();
+  expectPlaced({
+      {"rate 1/16", &cards.ratePills[0], {28, 594, 49.4f, -1}},
+      {"rate 1/1", &cards.ratePills[4], {28 + 4 * 54.4f, 594, 49.4f, -1}},
+      {"LP", &cards.filterModes[0], {47, 235, 26, -1}},
+      {"HP", &cards.filterModes[1], {78, 235, 26, -1}},
+      {"BP", &cards.filterModes[2], {109, 235, 26, -1}},
+      {"Filter Bite", &cards.filterBite, {84, 360, 14, 14}},
+      {"Sub", &cards.sub, {608, 364, 14, 14}},
+      {"Triplet", &cards.repeatTriplet, {307, 594, -1, -1}},
+      {"Tape", &cards.pitchModes[0], {303, 479, 36, 20}},
+      {"Randomize Repeat", &cards.randomizeRepeat, {273, 479, 20, 20}},
+      {"Vowel Glide", &cards.vowelGlide, {574, 707, 76, 20}},
+      {"Gain reduction", &cards.gainReduction, {641.5f, 231, 25, 130}},
+      {"Output Level", &cards.outputLevel, {598, 241, 30, 104}},
+      {"LFO Rate", &cards.lfoRate, {482, 642, 51, 22}},
+      {"LFO tile", &cards.lfoTile, {537, 518, 20, 20}},
+      {"Env tile", &cards.envTile, {654, 518, 20, 20}},
+      {"Cutoff", &cards.dials[0], {61, 273.5f, 60, 77.5f}},
+      {"Drive", &cards.dials[2], {96, 374.5f, 42, 61.5f}},
+      {"Mix knob", &cards.mix, {568, 374.5f, 42, 61.5f}},
+      {"Repeat Pitch", &cards.dials[11], {20, 626, 66, 46}},
+      {"Cutoff LFO", &cards.lfoDepthPills[0], {79.5f, 324.5f, 10, 12.5f}},
+      {"Vowel", &cards.dials[4], {editor::kRingBox.x, editor::kRingBox.y, -1, -1}},
+      {"Formant peaks", &cards.formantPeaks, {editor::kDisplay.x, editor::kDisplay.y, -1, -1}},
+      {"Bypass", &cards.bypass, {602, 18, 78, 24}},
+  });
 }
 
 }  // namespace
