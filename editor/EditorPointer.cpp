@@ -634,11 +634,35 @@ void Editor::closeIdleWheelGesture(std::int64_t now) {
   if (wheelGestureOpen_ && idleTime_ >= kPointerWheelIdleNs) endGesture();
 }
 
-bool Editor::wheelOnPresetMenu(Point, float) { return true; }
+bool Editor::wheelOnPresetMenu(Point at, float delta) {
+  const int count = static_cast<int>(userPresetNames_.size());
+  if (count <= kPresetMenuUserRows || !std::isfinite(delta)) return true;
+  // The menu is 540 wide with its user column, centred; its rows run from y 48 to 461.
+  const float width = 540.0f, left = (kCanvasWidth - width) / 2.0f;
+  if (!(at.x >= left && at.x < left + width && at.y >= 48.0f && at.y < 461.0f)) return true;
+  const double notches = pointerNotches(presetWheelRemainder_, delta);
+  const int first = static_cast<int>(std::clamp(firstUserPresetRow_ - notches, 0.0,
+                                                static_cast<double>(count - kPresetMenuUserRows)));
+  if (first != firstUserPresetRow_) {
+    firstUserPresetRow_ = first;
+    layoutControls();
+    context_.pointer(Context::kPointerMove, 0, at.x, at.y, false);
+    needsRedraw_ = true;
+  }
+  return true;
+}
 
-void Editor::refocusAskField() {}
+void Editor::refocusAskField() {
+  Control* field = &panelControls_.textField;
+  if ((textFieldMode_ == 4 || textFieldMode_ == 5) && context_.focused() != field) {
+    context_.focus(field);
+  }
+}
 
-bool Editor::isDeleteConfirmButton(const Control*) const { return false; }
+bool Editor::isDeleteConfirmButton(const Control* control) const {
+  return control && (control == &presetControls_.confirmDelete ||
+                     control == &presetControls_.cancelDelete);
+}
 
 // The dial menu, the value field and the clipboard at their simplest: enough for the pointer code
 // to open and close them.
