@@ -9,9 +9,9 @@
 #include "editor/DialGeometry.h"
 #include "editor/DragGeometry.h"
 #include "editor/Editor.h"
+#include "editor/ParamRows.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
-#include "engine/ParamIds.h"
 
 namespace editor {
 
@@ -22,17 +22,6 @@ using dorv::ui::Rect;
 
 namespace {
 
-constexpr int pointerRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr int kPointerRowVowel = pointerRow(formant::kIdVowel);
-constexpr int kPointerRowPattern = pointerRow(formant::kIdRepeatPattern);
-constexpr int kPointerRowSteps = pointerRow(formant::kIdVowelSteps);
-constexpr int kPointerRowOctaves = pointerRow(formant::kIdVowelStepOctaves);
-constexpr int kPointerRowGlide = pointerRow(formant::kIdVowelGlide);
-constexpr int kPointerRowLfoRate = pointerRow(formant::kIdLfoRate);
-constexpr int kPointerRowMix = pointerRow(formant::kIdMix);
-constexpr int kPointerRowOutputLevel = pointerRow(formant::kIdOutputLevel);
-constexpr int kPointerRowEnvRelease = pointerRow(formant::kIdEnvRelease);
-constexpr int kPointerRowFormantQ = pointerRow(formant::kIdFormantQ);
 // The display's menu: one past the last parameter row.
 constexpr int kPointerDisplayMenuRow = static_cast<int>(formant::kParamCount);
 
@@ -120,13 +109,13 @@ Editor::Dial Editor::dialAt(float x, float y) const {
   }
   if (control == &c.formantPeaks) {
     if (shownPeakAt(point) < 0) return {};
-    return {&c.dials[8], kPointerRowFormantQ};
+    return {&c.dials[8], kRowFormantQ};
   }
-  if (control == &c.lfoRate) return {control, kPointerRowLfoRate};
-  if (control == &c.mix) return {control, kPointerRowMix};
-  if (control == &c.outputLevel) return {control, kPointerRowOutputLevel};
-  if (control == &c.vowelGlide) return {control, kPointerRowGlide};
-  if (control == &c.envRelease) return {control, kPointerRowEnvRelease};
+  if (control == &c.lfoRate) return {control, kRowLfoRate};
+  if (control == &c.mix) return {control, kRowMix};
+  if (control == &c.outputLevel) return {control, kRowOutputLevel};
+  if (control == &c.vowelGlide) return {control, kRowVowelGlide};
+  if (control == &c.envRelease) return {control, kRowEnvRelease};
   return {};
 }
 
@@ -140,7 +129,7 @@ Editor::Dial Editor::rightClickTarget(float x, float y) const {
     const Rect glide{right - kBarThumbRadius - 46.0f, kStepsCard.y + kCardHeader - 7.5f,
                      kBarThumbRadius + 46.0f, 15.0f};
     if (pointerInside(glide, point)) {
-      return {const_cast<Control*>(&cardControls_.vowelGlide), kPointerRowGlide};
+      return {const_cast<Control*>(&cardControls_.vowelGlide), kRowVowelGlide};
     }
     return {};
   }
@@ -279,8 +268,8 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
   }
   dragSpeed_ = 1.0f;
   if ((move || up) && pressed_) {
-    const bool fineRow = gestureRow_ >= 0 && gestureRow_ != kPointerRowPattern &&
-                         gestureRow_ != kPointerRowSteps && gestureRow_ != kPointerRowOctaves;
+    const bool fineRow = gestureRow_ >= 0 && gestureRow_ != kRowRepeatPattern &&
+                         gestureRow_ != kRowVowelSteps && gestureRow_ != kRowVowelStepOctaves;
     const bool fine = (modifiers & 1) != 0 && tileDragSource_ < 0 &&
                       (fineRow || (gestureRow_ < 0 && peakDrag_ >= 0));
     dragSpeed_ = fine ? 0.1f : 1.0f;
@@ -304,15 +293,15 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
     if (up) {
       // The pattern, steps and octave drags take one last step where the pointer let go.
       if (!(virtualPointer_ == dragLastPoint_)) {
-        if (gestureRow_ == kPointerRowPattern) dragRepeatPattern(virtualPointer_, false);
-        if (gestureRow_ == kPointerRowSteps) dragVowelSteps(virtualPointer_, false);
+        if (gestureRow_ == kRowRepeatPattern) dragRepeatPattern(virtualPointer_, false);
+        if (gestureRow_ == kRowVowelSteps) dragVowelSteps(virtualPointer_, false);
         if (octaveDragStep_ >= 0) dragStepOctave(virtualPointer_, false);
       }
       // A press on a filled step released without a drag empties it.
       if (vowelStepsDragStep_ >= 0 && stepsMode_ == 1) {
         const std::uint64_t steps =
-            patternWord(values_[static_cast<std::size_t>(kPointerRowSteps)]);
-        setParameter(kPointerRowSteps, static_cast<double>(setVowelCode(steps, vowelStepsDragStep_, 0)));
+            patternWord(values_[static_cast<std::size_t>(kRowVowelSteps)]);
+        setParameter(kRowVowelSteps, static_cast<double>(setVowelCode(steps, vowelStepsDragStep_, 0)));
       }
     }
     vowelStepsDragStep_ = -1;
@@ -485,9 +474,9 @@ bool Editor::resetAt(double x, double y) {
     if (step < 0) return false;
     octaveDragStep_ = -1;
     endGesture();
-    setParameter(kPointerRowOctaves,
+    setParameter(kRowVowelStepOctaves,
                  static_cast<double>(setOctaveCode(
-                     patternWord(values_[static_cast<std::size_t>(kPointerRowOctaves)]), step, 0)));
+                     patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]), step, 0)));
     return true;
   }
   const Dial dial = dialAt(at.x, at.y);
@@ -515,7 +504,7 @@ bool Editor::rightClick(float x, float y, int windowX, int windowY) {
     const std::vector<EditorController::HostMenuItem> items =
         controller_.hostMenuItems(target.row);
     // Vowel always has its own menu.
-    if (!items.empty() || target.row == kPointerRowVowel) {
+    if (!items.empty() || target.row == kRowVowel) {
       openDialMenu(target, at, windowX, windowY, items);
       return true;
     }
@@ -523,15 +512,15 @@ bool Editor::rightClick(float x, float y, int windowX, int windowY) {
         controller_.popupHostMenu(target.row, windowX, windowY)) {
       return true;
     }
-    if (target.row == kPointerRowVowel || target.row == kPointerRowSteps ||
-        target.row == kPointerRowOctaves) {
+    if (target.row == kRowVowel || target.row == kRowVowelSteps ||
+        target.row == kRowVowelStepOctaves) {
       return false;
     }
     openValueField(target, at);
     return true;
   }
   if (!anyMenuOpen() && pointerInside(kStepsCard, at)) {
-    openDialMenu({&cardControls_.vowelSteps, kPointerRowSteps}, at, -1, -1, {});
+    openDialMenu({&cardControls_.vowelSteps, kRowVowelSteps}, at, -1, -1, {});
     return true;
   }
   if (isDisplayBackground(at.x, at.y)) {
@@ -556,16 +545,16 @@ bool Editor::wheelOnOctaves(Point at, float delta) {
   if (step < 0) return false;
   const bool otherGesture = gestureRow_ >= 0 && !wheelGestureOpen_;
   if (delta == 0.0f || !std::isfinite(delta) || otherGesture || octaveDragStep_ >= 0) return true;
-  if (!(wheelGestureOpen_ && gestureRow_ == kPointerRowOctaves && wheelOctaveStep_ == step)) {
-    beginGesture(kPointerRowOctaves);
+  if (!(wheelGestureOpen_ && gestureRow_ == kRowVowelStepOctaves && wheelOctaveStep_ == step)) {
+    beginGesture(kRowVowelStepOctaves);
     wheelGestureOpen_ = true;
     wheelOctaveStep_ = step;
   }
   idleTime_ = 0;
   const double notches = pointerNotches(wheelRemainder_, delta);
-  const std::uint64_t octaves = patternWord(values_[static_cast<std::size_t>(kPointerRowOctaves)]);
+  const std::uint64_t octaves = patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
   const double octave = std::clamp(octaveOf(octaves, step) + notches, -1.0, 1.0);
-  setParameter(kPointerRowOctaves,
+  setParameter(kRowVowelStepOctaves,
                static_cast<double>(setOctaveCode(octaves, step, static_cast<int>(octave))));
   return true;
 }
