@@ -270,4 +270,17 @@ TEST_F(EditorPointerTest, RightClicksOpenTheHostMenuTheDialMenuOrTheValueField) 
   EXPECT_TRUE(controller.logged("hostMenuItems").empty());
 }
 
+TEST_F(EditorPointerTest, UndoEndsTheGestureAndRereadsOnlyAfterAChange) {
+  e->beginGesture(kPtrCutoff);
+  const int readsBefore = controller.reads["getParameter"];
+  e->undoRedo(false);
+  EXPECT_EQ(controller.log, (Lines{"beginEdit 0", "endEdit 0", "undo"}));
+  EXPECT_EQ(controller.reads["getParameter"], readsBefore);
+
+  controller.redoAnswer = true;
+  controller.values[static_cast<std::size_t>(kPtrCutoff)] = 0.25;
+  e->undoRedo(true);
+  EXPECT_EQ(probe.values()[static_cast<std::size_t>(kPtrCutoff)], 0.25);
+}
+
 }  // namespace
