@@ -321,6 +321,47 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
   }
 }
 
+// A rename field lives only in the open preset menu, the prompt and key fields only in the ask
+// panel while the ask feature is there; the preset menu's keyboard row and confirmation go with it.
+TEST_F(ControlLayoutTest, FieldsOutsideTheirPlaceAreClosed) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool presetMenu, panel, ask;
+    int status;
+    int modeAfter;
+  };
+  const Case cases[] = {
+      {"rename, menu closed", 1, false, false, false, 0, 0},
+      {"rename, menu open", 1, true, false, false, 0, 1},
+      {"value field, menu closed", 2, false, false, false, 0, 2},
+      {"prompt, no panel", 4, false, false, false, 2, 0},
+      {"prompt, About panel", 4, false, true, false, 2, 0},
+      {"key, ask panel without the feature", 5, false, true, true, 0, 0},
+      {"key, ask panel", 5, false, true, true, 1, 5},
+      {"prompt, ask panel", 4, false, true, true, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe.textFieldMode() = c.mode;
+    probe.textFieldRect() = {200, 298, 306, 28};
+    probe.fieldError() = true;
+    probe.presetMenuOpen() = c.presetMenu;
+    probe.panelOpen() = c.panel;
+    probe.panelIsAsk() = c.ask;
+    probe.askStatus().code = c.status;
+    probe.presetMenuKeyRow() = 3;
+    probe.deleteConfirmRow() = 0;
+    e->layoutControls();
+    EXPECT_EQ(probe.textFieldMode(), c.modeAfter);
+    EXPECT_EQ(placedRect(probe, panel.textField).width > 0, c.modeAfter != 0);
+    EXPECT_EQ(probe.fieldError(), c.modeAfter != 0 || c.mode < 4);
+    EXPECT_EQ(probe.presetMenuKeyRow(), c.presetMenu ? 3 : -1);
+    EXPECT_EQ(probe.deleteConfirmRow(), c.presetMenu ? 0 : -1);
+    EXPECT_FALSE(probe.relayout());
+  }
+}
+
 TEST_F(ControlLayoutTest, TheHeaderMenuHangsBelowTheNameButton) {
   probe.headerMenuOpen() = true;
   probe.cameraStatus().state = 1;
