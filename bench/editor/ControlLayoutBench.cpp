@@ -16,7 +16,7 @@ namespace {
 
 // The core with the plug-in's feeds left empty, a ready ask feature and 100 user presets.
 class LayoutBenchController : public core::Core {
-public:
+ public:
   std::vector<std::string> names;
 
   std::vector<std::string> userPresetNames() override { return names; }

@@ -22,7 +22,8 @@ struct ControlLayoutAllocationTest : plimbtest::EditorFixture {
 };
 
 TEST_F(ControlLayoutAllocationTest, SteadyLayoutsAllocateNothing) {
-  for (int i = 0; i < 100; ++i) controller.userPresets.push_back("User preset " + std::to_string(i));
+  for (int i = 0; i < 100; ++i)
+    controller.userPresets.push_back("User preset " + std::to_string(i));
   struct Case {
     const char* name;
     std::function<void(Editor&, EditorProbe&)> set;

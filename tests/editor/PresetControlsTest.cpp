@@ -157,10 +157,8 @@ TEST_F(PresetControlsTest, ReadingTheUserPresetsShowsTheCurrentOne) {
   };
   const Case cases[] = {
       {"near the end", 30, 0, 25, 14},  // 25 - 8 = 17, clamped to 30 - 16
-      {"in the middle", 30, 0, 20, 12},
-      {"already shown", 30, 10, 20, 10},
-      {"above the shown rows", 30, 20, 3, 0},
-      {"not among them", 30, 20, -1, 14},
+      {"in the middle", 30, 0, 20, 12},       {"already shown", 30, 10, 20, 10},
+      {"above the shown rows", 30, 20, 3, 0}, {"not among them", 30, 20, -1, 14},
       {"fewer than 16", 10, 5, -1, 0},
   };
   for (const Case& c : cases) {
