@@ -1,5 +1,5 @@
-// The kParams rows that the editor's pointer, drag, sequencer and response code read and edit,
-// by name. Constant data.
+// The kParams rows that the editor's pointer, drag, sequencer and response code (and their tests)
+// read and edit, by name. Constant data.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@ namespace editor {
 
 constexpr int paramRow(std::uint32_t id) { return formant::kParamRowById[id]; }
 
+inline constexpr int kRowCutoff = paramRow(formant::kIdCutoff);
 inline constexpr int kRowFormantMix = paramRow(formant::kIdFormantMix);
 inline constexpr int kRowFormant1 = paramRow(formant::kIdFormant1);
 inline constexpr int kRowFormant2 = paramRow(formant::kIdFormant2);
@@ -22,10 +23,13 @@ inline constexpr int kRowLfoRate = paramRow(formant::kIdLfoRate);
 inline constexpr int kRowMix = paramRow(formant::kIdMix);
 inline constexpr int kRowVowel = paramRow(formant::kIdVowel);
 inline constexpr int kRowEnvRelease = paramRow(formant::kIdEnvRelease);
+inline constexpr int kRowBypass = paramRow(formant::kIdBypass);
 inline constexpr int kRowFilterMode = paramRow(formant::kIdFilterMode);
 inline constexpr int kRowFilterBypass = paramRow(formant::kIdFilterBypass);
 inline constexpr int kRowFormantBypass = paramRow(formant::kIdFormantBypass);
+inline constexpr int kRowFormantShift = paramRow(formant::kIdFormantShift);
 inline constexpr int kRowRepeatTriplet = paramRow(formant::kIdRepeatTriplet);
+inline constexpr int kRowRepeatCount = paramRow(formant::kIdRepeatCount);
 inline constexpr int kRowOutputLevel = paramRow(formant::kIdOutputLevel);
 inline constexpr int kRowRepeatPattern = paramRow(formant::kIdRepeatPattern);
 inline constexpr int kRowSub = paramRow(formant::kIdSub);

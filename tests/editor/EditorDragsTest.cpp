@@ -9,26 +9,16 @@
 
 #include "editor/DialGeometry.h"
 #include "editor/DragGeometry.h"
+#include "editor/ParamRows.h"
 #include "editor/PointerFixture.h"
 #include "editor/Response.h"
 #include "editor/ThemeLayout.h"
-#include "engine/ParamIds.h"
 
 namespace {
 
 using dorv::ui::Point;
 using Lines = std::vector<std::string>;
 
-constexpr int dragTestRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr int kDrgFormant1 = dragTestRow(formant::kIdFormant1);
-constexpr int kDrgGain = dragTestRow(formant::kIdFormantGain);
-constexpr int kDrgFormantMix = dragTestRow(formant::kIdFormantMix);
-constexpr int kDrgVowel = dragTestRow(formant::kIdVowel);
-constexpr int kDrgPattern = dragTestRow(formant::kIdRepeatPattern);
-constexpr int kDrgRate = dragTestRow(formant::kIdRepeatRate);
-constexpr int kDrgSteps = dragTestRow(formant::kIdVowelSteps);
-constexpr int kDrgOctaves = dragTestRow(formant::kIdVowelStepOctaves);
-constexpr int kDrgOutputLevel = dragTestRow(formant::kIdOutputLevel);
 constexpr double kDrgAllSections = 281474976710655.0;  // 2^48 - 1
 
 struct EditorDragsTest : plimbtest::PointerFixture {
@@ -40,13 +30,6 @@ struct EditorDragsTest : plimbtest::PointerFixture {
   static Point octaveAt(int i) {
     const dorv::ui::Rect r = editor::octaveMarkRect(i, 4);
     return {r.x + r.width / 2, r.y + r.height / 2};
-  }
-  // Vowel codes of steps 0, 1, 2, ... as a pattern.
-  static double steps(std::initializer_list<int> codes) {
-    std::uint64_t pattern = 0;
-    int i = 0;
-    for (const int code : codes) pattern |= static_cast<std::uint64_t>(code) << (3 * i++);
-    return static_cast<double>(pattern);
   }
 };
 
@@ -72,12 +55,12 @@ TEST_F(EditorDragsTest, APeakDragPicksItsAxisAfterThreePixelsAndKeepsIt) {
     double expected;
   };
   const Case cases[] = {
-      {{646, 0}, kDrgFormant1, 1200.0},  // 1000 times 730 Hz, held at the peak's top
-      {{0, -7}, kDrgGain, 6.0},          // 60 dB over the curve's 70 px
-      {{0, -80}, kDrgGain, 12.0},
+      {{646, 0}, editor::kRowFormant1, 1200.0},  // 1000 times 730 Hz, held at the peak's top
+      {{0, -7}, editor::kRowFormantGain, 6.0},          // 60 dB over the curve's 70 px
+      {{0, -80}, editor::kRowFormantGain, 12.0},
   };
   for (const Case& c : cases) {
-    setValues({{kDrgFormant1, 730.0}, {kDrgGain, 0.0}});
+    setValues({{editor::kRowFormant1, 730.0}, {editor::kRowFormantGain, 0.0}});
     const Point from = editor::peakHandlePoint(e->displayResponse(), 0);
     drag(from, {from.x + c.by.x, from.y + c.by.y});
     EXPECT_NEAR(value(c.row), c.expected, 1e-9) << c.by.x << " " << c.by.y;
@@ -87,7 +70,7 @@ TEST_F(EditorDragsTest, APeakDragPicksItsAxisAfterThreePixelsAndKeepsIt) {
 TEST_F(EditorDragsTest, APeakFollowsThePointerUnderShiftAndModulation) {
   showSpectrum();
   // Formant Shift up 12 semitones doubles the drawn peak; an LFO moves it further.
-  setValues({{dragTestRow(formant::kIdFormantShift), 12.0}, {editor::lfoDepthRow(5), 0.1}});
+  setValues({{editor::kRowFormantShift, 12.0}, {editor::lfoDepthRow(5), 0.1}});
   probe.smoothedLfo() = 0.5f;
   const Point from = editor::peakHandlePoint(e->displayResponse(), 0);
   const Point to{from.x + 20, from.y};  // 904 Hz before the shift: within range
@@ -96,29 +79,29 @@ TEST_F(EditorDragsTest, APeakFollowsThePointerUnderShiftAndModulation) {
 }
 
 TEST_F(EditorDragsTest, ThePatternFollowsTheStrokeFromItsFirstSection) {
-  setValues({{kDrgRate, 0.0}, {kDrgPattern, 0.0}});  // 1/16, no transport
+  setValues({{editor::kRowRepeatRate, 0.0}, {editor::kRowRepeatPattern, 0.0}});  // 1/16, no transport
   const float y = editor::kRepeatStrip.y + 30;
   click(editor::kRepeatStrip.x + 10, y);
-  EXPECT_EQ(value(kDrgPattern), 7.0);  // the first sixteenth: bits 0 to 2
+  EXPECT_EQ(value(editor::kRowRepeatPattern), 7.0);  // the first sixteenth: bits 0 to 2
   // The first section was set, so the stroke clears.
   drag({editor::kRepeatStrip.x + 10, y}, {editor::kRepeatStrip.right() - 1, y}, 5);
-  EXPECT_EQ(value(kDrgPattern), 0.0);
+  EXPECT_EQ(value(editor::kRowRepeatPattern), 0.0);
   drag({editor::kRepeatStrip.x + 1, y}, {editor::kRepeatStrip.right() - 1, y}, 5);
-  EXPECT_EQ(value(kDrgPattern), kDrgAllSections);
+  EXPECT_EQ(value(editor::kRowRepeatPattern), kDrgAllSections);
 }
 
 TEST_F(EditorDragsTest, AnArcSliderKeepsOrJumpsAndClampsAfterTurningPastItsEnd) {
-  setValues({{kDrgFormantMix, 0.5}});
+  setValues({{editor::kRowFormantMix, 0.5}});
   const Point thumb = editor::thumbPosition(3, 0.5f);
   click(thumb.x, thumb.y);
   EXPECT_TRUE(controller.logged("performEdit").empty());
 
   const Point track = editor::thumbPosition(3, 0.9f);
   click(track.x, track.y);
-  EXPECT_NEAR(value(kDrgFormantMix), 0.9, 1e-4);
+  EXPECT_NEAR(value(editor::kRowFormantMix), 0.9, 1e-4);
 
   // 400 degrees clockwise from the thumb, in steps of 20.
-  setValues({{kDrgFormantMix, 0.5}});
+  setValues({{editor::kRowFormantMix, 0.5}});
   e->pointer(kDown, thumb.x, thumb.y, 0);
   const Point c = editor::kRingCenter;
   for (int a = 20; a <= 400; a += 20) {
@@ -126,27 +109,27 @@ TEST_F(EditorDragsTest, AnArcSliderKeepsOrJumpsAndClampsAfterTurningPastItsEnd) 
     e->pointer(kMove, c.x + 98 * std::sin(r), c.y - 98 * std::cos(r), 0);
   }
   e->pointer(kUp, thumb.x, thumb.y, 0);
-  EXPECT_EQ(value(kDrgFormantMix), 1.0);
+  EXPECT_EQ(value(editor::kRowFormantMix), 1.0);
 }
 
 TEST_F(EditorDragsTest, TheRingSnapsToAMarkOrDragsStraightFromTheMouth) {
-  setValues({{kDrgVowel, 0.0}});
+  setValues({{editor::kRowVowel, 0.0}});
   const Point e1 = editor::vowelMarkPoint(1);
   e->pointer(kDown, e1.x, e1.y, 0);
-  EXPECT_EQ(value(kDrgVowel), 0.25);
+  EXPECT_EQ(value(editor::kRowVowel), 0.25);
   e->pointer(kMove, e1.x, e1.y + 3, 0);
-  EXPECT_EQ(value(kDrgVowel), 0.25);  // held for 3 px
+  EXPECT_EQ(value(editor::kRowVowel), 0.25);  // held for 3 px
   e->pointer(kMove, e1.x, e1.y + 20, 0);
-  EXPECT_NE(value(kDrgVowel), 0.25);
+  EXPECT_NE(value(editor::kRowVowel), 0.25);
   e->pointer(kUp, e1.x, e1.y + 20, 0);
 
-  setValues({{kDrgVowel, 0.0}});
+  setValues({{editor::kRowVowel, 0.0}});
   const Point centre = editor::kRingCenter;
   e->pointer(kDown, centre.x, centre.y, 0);
   e->pointer(kMove, centre.x + 60, centre.y, 0);
-  EXPECT_NEAR(value(kDrgVowel), 0.5, 1e-6);
+  EXPECT_NEAR(value(editor::kRowVowel), 0.5, 1e-6);
   e->pointer(kMove, centre.x + 120, centre.y, 0);
-  EXPECT_EQ(value(kDrgVowel), 1.0);
+  EXPECT_EQ(value(editor::kRowVowel), 1.0);
   e->pointer(kUp, centre.x + 120, centre.y, 0);
 }
 
@@ -160,34 +143,34 @@ TEST_F(EditorDragsTest, StepsArePaintedTurnedErasedAndCleared) {
     double after;
   };
   const Case cases[] = {
-      {"the brush fills empty steps", steps({A}), 1, 4, 0, steps({A, I, I, I, I})},
-      {"14 px up on A", steps({A}), 0, 0, 14, steps({I})},
-      {"14 px up on O", steps({O}), 0, 0, 14, steps({U})},
-      {"sideways from a filled step", steps({A, A, A, A, A}), 0, 3, 0, steps({0, 0, 0, 0, A})},
-      {"a click on a filled step", steps({A, O}), 1, 1, 0, steps({A})},
+      {"the brush fills empty steps", vowelSteps({A}), 1, 4, 0, vowelSteps({A, I, I, I, I})},
+      {"14 px up on A", vowelSteps({A}), 0, 0, 14, vowelSteps({I})},
+      {"14 px up on O", vowelSteps({O}), 0, 0, 14, vowelSteps({U})},
+      {"sideways from a filled step", vowelSteps({A, A, A, A, A}), 0, 3, 0, vowelSteps({0, 0, 0, 0, A})},
+      {"a click on a filled step", vowelSteps({A, O}), 1, 1, 0, vowelSteps({A})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    setValues({{kDrgSteps, c.before}});
+    setValues({{editor::kRowVowelSteps, c.before}});
     probe.stepsBrush() = I;
     const Point from = stepAt(c.from), to = stepAt(c.to);
     drag(from, {to.x, to.y - c.up}, 4);
-    EXPECT_EQ(value(kDrgSteps), c.after);
+    EXPECT_EQ(value(editor::kRowVowelSteps), c.after);
     EXPECT_EQ(probe.gestureRow(), -1);
   }
 }
 
 TEST_F(EditorDragsTest, AnOctaveMarkDraggedUpRaisesItsStepByOne) {
-  setValues({{kDrgOctaves, 0.0}});
+  setValues({{editor::kRowVowelStepOctaves, 0.0}});
   const Point mark = octaveAt(2);
   drag(mark, {mark.x, mark.y - 15}, 3);
-  EXPECT_EQ(value(kDrgOctaves), 1.0 * (1 << 4));  // step 2, code 1
+  EXPECT_EQ(value(editor::kRowVowelStepOctaves), 1.0 * (1 << 4));  // step 2, code 1
   EXPECT_EQ(controller.logged("beginEdit"), (Lines{"beginEdit 73"}));
 }
 
 TEST_F(EditorDragsTest, OutputLevelFollowsThePressOnItsFader) {
   click(610, 270.75f);
-  EXPECT_EQ(value(kDrgOutputLevel), -15.0);  // a quarter of 60 dB below the meters' top
+  EXPECT_EQ(value(editor::kRowOutputLevel), -15.0);  // a quarter of 60 dB below the meters' top
 }
 
 TEST_F(EditorDragsTest, BeatsPerBarOutsideWhatHostsGiveAreHeldToTheirLimits) {
@@ -199,11 +182,11 @@ TEST_F(EditorDragsTest, BeatsPerBarOutsideWhatHostsGiveAreHeldToTheirLimits) {
   // A press and a stroke over the whole strip and lane; the results at `given` and at `as`.
   const auto stroke = [&](double beatsPerBar) {
     probe.transport().beatsPerBar = beatsPerBar;
-    setValues({{kDrgPattern, 0.0}, {kDrgSteps, 0.0}});
+    setValues({{editor::kRowRepeatPattern, 0.0}, {editor::kRowVowelSteps, 0.0}});
     const float strip = editor::kRepeatStrip.y + 30, lane = stepAt(0).y;
     drag({editor::kRepeatStrip.x + 100, strip}, {editor::kRepeatStrip.right() - 1, strip}, 3);
     drag({editor::kStepsLane.x + 100, lane}, {editor::kStepsLane.right() - 1, lane}, 3);
-    return std::pair{value(kDrgPattern), value(kDrgSteps)};
+    return std::pair{value(editor::kRowRepeatPattern), value(editor::kRowVowelSteps)};
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);

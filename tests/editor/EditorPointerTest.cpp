@@ -9,24 +9,15 @@
 
 #include "editor/DialGeometry.h"
 #include "editor/DragGeometry.h"
+#include "editor/ParamRows.h"
 #include "editor/PointerFixture.h"
 #include "editor/Response.h"
-#include "engine/ParamIds.h"
 
 namespace {
 
 using dorv::ui::Point;
 using Lines = std::vector<std::string>;
 
-constexpr int pointerTestRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr int kPtrCutoff = pointerTestRow(formant::kIdCutoff);
-constexpr int kPtrBypass = pointerTestRow(formant::kIdBypass);
-constexpr int kPtrRepeatCount = pointerTestRow(formant::kIdRepeatCount);
-constexpr int kPtrFormant1 = pointerTestRow(formant::kIdFormant1);
-constexpr int kPtrOctaves = pointerTestRow(formant::kIdVowelStepOctaves);
-constexpr int kPtrVowel = pointerTestRow(formant::kIdVowel);
-constexpr int kPtrGlide = pointerTestRow(formant::kIdVowelGlide);
-constexpr int kPtrSteps = pointerTestRow(formant::kIdVowelSteps);
 constexpr std::int64_t kPtrMs = 1'000'000;
 
 // Base theme: Cutoff's knob centre, its LFO pill, the tiles and the grip.
@@ -39,7 +30,7 @@ constexpr Point kAtGrip{698, 822};
 struct EditorPointerTest : plimbtest::PointerFixture {};
 
 TEST_F(EditorPointerTest, AClickOnBypassIsOneGesture) {
-  setValues({{kPtrBypass, 0.3}});
+  setValues({{editor::kRowBypass, 0.3}});
   click(640, 30);
   EXPECT_EQ(controller.log, (Lines{"beginEdit 41", "performEdit 41 1", "endEdit 41"}));
 }
@@ -52,9 +43,9 @@ TEST_F(EditorPointerTest, AKnobDragIsOneGestureEndedOnRelease) {
   // 100 px of a 200 px full range; Shift moves the pointer a tenth as far.
   for (const Case c : {Case{0, 1.0}, Case{kShift, 0.55}}) {
     SCOPED_TRACE(c.modifiers);
-    setValues({{kPtrCutoff, 0.5}});
+    setValues({{editor::kRowCutoff, 0.5}});
     drag(kAtCutoff, {kAtCutoff.x, kAtCutoff.y - 100}, 4, c.modifiers);
-    EXPECT_NEAR(value(kPtrCutoff), c.expected, 1e-6);
+    EXPECT_NEAR(value(editor::kRowCutoff), c.expected, 1e-6);
     EXPECT_EQ(controller.logged("beginEdit"), (Lines{"beginEdit 0"}));
     EXPECT_EQ(controller.log.back(), "endEdit 0");
     EXPECT_EQ(probe.gestureRow(), -1);
@@ -62,7 +53,7 @@ TEST_F(EditorPointerTest, AKnobDragIsOneGestureEndedOnRelease) {
 }
 
 TEST_F(EditorPointerTest, WheelNotchesShareAGestureThatTheTickClosesWhenIdle) {
-  setValues({{kPtrCutoff, 0.5}});
+  setValues({{editor::kRowCutoff, 0.5}});
   const std::int64_t start = probe.lastTickTime() + 15 * kPtrMs;
   // Ticks every 15 ms; a notch just after the ticks at 0, 90 and 180 ms.
   for (std::int64_t t = 0; t <= 180; t += 15) {
@@ -72,7 +63,7 @@ TEST_F(EditorPointerTest, WheelNotchesShareAGestureThatTheTickClosesWhenIdle) {
     }
   }
   EXPECT_EQ(controller.logged("beginEdit"), (Lines{"beginEdit 0"}));
-  EXPECT_NEAR(value(kPtrCutoff), 0.65, 1e-12);
+  EXPECT_NEAR(value(editor::kRowCutoff), 0.65, 1e-12);
   for (std::int64_t t = 195; t <= 420; t += 15) e->tick(start + t * kPtrMs);
   EXPECT_TRUE(probe.wheelGestureOpen()) << "240 ms after the last notch";
   EXPECT_TRUE(controller.logged("endEdit").empty());
@@ -88,7 +79,7 @@ TEST_F(EditorPointerTest, WheelOnASteppedRowMovesOneStepPerWholeNotch) {
   };
   for (const Case c : {Case{10, 9}, Case{5, 9}, Case{5, 10}}) {
     e->wheel(repeats.x, repeats.y, c.delta, 0);
-    EXPECT_EQ(value(kPtrRepeatCount), c.expected) << c.delta;
+    EXPECT_EQ(value(editor::kRowRepeatCount), c.expected) << c.delta;
   }
   e->endGesture();
 }
@@ -104,10 +95,10 @@ TEST_F(EditorPointerTest, WheelDeltasThatAreNotNumbersOrHugeAreSafe) {
     double expected;
   };
   const Case cases[] = {
-      {kAtCutoff, std::nanf(""), kPtrCutoff, 1.0}, {kAtCutoff, inf, kPtrCutoff, 1.0},
-      {kAtCutoff, -inf, kPtrCutoff, 1.0},          {kAtCutoff, -1e30f, kPtrCutoff, 0.0},
-      {repeats, 1e30f, kPtrRepeatCount, 32.0},         {repeats, -1e30f, kPtrRepeatCount, 2.0},
-      {octave, 1e30f, kPtrOctaves, 16.0},              {octave, -1e30f, kPtrOctaves, 32.0},
+      {kAtCutoff, std::nanf(""), editor::kRowCutoff, 1.0}, {kAtCutoff, inf, editor::kRowCutoff, 1.0},
+      {kAtCutoff, -inf, editor::kRowCutoff, 1.0},          {kAtCutoff, -1e30f, editor::kRowCutoff, 0.0},
+      {repeats, 1e30f, editor::kRowRepeatCount, 32.0},         {repeats, -1e30f, editor::kRowRepeatCount, 2.0},
+      {octave, 1e30f, editor::kRowVowelStepOctaves, 16.0},              {octave, -1e30f, editor::kRowVowelStepOctaves, 32.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delta);
@@ -134,7 +125,7 @@ TEST_F(EditorPointerTest, AClickOnADepthPillRemovesItsModulation) {
 }
 
 TEST_F(EditorPointerTest, CtrlClickResetsWhatIsUnderThePointer) {
-  setValues({{kPtrCutoff, 0.3}});
+  setValues({{editor::kRowCutoff, 0.3}});
   click(kAtCutoff.x, kAtCutoff.y, kCtrl);
   EXPECT_EQ(controller.log, (Lines{"beginEdit 0", "performEdit 0 1", "endEdit 0"}));
 
@@ -146,15 +137,15 @@ TEST_F(EditorPointerTest, CtrlClickResetsWhatIsUnderThePointer) {
   e->pointer(kCancel, kAtCutoffLfoPill.x, kAtCutoffLfoPill.y, 0);
 
   showSpectrum();
-  setValues({{kPtrFormant1, 500.0}});
+  setValues({{editor::kRowFormant1, 500.0}});
   const Point peak = editor::peakHandlePoint(e->displayResponse(), 0);
   click(peak.x, peak.y, kCtrl);
-  EXPECT_EQ(value(kPtrFormant1), 730.0);
+  EXPECT_EQ(value(editor::kRowFormant1), 730.0);
 
   const dorv::ui::Rect mark = editor::octaveMarkRect(2, 4);
-  setValues({{kPtrOctaves, 0xFFFF}});
+  setValues({{editor::kRowVowelStepOctaves, 0xFFFF}});
   click(mark.x + mark.width / 2, mark.y + mark.height / 2, kCtrl);
-  EXPECT_EQ(value(kPtrOctaves), 0xFFFF & ~0x30);
+  EXPECT_EQ(value(editor::kRowVowelStepOctaves), 0xFFFF & ~0x30);
 }
 
 TEST_F(EditorPointerTest, DroppingATileSetsAnUnsetDepthOfTheTargetDial) {
@@ -235,12 +226,12 @@ TEST_F(EditorPointerTest, RightClicksOpenTheHostMenuTheDialMenuOrTheValueField) 
     bool popupAsked;
   };
   const Case cases[] = {
-      {"host items", kAtCutoff, true, false, true, kPtrCutoff, -1, false},
+      {"host items", kAtCutoff, true, false, true, editor::kRowCutoff, -1, false},
       {"a host popup", kAtCutoff, false, true, true, -1, -1, true},
-      {"neither", kAtCutoff, false, false, true, -1, kPtrCutoff, true},
-      {"Vowel", editor::vowelMarkPoint(1), false, false, true, kPtrVowel, -1, false},
-      {"the Glide area", glideArea, false, false, true, -1, kPtrGlide, true},
-      {"the Sequencer card", stepsCardHeader, false, false, true, kPtrSteps, -1, false},
+      {"neither", kAtCutoff, false, false, true, -1, editor::kRowCutoff, true},
+      {"Vowel", editor::vowelMarkPoint(1), false, false, true, editor::kRowVowel, -1, false},
+      {"the Glide area", glideArea, false, false, true, -1, editor::kRowVowelGlide, true},
+      {"the Sequencer card", stepsCardHeader, false, false, true, editor::kRowVowelSteps, -1, false},
       {"the display with the robot", emptyDisplay, false, false, true, 74, -1, false},
       {"a depth pill", kAtCutoffLfoPill, false, false, false, -1, -1, false},
   };
@@ -271,16 +262,16 @@ TEST_F(EditorPointerTest, RightClicksOpenTheHostMenuTheDialMenuOrTheValueField) 
 }
 
 TEST_F(EditorPointerTest, UndoEndsTheGestureAndRereadsOnlyAfterAChange) {
-  e->beginGesture(kPtrCutoff);
+  e->beginGesture(editor::kRowCutoff);
   const int readsBefore = controller.reads["getParameter"];
   e->undoRedo(false);
   EXPECT_EQ(controller.log, (Lines{"beginEdit 0", "endEdit 0", "undo"}));
   EXPECT_EQ(controller.reads["getParameter"], readsBefore);
 
   controller.redoAnswer = true;
-  controller.values[static_cast<std::size_t>(kPtrCutoff)] = 0.25;
+  controller.values[static_cast<std::size_t>(editor::kRowCutoff)] = 0.25;
   e->undoRedo(true);
-  EXPECT_EQ(probe.values()[static_cast<std::size_t>(kPtrCutoff)], 0.25);
+  EXPECT_EQ(probe.values()[static_cast<std::size_t>(editor::kRowCutoff)], 0.25);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ struct PointerFixture : EditorFixture {
     e->layoutControls();
   }
   double value(int row) const { return controller.values[static_cast<std::size_t>(row)]; }
+  // Vowel Steps with the vowel codes of steps 0, 1, 2, ...
+  static double vowelSteps(std::initializer_list<int> codes) {
+    std::uint64_t pattern = 0;
+    int step = 0;
+    for (const int code : codes) pattern |= static_cast<std::uint64_t>(code) << (3 * step++);
+    return static_cast<double>(pattern);
+  }
 
   void click(float x, float y, int modifiers = 0) {
     e->pointer(kDown, x, y, modifiers);

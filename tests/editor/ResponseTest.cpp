@@ -8,31 +8,14 @@
 #include <numbers>
 
 #include "editor/DialGeometry.h"
+#include "editor/ParamRows.h"
 #include "editor/PointerFixture.h"
 #include "editor/Response.h"
-#include "engine/ParamIds.h"
 
 namespace {
 
-constexpr int responseTestRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr int kRspCutoff = responseTestRow(formant::kIdCutoff);
-constexpr int kRspMix = responseTestRow(formant::kIdMix);
-constexpr int kRspFilterBypass = responseTestRow(formant::kIdFilterBypass);
-constexpr int kRspFormantBypass = responseTestRow(formant::kIdFormantBypass);
-constexpr int kRspSub = responseTestRow(formant::kIdSub);
-constexpr int kRspSteps = responseTestRow(formant::kIdVowelSteps);
-constexpr int kRspOctaves = responseTestRow(formant::kIdVowelStepOctaves);
-constexpr int kRspStepsBypass = responseTestRow(formant::kIdVowelStepsBypass);
-constexpr int kRspGlide = responseTestRow(formant::kIdVowelGlide);
 
 struct ResponseTest : plimbtest::PointerFixture {
-  // Vowel codes of steps 0, 1, 2, ... as a pattern.
-  static double vowelSteps(std::initializer_list<int> codes) {
-    std::uint64_t pattern = 0;
-    int i = 0;
-    for (const int code : codes) pattern |= static_cast<std::uint64_t>(code) << (3 * i++);
-    return static_cast<double>(pattern);
-  }
   void atBeat(double beat, double beatsPerBar) {
     probe.transportValid() = true;
     probe.transport() = {beat, beatsPerBar, 120.0, 0.0, 0.0};
@@ -40,7 +23,7 @@ struct ResponseTest : plimbtest::PointerFixture {
 };
 
 TEST_F(ResponseTest, WithEverythingBypassedTheResponseIsFlat) {
-  setValues({{kRspFilterBypass, 1}, {kRspMix, 1}, {kRspFormantBypass, 1}, {kRspSub, 0}});
+  setValues({{editor::kRowFilterBypass, 1}, {editor::kRowMix, 1}, {editor::kRowFormantBypass, 1}, {editor::kRowSub, 0}});
   const editor::DisplayResponse r = e->displayResponse();
   for (double hz = 20.0; hz <= 20000.0; hz *= 1.1) {
     EXPECT_NEAR(std::abs(editor::responseAt(r, hz)), 1.0, 1e-9) << hz;
@@ -49,7 +32,7 @@ TEST_F(ResponseTest, WithEverythingBypassedTheResponseIsFlat) {
 
 TEST_F(ResponseTest, WithSubOnTheLowBandPassesTheLowpassUntouched) {
   // A low-pass at 20 Hz would take the sub band away; the split keeps it out of the filter.
-  setValues({{kRspCutoff, 0.0}, {kRspSub, 1}, {kRspFormantBypass, 1}});
+  setValues({{editor::kRowCutoff, 0.0}, {editor::kRowSub, 1}, {editor::kRowFormantBypass, 1}});
   const editor::DisplayResponse r = e->displayResponse();
   const double hz = 30.0, rate = r.sampleRate;
   const double s = std::tan(std::numbers::pi * hz / rate) / std::tan(std::numbers::pi * 110 / rate);
@@ -66,7 +49,7 @@ TEST_F(ResponseTest, PeakHandlesPickWithinTenPixelsTheLaterOnATie) {
 
   // At 2 kHz every peak shifted an octave up stops at 0.45 of the rate: one point for all three.
   controller.rate = 2000.0;
-  setValues({{responseTestRow(formant::kIdFormantShift), 12.0}});
+  setValues({{editor::kRowFormantShift, 12.0}});
   const editor::DisplayResponse together = e->displayResponse();
   const dorv::ui::Point same = editor::peakHandlePoint(together, 0);
   ASSERT_EQ(editor::peakHandlePoint(together, 2), same);
@@ -91,7 +74,7 @@ TEST_F(ResponseTest, TheSequencerStateFollowsTheBar) {
   EXPECT_EQ(e->vowelStepState(), (State{0, 0, 1.0, 0, 0})) << "nothing sequenced";
 
   // A vowel only in step 12: a 3/4 bar has 12 steps and never reaches it.
-  setValues({{kRspSteps, static_cast<double>(std::uint64_t{E} << 36)}});
+  setValues({{editor::kRowVowelSteps, static_cast<double>(std::uint64_t{E} << 36)}});
   atBeat(0.0, 3.0);
   EXPECT_FALSE(e->vowelSequencerActive());
   atBeat(0.0, 4.0);
@@ -101,7 +84,7 @@ TEST_F(ResponseTest, TheSequencerStateFollowsTheBar) {
   // A 5/4 bar's step 16 plays step 0, gliding from step 15.
   double pattern = vowelSteps({E});
   pattern += static_cast<double>(std::uint64_t{U} << 45);
-  setValues({{kRspSteps, pattern}, {kRspGlide, 1.0}});
+  setValues({{editor::kRowVowelSteps, pattern}, {editor::kRowVowelGlide, 1.0}});
   atBeat(4.0, 5.0);
   const State fifth = e->vowelStepState();
   EXPECT_EQ(fifth.currentVowel, E);
@@ -109,19 +92,19 @@ TEST_F(ResponseTest, TheSequencerStateFollowsTheBar) {
   EXPECT_EQ(fifth.glideFraction, 0.0);
 
   // Equal neighbours do not glide; an octave apart they do.
-  setValues({{kRspSteps, vowelSteps({A, A})}, {kRspOctaves, 0.0}});
+  setValues({{editor::kRowVowelSteps, vowelSteps({A, A})}, {editor::kRowVowelStepOctaves, 0.0}});
   atBeat(0.25, 4.0);
   EXPECT_EQ(e->vowelStepState(), (State{A, A, 1.0, 0, 0}));
-  setValues({{kRspOctaves, 4.0}});  // step 1 one octave up
+  setValues({{editor::kRowVowelStepOctaves, 4.0}});  // step 1 one octave up
   EXPECT_LT(e->vowelStepState().glideFraction, 1.0);
 
-  setValues({{kRspStepsBypass, 1.0}});
+  setValues({{editor::kRowVowelStepsBypass, 1.0}});
   EXPECT_FALSE(e->vowelSequencerActive());
   EXPECT_EQ(e->vowelStepState(), (State{0, 0, 1.0, 0, 0}));
 }
 
 TEST_F(ResponseTest, ASongPositionFarFromTheStartStaysWithinTheBar) {
-  setValues({{kRspSteps, vowelSteps({1, 2, 3, 4, 5})}});
+  setValues({{editor::kRowVowelSteps, vowelSteps({1, 2, 3, 4, 5})}});
   const double inf = std::numeric_limits<double>::infinity();
   for (const double beat : {1e300, -1e300, inf, std::nan(""), 1e17 + 0.5}) {
     atBeat(beat, 7.0);
