@@ -85,17 +85,16 @@ void Editor::dragFormantPeak(Point point, bool pressed) {
   formant::VowelGlide glide;
   modulatedTargets(targets, &glide);
   const std::size_t k = static_cast<std::size_t>(peakDrag_);
-  const double vowel = formant::vowelGlideHz(peakDrag_, glide.previousVowel, targets[9],
-                                             glide.fraction);
-  const double octave = glide.fraction >= 1.0
-                            ? glide.currentOctave
-                            : glide.currentOctave * glide.fraction +
-                                  glide.previousOctave * (1.0 - glide.fraction);
+  const double vowel =
+      formant::vowelGlideHz(peakDrag_, glide.previousVowel, targets[9], glide.fraction);
+  const double octave = glide.fraction >= 1.0 ? glide.currentOctave
+                                              : glide.currentOctave * glide.fraction +
+                                                    glide.previousOctave * (1.0 - glide.fraction);
   const double shift = formant::formantShiftRatio(targets[10]) * std::exp2(octave);
-  const double hz = std::clamp(std::pow(1000.0, static_cast<double>(point.x - peakPress_.x) /
-                                                    kDisplay.width) *
-                                   peakPressHz_ / shift,
-                               kDragPeakLowHz[k], kDragPeakHighHz[k]);
+  const double hz =
+      std::clamp(std::pow(1000.0, static_cast<double>(point.x - peakPress_.x) / kDisplay.width) *
+                     peakPressHz_ / shift,
+                 kDragPeakLowHz[k], kDragPeakHighHz[k]);
   const formant::ParamInfo& info = formant::kParams[static_cast<std::size_t>(row)];
   const int dial = 5 + peakDrag_;
   const double modulation = lfoDepth(dial) * smoothedLfo_ + envDepth(dial) * smoothedEnvelope_;
@@ -106,7 +105,8 @@ double Editor::repeatIntervalBeats() const {
   static constexpr std::array<double, 5> kBeats{0.25, 0.5, 1.0, 2.0, 4.0};
   const double rate = values_[static_cast<std::size_t>(kRowRepeatRate)];
   const int index = std::isnan(rate) ? 0 : static_cast<int>(std::clamp(std::round(rate), 0.0, 4.0));
-  const double triplet = values_[static_cast<std::size_t>(kRowRepeatTriplet)] >= 0.5 ? 2.0 / 3.0 : 1.0;
+  const double triplet =
+      values_[static_cast<std::size_t>(kRowRepeatTriplet)] >= 0.5 ? 2.0 / 3.0 : 1.0;
   return kBeats[static_cast<std::size_t>(index)] * triplet;
 }
 
@@ -130,8 +130,8 @@ void Editor::markRepeatSections(std::uint64_t& pattern, double from, double to, 
       patternModeDecided_ = true;
     }
     const int start = static_cast<int>(std::floor(12.0 * r + 0.000001)) % kDragPatternBits;
-    const int bits = static_cast<int>(
-        std::clamp(std::ceil(12.0 * std::min(b - r, d) - 0.000001), 1.0, 48.0));
+    const int bits =
+        static_cast<int>(std::clamp(std::ceil(12.0 * std::min(b - r, d) - 0.000001), 1.0, 48.0));
     for (int i = 0; i < bits; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << ((start + i) % kDragPatternBits);
       pattern = patternDrawMode_ ? (pattern | bit) : (pattern & ~bit);
@@ -155,8 +155,7 @@ void Editor::dragRepeatPattern(Point point, bool pressed) {
   // The beats swept since the last step, within the bar.
   const double below = std::nextafter(b, 0.0);
   const auto beatAt = [&](float x) {
-    return std::clamp(static_cast<double>(x - kRepeatStrip.x) / kRepeatStrip.width * b, 0.0,
-                      below);
+    return std::clamp(static_cast<double>(x - kRepeatStrip.x) / kRepeatStrip.width * b, 0.0, below);
   };
   const double b0 = beatAt(std::min(point.x, patternLastX_));
   const double b1 = beatAt(std::max(point.x, patternLastX_));
@@ -241,8 +240,8 @@ void Editor::dragVowelRing(Point point, bool pressed) {
     ringLinear_ = false;
     if (dragDistance(point, vowelThumbPoint(ringStart_)) <= kRingThumbRadius + 2.0f) return;
     const float angle = ringAngle(point);
-    const bool onRing = dragDistance(point, kRingCenter) >= kRingInner && angle >= 30.0f &&
-                        angle <= 330.0f;
+    const bool onRing =
+        dragDistance(point, kRingCenter) >= kRingInner && angle >= 30.0f && angle <= 330.0f;
     if (!onRing) {
       // Inside the ring, over the mouth or in the top gap: a straight drag.
       ringLinear_ = true;
@@ -331,7 +330,8 @@ int Editor::octaveMarkAt(Point point) const {
 
 void Editor::dragStepOctave(Point point, bool pressed) {
   dragLastPoint_ = point;
-  const std::uint64_t octaves = patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
+  const std::uint64_t octaves =
+      patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
   if (pressed) {
     octaveDragStep_ = octaveMarkAt(point);
     octavePressY_ = point.y;
@@ -340,9 +340,8 @@ void Editor::dragStepOctave(Point point, bool pressed) {
   }
   if (octaveDragStep_ < 0) return;
   // One octave per 10 px upwards.
-  const long octave =
-      std::clamp(octaveStart_ + dragSteps(static_cast<double>(octavePressY_ - point.y) / 10.0),
-                 -1L, 1L);
+  const long octave = std::clamp(
+      octaveStart_ + dragSteps(static_cast<double>(octavePressY_ - point.y) / 10.0), -1L, 1L);
   const std::uint64_t changed = setOctaveCode(octaves, octaveDragStep_, static_cast<int>(octave));
   if (changed == octaves) return;
   if (gestureRow_ != kRowVowelStepOctaves) {
@@ -357,10 +356,9 @@ void Editor::dragStepOctave(Point point, bool pressed) {
 void Editor::onGlideDrag(Point point, bool pressed) {
   const float left = dragGlideLeft();
   if (pressed) {
+    const double glide = values_[static_cast<std::size_t>(kRowVowelGlide)];
     const float thumb =
-        left + kDragGlideLength *
-                   static_cast<float>(dragPosition(kRowVowelGlide,
-                                                   values_[static_cast<std::size_t>(kRowVowelGlide)]));
+        left + kDragGlideLength * static_cast<float>(dragPosition(kRowVowelGlide, glide));
     glideGrab_ = std::abs(point.x - thumb) <= kBarThumbRadius + 2.5f ? thumb - point.x : 0.0f;
     beginGesture(kRowVowelGlide);
   } else if (gestureRow_ != kRowVowelGlide) {

@@ -104,8 +104,12 @@ Editor::Dial Editor::dialAt(float x, float y) const {
   }
   for (int dial = 0; dial < kModulatedDialCount; ++dial) {
     const std::size_t i = static_cast<std::size_t>(dial);
-    if (i < c.lfoDepthPills.size() && control == &c.lfoDepthPills[i]) return {control, lfoDepthRow(dial)};
-    if (i < c.envDepthPills.size() && control == &c.envDepthPills[i]) return {control, envDepthRow(dial)};
+    if (i < c.lfoDepthPills.size() && control == &c.lfoDepthPills[i]) {
+      return {control, lfoDepthRow(dial)};
+    }
+    if (i < c.envDepthPills.size() && control == &c.envDepthPills[i]) {
+      return {control, envDepthRow(dial)};
+    }
   }
   if (control == &c.formantPeaks) {
     if (shownPeakAt(point) < 0) return {};
@@ -225,12 +229,12 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
   // What the pointer was over, to repaint when it changes.
   const auto hoverMarks = [this] {
     const Control* hovered = context_.hovered();
-    const int peak = peakDrag_ >= 0 ? peakDrag_
+    const int peak = peakDrag_ >= 0                           ? peakDrag_
                      : hovered == &cardControls_.formantPeaks ? shownPeakAt(pointer_)
-                                                               : -1;
-    const int mark = octaveDragStep_ >= 0 ? octaveDragStep_
+                                                              : -1;
+    const int mark = octaveDragStep_ >= 0                         ? octaveDragStep_
                      : hovered == &cardControls_.vowelStepOctaves ? octaveMarkAt(pointer_)
-                                                                   : -1;
+                                                                  : -1;
     return std::array<int, 4>{peak, hoveredRingDial_, hoveredArcName_, mark};
   };
   const std::array<int, 4> marksBefore = hoverMarks();
@@ -274,15 +278,18 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
                       (fineRow || (gestureRow_ < 0 && peakDrag_ >= 0));
     dragSpeed_ = fine ? 0.1f : 1.0f;
     // The arcs and the ring turned round scale their angle instead of the pointer.
-    const bool turning = (draggedRingDial_ >= 0 && draggedRingDial_ != 4 && arcSlider(draggedRingDial_)) ||
-                         (draggedRingDial_ == 4 && !ringLinear_);
+    const bool turning =
+        (draggedRingDial_ >= 0 && draggedRingDial_ != 4 && arcSlider(draggedRingDial_)) ||
+        (draggedRingDial_ == 4 && !ringLinear_);
     if (turning) {
       virtualPointer_ = at;
     } else {
       virtualPointer_.x += (at.x - lastRawPointer_.x) * dragSpeed_;
       virtualPointer_.y += (at.y - lastRawPointer_.y) * dragSpeed_;
       // A pointer flung beyond the float range starts again from where it is.
-      if (!std::isfinite(virtualPointer_.x) || !std::isfinite(virtualPointer_.y)) virtualPointer_ = at;
+      if (!std::isfinite(virtualPointer_.x) || !std::isfinite(virtualPointer_.y)) {
+        virtualPointer_ = at;
+      }
     }
     lastRawPointer_ = at;
   } else if (!down) {
@@ -299,9 +306,9 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
       }
       // A press on a filled step released without a drag empties it.
       if (vowelStepsDragStep_ >= 0 && stepsMode_ == 1) {
-        const std::uint64_t steps =
-            patternWord(values_[static_cast<std::size_t>(kRowVowelSteps)]);
-        setParameter(kRowVowelSteps, static_cast<double>(setVowelCode(steps, vowelStepsDragStep_, 0)));
+        const std::uint64_t steps = patternWord(values_[static_cast<std::size_t>(kRowVowelSteps)]);
+        setParameter(kRowVowelSteps,
+                     static_cast<double>(setVowelCode(steps, vowelStepsDragStep_, 0)));
       }
     }
     vowelStepsDragStep_ = -1;
@@ -457,8 +464,8 @@ bool Editor::resetAt(double x, double y) {
   const auto toDefault = [this](Control* control, int row) {
     const formant::ParamInfo& info = formant::kParams[static_cast<std::size_t>(row)];
     if (control) {
-      control->value = static_cast<float>(std::clamp(
-          (info.defaultValue - info.minimum) / (info.maximum - info.minimum), 0.0, 1.0));
+      control->value = static_cast<float>(
+          std::clamp((info.defaultValue - info.minimum) / (info.maximum - info.minimum), 0.0, 1.0));
     }
     setParameter(row, info.defaultValue);
   };
@@ -466,7 +473,8 @@ bool Editor::resetAt(double x, double y) {
     const int peak = shownPeakAt(at);
     if (peak < 0) return false;
     endGesture();
-    toDefault(&cardControls_.dials[static_cast<std::size_t>(5 + peak)], kDialRows[static_cast<std::size_t>(5 + peak)]);
+    toDefault(&cardControls_.dials[static_cast<std::size_t>(5 + peak)],
+              kDialRows[static_cast<std::size_t>(5 + peak)]);
     return true;
   }
   if (pointerInside(kOctaveLane, at)) {
@@ -474,9 +482,10 @@ bool Editor::resetAt(double x, double y) {
     if (step < 0) return false;
     octaveDragStep_ = -1;
     endGesture();
-    setParameter(kRowVowelStepOctaves,
-                 static_cast<double>(setOctaveCode(
-                     patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]), step, 0)));
+    setParameter(
+        kRowVowelStepOctaves,
+        static_cast<double>(setOctaveCode(
+            patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]), step, 0)));
     return true;
   }
   const Dial dial = dialAt(at.x, at.y);
@@ -501,15 +510,13 @@ bool Editor::rightClick(float x, float y, int windowX, int windowY) {
     rightClickDial_ = target;
     rightClickPoint_ = at;
     checkContextRevision();
-    const std::vector<EditorController::HostMenuItem> items =
-        controller_.hostMenuItems(target.row);
+    const std::vector<EditorController::HostMenuItem> items = controller_.hostMenuItems(target.row);
     // Vowel always has its own menu.
     if (!items.empty() || target.row == kRowVowel) {
       openDialMenu(target, at, windowX, windowY, items);
       return true;
     }
-    if (windowX >= 0 && windowY >= 0 &&
-        controller_.popupHostMenu(target.row, windowX, windowY)) {
+    if (windowX >= 0 && windowY >= 0 && controller_.popupHostMenu(target.row, windowX, windowY)) {
       return true;
     }
     if (target.row == kRowVowel || target.row == kRowVowelSteps ||
@@ -552,7 +559,8 @@ bool Editor::wheelOnOctaves(Point at, float delta) {
   }
   idleTime_ = 0;
   const double notches = pointerNotches(wheelRemainder_, delta);
-  const std::uint64_t octaves = patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
+  const std::uint64_t octaves =
+      patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
   const double octave = std::clamp(octaveOf(octaves, step) + notches, -1.0, 1.0);
   setParameter(kRowVowelStepOctaves,
                static_cast<double>(setOctaveCode(octaves, step, static_cast<int>(octave))));
@@ -649,8 +657,8 @@ void Editor::refocusAskField() {
 }
 
 bool Editor::isDeleteConfirmButton(const Control* control) const {
-  return control && (control == &presetControls_.confirmDelete ||
-                     control == &presetControls_.cancelDelete);
+  return control &&
+         (control == &presetControls_.confirmDelete || control == &presetControls_.cancelDelete);
 }
 
 // The dial menu, the value field and the clipboard at their simplest: enough for the pointer code

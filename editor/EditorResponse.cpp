@@ -18,8 +18,7 @@ constexpr std::size_t kResponseVowelTarget = 9;
 constexpr float kPeakPickRadius = 10.0f;
 
 // The value of a row given by id, 0 when the id has no row.
-double responseValueOfId(const std::array<double, formant::kParamCount>& values,
-                         std::uint32_t id) {
+double responseValueOfId(const std::array<double, formant::kParamCount>& values, std::uint32_t id) {
   const int row = id < formant::kParamRowById.size() ? formant::kParamRowById[id] : -1;
   return row >= 0 ? values[static_cast<std::size_t>(row)] : 0.0;
 }
@@ -43,7 +42,8 @@ void Editor::modulatedTargets(std::array<float, formant::kModTargetCount>& out,
                               formant::VowelGlide* glide) const {
   const VowelStepState sequence = vowelStepState();
   for (std::size_t t = 0; t < formant::kModTargetCount; ++t) {
-    const formant::ParamInfo& info = formant::kParams[formant::kParamRowById[formant::kModTargetIds[t]]];
+    const formant::ParamInfo& info =
+        formant::kParams[formant::kParamRowById[formant::kModTargetIds[t]]];
     const double lfo = responseValueOfId(values_, formant::kLfoDepthIds[t]);
     const double env = responseValueOfId(values_, formant::kEnvDepthIds[t]);
     const bool modulated = lfo > 0.0 || env != 0.0;

@@ -46,7 +46,8 @@ VowelStepState Editor::vowelStepState() const {
     s = transport_.barStart;
     // At least 5 ms; a full glide lasts a quarter beat, one step.
     const double tempo = std::isfinite(transport_.tempo) ? std::max(transport_.tempo, 0.0) : 0.0;
-    glideBeats = std::max(tempo * 0.005 / 60.0, values_[static_cast<std::size_t>(kRowVowelGlide)] * 0.25);
+    glideBeats =
+        std::max(tempo * 0.005 / 60.0, values_[static_cast<std::size_t>(kRowVowelGlide)] * 0.25);
   }
   // The position within the bar in steps; far from the song start the subtraction can round
   // outside the bar, so it is held within it.
@@ -56,16 +57,17 @@ VowelStepState Editor::vowelStepState() const {
   const int r = static_cast<int>(std::min(std::trunc(q), n - 1.0));
 
   const std::uint64_t steps = patternWord(values_[static_cast<std::size_t>(kRowVowelSteps)]);
-  const std::uint64_t octaves = patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
+  const std::uint64_t octaves =
+      patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
   VowelStepState state;
   state.currentVowel = sequencerVowelOf(steps, formant::vowelStepAt(steps, r, n));
   state.previousVowel = sequencerVowelOf(steps, formant::vowelStepAt(steps, r - 1, n));
   state.currentOctave = formant::vowelStepOctave(steps, octaves, r, n);
   state.previousOctave = formant::vowelStepOctave(steps, octaves, r - 1, n);
-  state.glideFraction = state.currentVowel == state.previousVowel &&
-                                state.currentOctave == state.previousOctave
-                            ? 1.0
-                            : formant::sliceFade(q, r, b, glideBeats);
+  state.glideFraction =
+      state.currentVowel == state.previousVowel && state.currentOctave == state.previousOctave
+          ? 1.0
+          : formant::sliceFade(q, r, b, glideBeats);
   return state;
 }
 

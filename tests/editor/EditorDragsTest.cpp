@@ -56,7 +56,7 @@ TEST_F(EditorDragsTest, APeakDragPicksItsAxisAfterThreePixelsAndKeepsIt) {
   };
   const Case cases[] = {
       {{646, 0}, editor::kRowFormant1, 1200.0},  // 1000 times 730 Hz, held at the peak's top
-      {{0, -7}, editor::kRowFormantGain, 6.0},          // 60 dB over the curve's 70 px
+      {{0, -7}, editor::kRowFormantGain, 6.0},   // 60 dB over the curve's 70 px
       {{0, -80}, editor::kRowFormantGain, 12.0},
   };
   for (const Case& c : cases) {
@@ -79,7 +79,8 @@ TEST_F(EditorDragsTest, APeakFollowsThePointerUnderShiftAndModulation) {
 }
 
 TEST_F(EditorDragsTest, ThePatternFollowsTheStrokeFromItsFirstSection) {
-  setValues({{editor::kRowRepeatRate, 0.0}, {editor::kRowRepeatPattern, 0.0}});  // 1/16, no transport
+  setValues(
+      {{editor::kRowRepeatRate, 0.0}, {editor::kRowRepeatPattern, 0.0}});  // 1/16, no transport
   const float y = editor::kRepeatStrip.y + 30;
   click(editor::kRepeatStrip.x + 10, y);
   EXPECT_EQ(value(editor::kRowRepeatPattern), 7.0);  // the first sixteenth: bits 0 to 2
@@ -146,7 +147,8 @@ TEST_F(EditorDragsTest, StepsArePaintedTurnedErasedAndCleared) {
       {"the brush fills empty steps", vowelSteps({A}), 1, 4, 0, vowelSteps({A, I, I, I, I})},
       {"14 px up on A", vowelSteps({A}), 0, 0, 14, vowelSteps({I})},
       {"14 px up on O", vowelSteps({O}), 0, 0, 14, vowelSteps({U})},
-      {"sideways from a filled step", vowelSteps({A, A, A, A, A}), 0, 3, 0, vowelSteps({0, 0, 0, 0, A})},
+      {"sideways from a filled step", vowelSteps({A, A, A, A, A}), 0, 3, 0,
+       vowelSteps({0, 0, 0, 0, A})},
       {"a click on a filled step", vowelSteps({A, O}), 1, 1, 0, vowelSteps({A})},
   };
   for (const Case& c : cases) {

@@ -95,10 +95,14 @@ TEST_F(EditorPointerTest, WheelDeltasThatAreNotNumbersOrHugeAreSafe) {
     double expected;
   };
   const Case cases[] = {
-      {kAtCutoff, std::nanf(""), editor::kRowCutoff, 1.0}, {kAtCutoff, inf, editor::kRowCutoff, 1.0},
-      {kAtCutoff, -inf, editor::kRowCutoff, 1.0},          {kAtCutoff, -1e30f, editor::kRowCutoff, 0.0},
-      {repeats, 1e30f, editor::kRowRepeatCount, 32.0},         {repeats, -1e30f, editor::kRowRepeatCount, 2.0},
-      {octave, 1e30f, editor::kRowVowelStepOctaves, 16.0},              {octave, -1e30f, editor::kRowVowelStepOctaves, 32.0},
+      {kAtCutoff, std::nanf(""), editor::kRowCutoff, 1.0},
+      {kAtCutoff, inf, editor::kRowCutoff, 1.0},
+      {kAtCutoff, -inf, editor::kRowCutoff, 1.0},
+      {kAtCutoff, -1e30f, editor::kRowCutoff, 0.0},
+      {repeats, 1e30f, editor::kRowRepeatCount, 32.0},
+      {repeats, -1e30f, editor::kRowRepeatCount, 2.0},
+      {octave, 1e30f, editor::kRowVowelStepOctaves, 16.0},
+      {octave, -1e30f, editor::kRowVowelStepOctaves, 32.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delta);
@@ -151,18 +155,17 @@ TEST_F(EditorPointerTest, CtrlClickResetsWhatIsUnderThePointer) {
 TEST_F(EditorPointerTest, DroppingATileSetsAnUnsetDepthOfTheTargetDial) {
   struct Case {
     Point tile, drop;
-    int depthRow;        // -1: nothing is dropped
+    int depthRow;  // -1: nothing is dropped
     double before, after;
   };
   const int cutoffEnv = editor::envDepthRow(0), cutoffLfo = editor::lfoDepthRow(0);
   const int driveEnv = editor::envDepthRow(2);
   const Case cases[] = {
-      {kAtEnvTile, kAtCutoff, cutoffEnv, 0.0, 0.5},
-      {kAtLfoTile, kAtCutoff, cutoffLfo, 0.0, 0.25},
+      {kAtEnvTile, kAtCutoff, cutoffEnv, 0.0, 0.5}, {kAtLfoTile, kAtCutoff, cutoffLfo, 0.0, 0.25},
       {kAtEnvTile, kAtCutoff, cutoffEnv, 0.7, 0.7},  // a depth already set is kept
-      {kAtEnvTile, {142, 395}, driveEnv, 0.0, 0.5},      // 25 px from Drive
-      {kAtEnvTile, {117, 426}, -1, 0.0, 0.0},            // 31 px from every dial
-      {kAtEnvTile, {91, 395}, driveEnv, 0.0, 0.5},       // 26 px from Res and Drive: the later
+      {kAtEnvTile, {142, 395}, driveEnv, 0.0, 0.5},  // 25 px from Drive
+      {kAtEnvTile, {117, 426}, -1, 0.0, 0.0},        // 31 px from every dial
+      {kAtEnvTile, {91, 395}, driveEnv, 0.0, 0.5},   // 26 px from Res and Drive: the later
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.drop.x) + " " + std::to_string(c.drop.y));
@@ -231,7 +234,8 @@ TEST_F(EditorPointerTest, RightClicksOpenTheHostMenuTheDialMenuOrTheValueField) 
       {"neither", kAtCutoff, false, false, true, -1, editor::kRowCutoff, true},
       {"Vowel", editor::vowelMarkPoint(1), false, false, true, editor::kRowVowel, -1, false},
       {"the Glide area", glideArea, false, false, true, -1, editor::kRowVowelGlide, true},
-      {"the Sequencer card", stepsCardHeader, false, false, true, editor::kRowVowelSteps, -1, false},
+      {"the Sequencer card", stepsCardHeader, false, false, true, editor::kRowVowelSteps, -1,
+       false},
       {"the display with the robot", emptyDisplay, false, false, true, 74, -1, false},
       {"a depth pill", kAtCutoffLfoPill, false, false, false, -1, -1, false},
   };

@@ -20,23 +20,29 @@ TEST_F(EditorRandomInputTest, TwentyThousandEventsLeaveEveryValueInRangeAndNoGes
   const auto uniform = [&](double lo, double hi) {
     return std::uniform_real_distribution<double>(lo, hi)(random);
   };
-  const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+  const auto pick = [&](int count) {
+    return std::uniform_int_distribution<int>(0, count - 1)(random);
+  };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   // Mostly on the canvas, sometimes beside it, now and then not a number or far away.
   const auto coordinate = [&](double size) {
     switch (pick(40)) {
-      case 0: return nan;
-      case 1: return inf;
-      case 2: return -1e30;
-      default: return uniform(-40.0, size + 40.0);
+      case 0:
+        return nan;
+      case 1:
+        return inf;
+      case 2:
+        return -1e30;
+      default:
+        return uniform(-40.0, size + 40.0);
     }
   };
   // Presses that start the drags a uniform pick seldom finds: the tiles, the peaks, the pills of
   // Cutoff and Drive, the strip, the steps and their octaves.
-  const dorv::ui::Point hot[] = {{547, 528}, {664, 528}, {366, 100}, {404, 100}, {479, 100},
-                                 {84, 329},  {84, 337},  {110, 420}, {120, 540}, {300, 756},
-                                 {200, 794}};
+  const dorv::ui::Point hot[] = {{547, 528}, {664, 528}, {366, 100}, {404, 100},
+                                 {479, 100}, {84, 329},  {84, 337},  {110, 420},
+                                 {120, 540}, {300, 756}, {200, 794}};
   controller.canResize = true;
   controller.transportKnown = true;
   e->setViewSize(847, 996);
@@ -45,7 +51,11 @@ TEST_F(EditorRandomInputTest, TwentyThousandEventsLeaveEveryValueInRangeAndNoGes
     const double x = coordinate(706), y = coordinate(830);
     const int modifiers = pick(4) == 0 ? pick(8) : 0;
     switch (pick(12)) {
-      case 0: case 1: case 2: case 3: case 4:
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
         e->pointer(1, x, y, modifiers);
         break;
       case 5:
@@ -57,8 +67,15 @@ TEST_F(EditorRandomInputTest, TwentyThousandEventsLeaveEveryValueInRangeAndNoGes
         break;
       }
       case 7: {
-        const float deltas[] = {10, -10, 5, -5, 0, static_cast<float>(nan), static_cast<float>(inf),
-                                1e30f, static_cast<float>(uniform(-40, 40))};
+        const float deltas[] = {10,
+                                -10,
+                                5,
+                                -5,
+                                0,
+                                static_cast<float>(nan),
+                                static_cast<float>(inf),
+                                1e30f,
+                                static_cast<float>(uniform(-40, 40))};
         e->wheel(static_cast<float>(x), static_cast<float>(y), deltas[pick(9)], modifiers);
         break;
       }
@@ -74,7 +91,8 @@ TEST_F(EditorRandomInputTest, TwentyThousandEventsLeaveEveryValueInRangeAndNoGes
         break;
       default: {
         const double beats[] = {4, 3, 7, 0, -4, nan, inf, 1e9, uniform(0, 1000)};
-        probe.transport() = {uniform(-1e6, 1e6), beats[pick(9)], uniform(-10, 400), uniform(-10, 10), 0};
+        probe.transport() = {uniform(-1e6, 1e6), beats[pick(9)], uniform(-10, 400),
+                             uniform(-10, 10), 0};
         probe.transportValid() = pick(2) == 0;
         editor::setRobotDisplay(pick(2) == 0);
         e->layoutControls();

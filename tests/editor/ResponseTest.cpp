@@ -14,7 +14,6 @@
 
 namespace {
 
-
 struct ResponseTest : plimbtest::PointerFixture {
   void atBeat(double beat, double beatsPerBar) {
     probe.transportValid() = true;
@@ -23,7 +22,10 @@ struct ResponseTest : plimbtest::PointerFixture {
 };
 
 TEST_F(ResponseTest, WithEverythingBypassedTheResponseIsFlat) {
-  setValues({{editor::kRowFilterBypass, 1}, {editor::kRowMix, 1}, {editor::kRowFormantBypass, 1}, {editor::kRowSub, 0}});
+  setValues({{editor::kRowFilterBypass, 1},
+             {editor::kRowMix, 1},
+             {editor::kRowFormantBypass, 1},
+             {editor::kRowSub, 0}});
   const editor::DisplayResponse r = e->displayResponse();
   for (double hz = 20.0; hz <= 20000.0; hz *= 1.1) {
     EXPECT_NEAR(std::abs(editor::responseAt(r, hz)), 1.0, 1e-9) << hz;
@@ -36,7 +38,8 @@ TEST_F(ResponseTest, WithSubOnTheLowBandPassesTheLowpassUntouched) {
   const editor::DisplayResponse r = e->displayResponse();
   const double hz = 30.0, rate = r.sampleRate;
   const double s = std::tan(std::numbers::pi * hz / rate) / std::tan(std::numbers::pi * 110 / rate);
-  const double lowBandDb = 20.0 * std::log10(std::norm(1.0 / std::complex<double>(1 - s * s, std::numbers::sqrt2 * s)));
+  const double lowBandDb =
+      20.0 * std::log10(std::norm(1.0 / std::complex<double>(1 - s * s, std::numbers::sqrt2 * s)));
   EXPECT_NEAR(editor::responseDb(r, hz), lowBandDb, 0.5);
 }
 
