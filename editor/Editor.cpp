@@ -192,6 +192,7 @@ void Editor::syncFromController() {
 
 void Editor::layoutControls() {
   context_.beginLayout(kCanvasWidth, kCanvasHeight, editorFont_ ? *editorFont_ : fallbackFont_);
+  if (textFieldMode_ != kFieldClosed) context_.place(textField_, textFieldRect_);
   context_.endLayout();
   relayout_ = false;
 }
@@ -208,7 +209,5 @@ void Editor::paint(dorv::ui::Canvas&, float, float) {
   inspectorRecords_.clear();
   if (modelsPending_) modelsWerePending_ = true;
 }
-
-bool Editor::loadUserPreset(const std::string& name) { return controller_.loadUserPreset(name); }
 
 }  // namespace editor

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -21,6 +22,7 @@
 #include "dorv/ui/Context.h"
 #include "dorv/ui/Font.h"
 #include "dorv/ui/Rect.h"
+#include "editor/DialMenuRow.h"
 #include "editor/EditorControls.h"
 #include "engine/ParamTable.h"
 #include "plugin/EditorController.h"
@@ -37,8 +39,26 @@ inline constexpr std::int64_t kUnsetTime = std::numeric_limits<std::int64_t>::mi
 // min + (max - min) x position of the row, rounded when the row is stepped.
 double positionToValue(int row, double position);
 
+// The single text field's mode.
+enum TextFieldMode : int {
+  kFieldClosed = 0,
+  kFieldRename = 1,  // a user preset's new name
+  kFieldValue = 2,   // a typed parameter value
+  kFieldPrompt = 4,  // the ask prompt
+  kFieldApiKey = 5,  // the API key
+};
+
+// Whether a row's value can be typed: not the vowel and its step patterns.
+bool canTypeValue(int row);
+
 class Editor {
 public:
+  // A control with the parameter row it edits; the display's menu has no control and row 74.
+  struct Dial {
+    dorv::ui::Control* control = nullptr;
+    int row = -1;
+  };
+
   explicit Editor(EditorController& controller);
   // Ends a gesture that is still open and stops the camera when it is on; nothing else is sent.
   ~Editor();
@@ -87,8 +107,25 @@ public:
   // Paints the whole editor into the canvas of that logical size.
   void paint(dorv::ui::Canvas& canvas, float width, float height);
 
-  // Loads the user preset of that name (the file link's load); true when it loaded.
+  // Loads the user preset of that name for the file link, after cancelling a drag, closing a
+  // rename or value field uncommitted and closing the menus; true when it loaded.
   bool loadUserPreset(const std::string& name);
+
+  // The keyboard (EditorKeyboard.cpp). A key from the window: code 1 Tab, 2 Enter, 4 Escape,
+  // 5..8 Left, Right, Up, Down, 9 Home, 10 End, 11 Backspace, 12 Delete, and with Ctrl (not Alt)
+  // 13 for A and 17..41 for B..Z; modifiers 1 Shift, 2 Ctrl, 4 Alt. True when taken; the window
+  // passes the others on to the host.
+  bool key(int code, bool down, int modifiers);
+  // Typed UTF-8 text; true when taken (the open field, or the preset menu's type-to-find).
+  bool text(const std::string& utf8);
+  // Whether the editor takes this one character (asked before the window swallows a key).
+  bool wantsText(const std::string& character) const;
+  bool isEditingText() const { return textFieldMode_ != kFieldClosed; }
+  // The window lost the keyboard: a rename or value field commits.
+  void focusLost();
+  // The host context menu's "Type Value…" for the right-clicked dial; false when the row cannot
+  // be typed or is not the right-clicked one.
+  bool openTypeValue(int row);
 
 private:
   friend class EditorProbe;
@@ -139,6 +176,59 @@ private:
   void startCable();
   void buildCable();
 
+  // Keyboard and text field (EditorKeyboard.cpp).
+  void openTextField(int mode, dorv::ui::Rect rect, const std::string& text);
+  void openValueField(Dial target, dorv::ui::Point point);
+  void openRenameField(int userPreset);
+  // Commits by mode when asked (a refused commit keeps the field open with its error flag).
+  void closeTextField(bool commit);
+  void closeField();
+  void closePanels();
+  bool fieldKey(int code, bool down, int modifiers);
+  void copyText(bool cut);
+  void paste();
+  // The callback gets the clipboard's text only while this read is still pending and the field
+  // is as it was when the read began.
+  void readClipboard(EditorController::TextCallback callback);
+  void dropClipboardRead();
+  void restartCaretBlink();
+  bool presetMenuKey(int code);
+  bool typeToFind(const std::string& text);
+  int currentPresetRow() const;
+  void highlightPresetRow(int row);
+
+  // Menus and preset stepping (EditorMenus.cpp).
+  void openDialMenu(Dial dial, dorv::ui::Point anchor, int windowX, int windowY,
+                    const std::vector<EditorController::HostMenuItem>& hostItems);
+  void activateMenuRow(int index);
+  bool dialMenuKey(int code);
+  void setDialMenuScroll(float offset);
+  void closeDialMenu();
+  void stepPreset(int direction);
+  // A preset load from the menu's rows, the keys or the arrows: ends the gesture, closes the
+  // preset menu, loads and syncs. The factory row becomes the shown one.
+  void loadFactoryRow(int index);
+  bool loadUserRow(const std::string& name);
+  // Not built yet: the user presets are not read, and the preset menu's keyboard rows have no
+  // controls.
+  void readUserPresets();
+  dorv::ui::Control* presetMenuControl(int row);
+  // Camera picture wish: not built yet, does nothing.
+  void updateCamera();
+
+  // Ask panel (EditorAsk.cpp).
+  void openAskPanel();
+  void syncAskState(bool queryKey);
+  void shuffleExamples();
+  // The width of example k's chip: its text in the editor font plus 20, or 80 without the font.
+  float exampleChipWidth(int example) const;
+  void onKeyFromClipboard(const std::string& clipboard);
+  void onApiKey();
+  void onGetKey();
+  void onExamplePrompt(int chip);
+  void onClearPrompt();
+  void onGenerate();
+
   // Link and resources.
   EditorController& controller_;
   std::optional<dorv::ui::Font> editorFont_, titleFont_, logoFont_;
@@ -171,9 +261,21 @@ private:
   std::int64_t typeToFindTime_ = kUnsetTime;
   float presetWheelRemainder_ = 0;
   int deleteConfirmRow_ = -1;
+  std::vector<std::string> userPresetNames_;  // in the controller's order
 
-  // Menus and panels.
+  // Menus and panels. The dial menu: its row (74 the display, -1 closed), the dial, the click
+  // point and the click's window point (device pixels, -1 unknown), its rectangle and rows.
   int dialMenuRow_ = -1;
+  Dial dialMenuDial_;
+  dorv::ui::Point dialMenuAnchor_;
+  int dialMenuWindowX_ = -1, dialMenuWindowY_ = -1;
+  dorv::ui::Rect dialMenuRect_;
+  std::vector<DialMenuRow> dialMenuRows_;
+  int dialMenuHoveredRow_ = -1, dialMenuKeyRow_ = -1;
+  float dialMenuScroll_ = 0, dialMenuContentHeight_ = 0;
+  bool dialMenuHasChecks_ = false;
+  Dial rightClicked_;  // the last right-clicked dial and where
+  dorv::ui::Point rightClickPoint_;
   bool headerMenuOpen_ = false;
   int seenThemeGeneration_ = 0, seenHintsGeneration_ = 0, seenDisplayGeneration_ = 0;
   bool panelOpen_ = false, panelIsAsk_ = false, keyView_ = false;
@@ -194,10 +296,13 @@ private:
   std::string keptPrompt_;
 
   // Text field.
-  int textFieldMode_ = 0;
+  int textFieldMode_ = kFieldClosed;
   dorv::ui::Rect textFieldRect_;
+  dorv::ui::Control textField_{dorv::ui::Control::kTextField, "Field"};
   std::string renameSource_;
   int valueFieldRow_ = -1;
+  dorv::ui::Control* valueFieldControl_ = nullptr;
+  std::shared_ptr<int> clipboardRead_;  // the pending read; its answer counts only while set
   bool fieldError_ = false, fieldEdited_ = false;
   std::int64_t caretReference_ = kUnsetTime;
   bool caretShown_ = true;

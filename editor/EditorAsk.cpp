@@ -1,0 +1,172 @@
+// The ask panel's logic: opening on the prompt or the key field, following the ask status, the
+// example chips and the waiting texts' order, and the panel's buttons.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "ask/ApiKey.h"
+#include "dorv/ui/CanvasText.h"
+#include "editor/AskPanelTexts.h"
+#include "editor/CanvasGeometry.h"
+#include "editor/Editor.h"
+#include "editor/Theme.h"
+#include "editor/ThemeLayout.h"
+
+namespace editor {
+
+namespace {
+
+// Ask status codes.
+constexpr int kAskUnavailable = 0, kAskNoKey = 1, kAskBusy = 3;
+
+// A key found on the clipboard is offered only up to this size.
+constexpr std::size_t kClipboardKeyBytes = 1024;
+// Tries at a row of four chips that fit before the last, which takes what fits.
+constexpr int kChipTries = 100;
+constexpr float kChipGap = 6.0f;
+
+}  // namespace
+
+float Editor::exampleChipWidth(int example) const {
+  if (!editorFont_ || example < 0 || example >= static_cast<int>(kExamplePrompts.size())) {
+    return 80.0f;
+  }
+  return std::ceil(dorv::ui::measureTextAtSize(kExamplePrompts[static_cast<std::size_t>(example)],
+                                               *editorFont_, kSmallText.size) +
+                   20.0f);
+}
+
+void Editor::openAskPanel() {
+  endGesture();
+  syncAskState(true);
+  if (askStatus_.code == kAskUnavailable) return;
+  shuffleExamples();
+  headerMenuOpen_ = false;
+  presetMenuOpen_ = false;
+  panelOpen_ = true;
+  panelIsAsk_ = true;
+  keyView_ = false;
+  needsRedraw_ = true;
+  relayout_ = true;
+  if (askStatus_.code == kAskNoKey) {
+    openTextField(kFieldApiKey, askKeyRect(), {});
+    readClipboard([this](const std::string& clipboard) { onKeyFromClipboard(clipboard); });
+  } else {
+    openTextField(kFieldPrompt, askKeyRect(), keptPrompt_);
+  }
+}
+
+void Editor::onKeyFromClipboard(const std::string& clipboard) {
+  std::string key;
+  for (const char c : clipboard) {
+    if (static_cast<unsigned char>(c) > 32 && c != 127) key += c;
+  }
+  if (key.size() <= kClipboardKeyBytes && plugin::looksLikeApiKey(key)) {
+    openTextField(kFieldApiKey, askKeyRect(), key);
+  }
+}
+
+void Editor::syncAskState(bool queryKey) {
+  plugin::AskStatus status = controller_.askStatus(queryKey);
+  if (status.code == askStatus_.code && status.text == askStatus_.text) return;
+  const int old = askStatus_.code;
+  askStatus_ = std::move(status);
+  if (askStatus_.code == kAskBusy && old != kAskBusy) {
+    // A line has just started: a fresh order of the waiting texts.
+    std::iota(waitingOrder_.begin(), waitingOrder_.end(), 0);
+    std::shuffle(waitingOrder_.begin(), waitingOrder_.end(), exampleGenerator_);
+    waitingPhase_ = 0;
+    waitingStart_ = kUnsetTime;
+    answerDismissed_ = false;
+  }
+  if ((old == kAskUnavailable) != (askStatus_.code == kAskUnavailable)) relayout_ = true;
+  needsRedraw_ = true;
+  if (panelOpen_ && panelIsAsk_ && textFieldMode_ == kFieldPrompt && askStatus_.code == kAskNoKey) {
+    // The key is gone: keep the prompt and ask for a key.
+    keptPrompt_ = textField_.text;
+    openTextField(kFieldApiKey, askKeyRect(), {});
+  }
+}
+
+void Editor::shuffleExamples() {
+  const float room = kFormantCard.width - 48.0f;
+  std::array<int, kExamplePrompts.size()> order{};
+  std::iota(order.begin(), order.end(), 0);
+  std::array<int, 4> chips{-1, -1, -1, -1};
+  for (int attempt = 1; attempt <= kChipTries; ++attempt) {
+    std::shuffle(order.begin(), order.end(), exampleGenerator_);
+    chips.fill(-1);
+    std::size_t taken = 0;
+    float total = 0.0f;
+    bool abandoned = false;
+    for (const int example : order) {
+      const float width = exampleChipWidth(example) + (taken > 0 ? kChipGap : 0.0f);
+      if (total + width <= room) {
+        chips[taken++] = example;
+        total += width;
+        if (taken == chips.size()) break;
+      } else if (attempt < kChipTries) {
+        abandoned = true;
+        break;
+      }
+    }
+    if (!abandoned) break;
+  }
+  exampleRows_ = chips;
+}
+
+void Editor::onApiKey() {
+  if (askStatus_.code == kAskNoKey || askStatus_.code == kAskBusy) return;
+  if (keyView_) {
+    keyView_ = false;
+    openTextField(kFieldPrompt, askKeyRect(), keptPrompt_);
+  } else {
+    if (textFieldMode_ == kFieldPrompt) keptPrompt_ = textField_.text;
+    keyView_ = true;
+    openTextField(kFieldApiKey, askKeyRect(), {});
+  }
+}
+
+void Editor::onGetKey() {
+  if (askStatus_.code == kAskBusy) return;
+  if (askStatus_.code == kAskNoKey) {
+    controller_.openUrl(plugin::kApiKeyPageUrl);
+    return;
+  }
+  // "Forget key" in the key view.
+  if (!keyView_ || !controller_.setApiKey({})) return;
+  keyView_ = false;
+  syncAskState(false);
+  openTextField(kFieldApiKey, askKeyRect(), {});
+}
+
+void Editor::onExamplePrompt(int chip) {
+  if (textFieldMode_ != kFieldPrompt || chip < 0 || chip >= static_cast<int>(exampleRows_.size())) {
+    return;
+  }
+  const int example = exampleRows_[static_cast<std::size_t>(chip)];
+  context_.focus(&textField_);
+  textField_.anchor = 0;
+  textField_.caret = static_cast<std::uint32_t>(textField_.text.size());
+  // Typing over the whole text replaces it; an empty chip types nothing, which clears it.
+  text(example >= 0 ? kExamplePrompts[static_cast<std::size_t>(example)] : "");
+}
+
+void Editor::onClearPrompt() {
+  if (textFieldMode_ != kFieldPrompt || textField_.text.empty()) return;
+  context_.focus(&textField_);
+  textField_.anchor = 0;
+  textField_.caret = static_cast<std::uint32_t>(textField_.text.size());
+  text({});
+}
+
+void Editor::onGenerate() {
+  if (askStatus_.code == kAskBusy) {
+    controller_.cancelAsk();
+    syncAskState(false);
+  } else if (textFieldMode_ == kFieldPrompt || textFieldMode_ == kFieldApiKey) {
+    closeTextField(true);
+  }
+}
+
+}  // namespace editor
