@@ -127,6 +127,21 @@ public:
   // be typed or is not the right-clicked one.
   bool openTypeValue(int row);
 
+  // The preset menu's and the ask panel's operations (PresetControls.cpp, PanelControls.cpp).
+  // Re-reads the user preset names, makes their rows anew, scrolls the current one into the 16
+  // shown rows and lays the controls out.
+  void readUserPresets();
+  // The save dialog with a suggested name: the preset's name, else the matched factory preset's,
+  // else "New Preset".
+  void saveAs();
+  // The preset menu's keyboard row k: the factory rows, the user rows, "Save As", then "Import";
+  // null for k < 0.
+  dorv::ui::Control* presetMenuControl(int keyRow);
+  // Example chip i (0..3) of the ask panel: the chips that fit in one line, centred; empty when
+  // chip i is empty or does not fit. The width of an example's chip (80 without the editor font).
+  dorv::ui::Rect exampleChipRect(int chip) const;
+  float exampleChipWidth(int example) const;
+
 private:
   friend class EditorProbe;
 
@@ -164,6 +179,39 @@ private:
   void onCamera();
   void onUndoRedo(bool redo);
   void onRandomize();
+  // The preset, panel and ask controls (PresetControls.cpp, PanelControls.cpp).
+  void makePresetControls();
+  void makeUserPresetControls();
+  void onChoosePreset();
+  void onClosePresetMenu();
+  void onStepPreset(int direction);
+  void onLoadPreset();
+  void onSavePreset();
+  void onSaveAs();
+  void onImport();
+  void onExport();
+  void onFactoryPresetRow(int index);
+  void onDeletePreset();
+  void onCancelDelete();
+  void onUserPresetRow(int index);
+  void onRenamePreset(int index);
+  void onDeletePresetAsk(int index);
+  void closePresetMenu();
+  void makePanelControls();
+  void onPromptToPreset();
+  void onClosePanel();
+  void onGenerate();
+  void onCloseDialMenu();
+  void onUpdateAvailable();
+  // The layout of each mode (ControlLayout.cpp).
+  void layoutHeaderMenu();
+  void layoutDialMenu();
+  void layoutPanel();
+  void layoutPresetBar();
+  void layoutPresetMenu();
+  void layoutCards();
+  void layoutTextField();
+  void closeFieldForLayout();
   // The control-specific drags and the tile's cable: not built yet, they do nothing.
   void dragVowelRing(dorv::ui::Point point, bool pressed);
   void dragDial(int dial, dorv::ui::Point point, bool pressed);
@@ -205,14 +253,9 @@ private:
   void setDialMenuScroll(float offset);
   void closeDialMenu();
   void stepPreset(int direction);
-  // A preset load from the menu's rows, the keys or the arrows: ends the gesture, closes the
-  // preset menu, loads and syncs. The factory row becomes the shown one.
-  void loadFactoryRow(int index);
+  // A user preset's load from the menu's rows, the keys or the arrows: ends the gesture, closes
+  // the preset menu, loads and syncs.
   bool loadUserRow(const std::string& name);
-  // Not built yet: the user presets are not read, and the preset menu's keyboard rows have no
-  // controls.
-  void readUserPresets();
-  dorv::ui::Control* presetMenuControl(int row);
   // Camera picture wish: not built yet, does nothing.
   void updateCamera();
 
@@ -220,14 +263,11 @@ private:
   void openAskPanel();
   void syncAskState(bool queryKey);
   void shuffleExamples();
-  // The width of example k's chip: its text in the editor font plus 20, or 80 without the font.
-  float exampleChipWidth(int example) const;
   void onKeyFromClipboard(const std::string& clipboard);
   void onApiKey();
   void onGetKey();
   void onExamplePrompt(int chip);
   void onClearPrompt();
-  void onGenerate();
 
   // Link and resources.
   EditorController& controller_;
@@ -236,6 +276,8 @@ private:
   // Before the context, which points at placed controls.
   EditorHeaderControls headerControls_;
   EditorCardControls cardControls_;
+  EditorPresetControls presetControls_;
+  EditorPanelControls panelControls_;
   dorv::ui::Context context_;
   bool needsRedraw_ = true;
   bool relayout_ = false;
@@ -250,6 +292,7 @@ private:
   int matchedFactoryPreset_ = -1;
   int chosenFactoryPreset_ = -1;
   std::string currentUserPreset_, loadedPresetName_;
+  std::vector<std::string> userPresetNames_;  // in the controller's order
   bool modified_ = false;
   bool presetFileIsCurrent_ = false, canUndo_ = false, canRedo_ = false;
   std::string availableUpdate_;
@@ -261,7 +304,6 @@ private:
   std::int64_t typeToFindTime_ = kUnsetTime;
   float presetWheelRemainder_ = 0;
   int deleteConfirmRow_ = -1;
-  std::vector<std::string> userPresetNames_;  // in the controller's order
 
   // Menus and panels. The dial menu: its row (74 the display, -1 closed), the dial, the click
   // point and the click's window point (device pixels, -1 unknown), its rectangle and rows.
@@ -298,7 +340,6 @@ private:
   // Text field.
   int textFieldMode_ = kFieldClosed;
   dorv::ui::Rect textFieldRect_;
-  dorv::ui::Control textField_{dorv::ui::Control::kTextField, "Field"};
   std::string renameSource_;
   int valueFieldRow_ = -1;
   dorv::ui::Control* valueFieldControl_ = nullptr;

@@ -5,8 +5,7 @@
 #include <numeric>
 
 #include "ask/ApiKey.h"
-#include "dorv/ui/CanvasText.h"
-#include "editor/AskPanelTexts.h"
+#include "editor/AskExamples.h"
 #include "editor/CanvasGeometry.h"
 #include "editor/Editor.h"
 #include "editor/Theme.h"
@@ -26,15 +25,6 @@ constexpr int kChipTries = 100;
 constexpr float kChipGap = 6.0f;
 
 }  // namespace
-
-float Editor::exampleChipWidth(int example) const {
-  if (!editorFont_ || example < 0 || example >= static_cast<int>(kExamplePrompts.size())) {
-    return 80.0f;
-  }
-  return std::ceil(dorv::ui::measureTextAtSize(kExamplePrompts[static_cast<std::size_t>(example)],
-                                               *editorFont_, kSmallText.size) +
-                   20.0f);
-}
 
 void Editor::openAskPanel() {
   endGesture();
@@ -83,14 +73,14 @@ void Editor::syncAskState(bool queryKey) {
   needsRedraw_ = true;
   if (panelOpen_ && panelIsAsk_ && textFieldMode_ == kFieldPrompt && askStatus_.code == kAskNoKey) {
     // The key is gone: keep the prompt and ask for a key.
-    keptPrompt_ = textField_.text;
+    keptPrompt_ = panelControls_.textField.text;
     openTextField(kFieldApiKey, askKeyRect(), {});
   }
 }
 
 void Editor::shuffleExamples() {
   const float room = kFormantCard.width - 48.0f;
-  std::array<int, kExamplePrompts.size()> order{};
+  std::array<int, kAskExamples.size()> order{};
   std::iota(order.begin(), order.end(), 0);
   std::array<int, 4> chips{-1, -1, -1, -1};
   for (int attempt = 1; attempt <= kChipTries; ++attempt) {
@@ -121,7 +111,7 @@ void Editor::onApiKey() {
     keyView_ = false;
     openTextField(kFieldPrompt, askKeyRect(), keptPrompt_);
   } else {
-    if (textFieldMode_ == kFieldPrompt) keptPrompt_ = textField_.text;
+    if (textFieldMode_ == kFieldPrompt) keptPrompt_ = panelControls_.textField.text;
     keyView_ = true;
     openTextField(kFieldApiKey, askKeyRect(), {});
   }
@@ -145,28 +135,19 @@ void Editor::onExamplePrompt(int chip) {
     return;
   }
   const int example = exampleRows_[static_cast<std::size_t>(chip)];
-  context_.focus(&textField_);
-  textField_.anchor = 0;
-  textField_.caret = static_cast<std::uint32_t>(textField_.text.size());
+  context_.focus(&panelControls_.textField);
+  panelControls_.textField.anchor = 0;
+  panelControls_.textField.caret = static_cast<std::uint32_t>(panelControls_.textField.text.size());
   // Typing over the whole text replaces it; an empty chip types nothing, which clears it.
-  text(example >= 0 ? kExamplePrompts[static_cast<std::size_t>(example)] : "");
+  text(example >= 0 ? kAskExamples[static_cast<std::size_t>(example)] : "");
 }
 
 void Editor::onClearPrompt() {
-  if (textFieldMode_ != kFieldPrompt || textField_.text.empty()) return;
-  context_.focus(&textField_);
-  textField_.anchor = 0;
-  textField_.caret = static_cast<std::uint32_t>(textField_.text.size());
+  if (textFieldMode_ != kFieldPrompt || panelControls_.textField.text.empty()) return;
+  context_.focus(&panelControls_.textField);
+  panelControls_.textField.anchor = 0;
+  panelControls_.textField.caret = static_cast<std::uint32_t>(panelControls_.textField.text.size());
   text({});
-}
-
-void Editor::onGenerate() {
-  if (askStatus_.code == kAskBusy) {
-    controller_.cancelAsk();
-    syncAskState(false);
-  } else if (textFieldMode_ == kFieldPrompt || textFieldMode_ == kFieldApiKey) {
-    closeTextField(true);
-  }
 }
 
 }  // namespace editor

@@ -114,10 +114,10 @@ bool Editor::fieldKey(int code, bool down, int modifiers) {
     return true;
   }
   if (code == Context::kKeyTab) return true;
-  if (context_.focused() != &textField_) context_.focus(&textField_);
-  const std::string before = textField_.text;
+  if (context_.focused() != &panelControls_.textField) context_.focus(&panelControls_.textField);
+  const std::string before = panelControls_.textField.text;
   context_.key(code, down, (modifiers & kModShift) != 0, ctrl);
-  if (textField_.text != before) {
+  if (panelControls_.textField.text != before) {
     fieldError_ = false;
     fieldEdited_ = true;
   }
@@ -129,7 +129,7 @@ bool Editor::text(const std::string& utf8) {
   if (textFieldMode_ == kFieldClosed) {
     return presetMenuOpen_ && deleteConfirmRow_ < 0 && typeToFind(utf8);
   }
-  if (context_.focused() != &textField_) context_.focus(&textField_);
+  if (context_.focused() != &panelControls_.textField) context_.focus(&panelControls_.textField);
   context_.insertText(utf8);
   restartCaretBlink();
   fieldError_ = false;
@@ -161,15 +161,15 @@ void Editor::openTextField(int mode, Rect rect, const std::string& text) {
   endGesture();
   textFieldMode_ = mode;
   textFieldRect_ = rect;
-  textField_ = Control(Control::kTextField, "Field");
-  textField_.text = text;
-  textField_.textSize = kHeaderText.size;
-  textField_.textInset = 8.0f;
+  panelControls_.textField = Control(Control::kTextField, "Field");
+  panelControls_.textField.text = text;
+  panelControls_.textField.textSize = kHeaderText.size;
+  panelControls_.textField.textInset = 8.0f;
   layoutControls();
-  context_.focus(&textField_);
+  context_.focus(&panelControls_.textField);
   // The whole text selected: typing replaces it.
-  textField_.caret = static_cast<std::uint32_t>(textField_.text.size());
-  textField_.anchor = 0;
+  panelControls_.textField.caret = static_cast<std::uint32_t>(panelControls_.textField.text.size());
+  panelControls_.textField.anchor = 0;
   restartCaretBlink();
   fieldError_ = false;
   fieldEdited_ = false;
@@ -216,7 +216,7 @@ void Editor::closeTextField(bool commit) {
     closeField();
     return;
   }
-  const std::string& typed = textField_.text;
+  const std::string& typed = panelControls_.textField.text;
   switch (textFieldMode_) {
     case kFieldRename:
       if (typed != renameSource_) {
@@ -262,8 +262,8 @@ void Editor::closeTextField(bool commit) {
         keptPrompt_ = typed;
         controller_.ask(typed);
         syncAskState(false);
-        textField_.anchor = 0;
-        textField_.caret = static_cast<std::uint32_t>(textField_.text.size());
+        panelControls_.textField.anchor = 0;
+        panelControls_.textField.caret = static_cast<std::uint32_t>(panelControls_.textField.text.size());
         needsRedraw_ = true;
       }
       return;
@@ -298,7 +298,7 @@ void Editor::closeField() {
 }
 
 void Editor::closePanels() {
-  if (textFieldMode_ == kFieldPrompt) keptPrompt_ = textField_.text;
+  if (textFieldMode_ == kFieldPrompt) keptPrompt_ = panelControls_.textField.text;
   if (panelOpen_ && panelIsAsk_ && (askStatus_.code == 4 || askStatus_.code == 5)) {
     answerDismissed_ = true;
   }
@@ -309,13 +309,13 @@ void Editor::closePanels() {
 }
 
 void Editor::copyText(bool cut) {
-  const std::size_t size = textField_.text.size();
-  const std::size_t hi = std::min<std::size_t>(std::max(textField_.anchor, textField_.caret), size);
-  const std::size_t lo = std::min<std::size_t>(std::min(textField_.anchor, textField_.caret), hi);
+  const std::size_t size = panelControls_.textField.text.size();
+  const std::size_t hi = std::min<std::size_t>(std::max(panelControls_.textField.anchor, panelControls_.textField.caret), size);
+  const std::size_t lo = std::min<std::size_t>(std::min(panelControls_.textField.anchor, panelControls_.textField.caret), hi);
   if (lo == hi) return;
-  controller_.writeClipboard(textField_.text.substr(lo, hi - lo));
+  controller_.writeClipboard(panelControls_.textField.text.substr(lo, hi - lo));
   if (!cut) return;
-  if (context_.focused() != &textField_) context_.focus(&textField_);
+  if (context_.focused() != &panelControls_.textField) context_.focus(&panelControls_.textField);
   context_.insertText({});
   fieldEdited_ = true;
   needsRedraw_ = true;
@@ -345,7 +345,7 @@ void Editor::readClipboard(EditorController::TextCallback callback) {
     std::string text;
     std::uint32_t caret, anchor;
   };
-  FieldSnapshot snapshot{textField_.text, textField_.caret, textField_.anchor};
+  FieldSnapshot snapshot{panelControls_.textField.text, panelControls_.textField.caret, panelControls_.textField.anchor};
   std::weak_ptr<int> pending = read;
   read.reset();
   controller_.readClipboard([this, pending, snapshot = std::move(snapshot),
@@ -353,8 +353,8 @@ void Editor::readClipboard(EditorController::TextCallback callback) {
     // Gone: dropped by a key, text, press or the field, or the editor itself is gone.
     if (pending.expired()) return;
     clipboardRead_.reset();
-    if (textFieldMode_ == kFieldClosed || textField_.text != snapshot.text ||
-        textField_.caret != snapshot.caret || textField_.anchor != snapshot.anchor) {
+    if (textFieldMode_ == kFieldClosed || panelControls_.textField.text != snapshot.text ||
+        panelControls_.textField.caret != snapshot.caret || panelControls_.textField.anchor != snapshot.anchor) {
       return;
     }
     callback(clipboard);
@@ -395,7 +395,7 @@ bool Editor::presetMenuKey(int code) {
       typeToFind_.clear();
       needsRedraw_ = true;
       if (row < kFactoryRows) {
-        loadFactoryRow(row);
+        onFactoryPresetRow(row);
       } else if (row < saveAs) {
         loadUserRow(userPresetNames_[static_cast<std::size_t>(row - kFactoryRows)]);
       } else if (Control* button = presetMenuControl(row)) {

@@ -39,8 +39,8 @@ constexpr float kMenuMostWidth = 300.0f;
 constexpr float kMenuScrollBar = 8.0f;
 
 float menuRowHeight(int kind) {
-  if (kind == kMenuSeparator) return 9.0f;
-  return kind == kMenuTitle ? 20.0f : 22.0f;
+  if (kind == DialMenuRow::kSeparator) return 9.0f;
+  return kind == DialMenuRow::kTitle ? 20.0f : 22.0f;
 }
 
 DialMenuRow menuRow(int kind, const char* label, DialMenuAction action, bool checked = false) {
@@ -70,25 +70,25 @@ void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
 
   std::vector<DialMenuRow>& rows = dialMenuRows_;
   if (dial.row == kMenuRowDisplay) {
-    rows.push_back(menuRow(kMenuCheckItem, "Show Spectrum", kMenuShowSpectrum, !robotDisplay()));
-    rows.push_back(menuRow(kMenuCheckItem, "Show Robot", kMenuShowRobot, robotDisplay()));
+    rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Spectrum", DialMenuAction::ShowSpectrum, !robotDisplay()));
+    rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Robot", DialMenuAction::ShowRobot, robotDisplay()));
   } else {
-    if (canTypeValue(dial.row)) rows.push_back(menuRow(kMenuItem, "Type Value\u2026", kMenuTypeValue));
-    rows.push_back(menuRow(kMenuItem, "Reset to Default", kMenuReset));
+    if (canTypeValue(dial.row)) rows.push_back(menuRow(DialMenuRow::kItem, "Type Value\u2026", DialMenuAction::TypeValue));
+    rows.push_back(menuRow(DialMenuRow::kItem, "Reset to Default", DialMenuAction::ResetToDefault));
     if (dial.row == kMenuRowVowel) {
       const bool cameraShown = cameraOn_ && cameraStatus_.state == kCameraRunning;
-      rows.push_back(menuRow(kMenuSeparator, "", kMenuHostItem));
-      rows.push_back(menuRow(kMenuCheckItem, "Show Mouth", kMenuShowMouth, !cameraShown && !ledMouth()));
+      rows.push_back(menuRow(DialMenuRow::kSeparator, "", DialMenuAction::HostItem));
+      rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Mouth", DialMenuAction::ShowMouth, !cameraShown && !ledMouth()));
       rows.push_back(
-          menuRow(kMenuCheckItem, "Show LED Mouth", kMenuShowLedMouth, !cameraShown && ledMouth()));
+          menuRow(DialMenuRow::kCheckItem, "Show LED Mouth", DialMenuAction::ShowLedMouth, !cameraShown && ledMouth()));
       if (cameraStatus_.state == kCameraRunning) {
-        rows.push_back(menuRow(kMenuCheckItem, "Show Camera", kMenuShowCamera, cameraShown));
+        rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Camera", DialMenuAction::ShowCamera, cameraShown));
       }
     }
     if (!hostItems.empty()) {
-      rows.push_back(menuRow(kMenuSeparator, "", kMenuHostItem));
+      rows.push_back(menuRow(DialMenuRow::kSeparator, "", DialMenuAction::HostItem));
       for (const EditorController::HostMenuItem& item : hostItems) {
-        DialMenuRow row = menuRow(item.kind, "", kMenuHostItem, item.checked);
+        DialMenuRow row = menuRow(item.kind, "", DialMenuAction::HostItem, item.checked);
         row.label = item.label;
         row.enabled = item.enabled;
         row.actionId = item.actionId;
@@ -96,18 +96,18 @@ void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
         rows.push_back(std::move(row));
       }
     } else if (windowX >= 0 && windowY >= 0 && controller_.canPopupHostMenu(dial.row)) {
-      rows.push_back(menuRow(kMenuSeparator, "", kMenuHostItem));
-      rows.push_back(menuRow(kMenuItem, "Host Menu\u2026", kMenuHostPopup));
+      rows.push_back(menuRow(DialMenuRow::kSeparator, "", DialMenuAction::HostItem));
+      rows.push_back(menuRow(DialMenuRow::kItem, "Host Menu\u2026", DialMenuAction::HostMenu));
     }
   }
-  for (const DialMenuRow& row : rows) dialMenuHasChecks_ = dialMenuHasChecks_ || row.kind == kMenuCheckItem;
+  for (const DialMenuRow& row : rows) dialMenuHasChecks_ = dialMenuHasChecks_ || row.kind == DialMenuRow::kCheckItem;
 
   // Measure: the widest label decides the width, within 160 .. 300.
   float width = kMenuLeastWidth, total = 2.0f * kMenuPadding;
   for (const DialMenuRow& row : rows) {
     total += menuRowHeight(row.kind);
-    if (row.kind == kMenuSeparator || !editorFont_) continue;
-    const float size = row.kind == kMenuTitle ? kSmallText.size : kHeaderText.size;
+    if (row.kind == DialMenuRow::kSeparator || !editorFont_) continue;
+    const float size = row.kind == DialMenuRow::kTitle ? kSmallText.size : kHeaderText.size;
     const float depth = static_cast<float>(std::max(row.depth, 0));
     width = std::max(width, dorv::ui::measureTextAtSize(row.label, *editorFont_, size) + 28.0f +
                                 12.0f * depth + (dialMenuHasChecks_ ? 16.0f : 0.0f));
@@ -129,11 +129,9 @@ void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
   float rowY = y + kMenuPadding;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     DialMenuRow& row = rows[i];
-    row.x = x + kMenuPadding;
-    row.y = rowY;
-    row.width = width - 2.0f * kMenuPadding - scrollBar;
-    row.height = menuRowHeight(row.kind);
-    rowY += row.height;
+    row.rect = {x + kMenuPadding, rowY, width - 2.0f * kMenuPadding - scrollBar,
+                menuRowHeight(row.kind)};
+    rowY += row.rect.height;
     row.control = Control(Control::kButton, row.label);
     row.control.action = [this, index = static_cast<int>(i)] { activateMenuRow(index); };
   }
@@ -147,6 +145,7 @@ void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
 void Editor::closeDialMenu() {
   dialMenuRow_ = -1;
   dialMenuKeyRow_ = -1;
+  dialMenuHoveredRow_ = -1;
   needsRedraw_ = true;
   relayout_ = true;
 }
@@ -160,10 +159,10 @@ void Editor::activateMenuRow(int index) {
   const int row = dialMenuDial_.row;
   closeDialMenu();
   switch (action) {
-    case kMenuTypeValue:
+    case DialMenuAction::TypeValue:
       openValueField(dialMenuDial_, dialMenuAnchor_);
       break;
-    case kMenuReset: {
+    case DialMenuAction::ResetToDefault: {
       if (row < 0 || row >= kMenuRowDisplay) break;
       endGesture();
       const formant::ParamInfo& info = formant::kParams[static_cast<std::size_t>(row)];
@@ -189,26 +188,26 @@ void Editor::activateMenuRow(int index) {
       }
       break;
     }
-    case kMenuShowMouth:
-    case kMenuShowCamera:
-    case kMenuShowLedMouth:
-      cameraOn_ = action == kMenuShowCamera;
+    case DialMenuAction::ShowMouth:
+    case DialMenuAction::ShowCamera:
+    case DialMenuAction::ShowLedMouth:
+      cameraOn_ = action == DialMenuAction::ShowCamera;
       updateCamera();
-      if (action != kMenuShowCamera) {
-        setLedMouth(action == kMenuShowLedMouth);
+      if (action != DialMenuAction::ShowCamera) {
+        setLedMouth(action == DialMenuAction::ShowLedMouth);
         controller_.storeLedMouth(ledMouth());
       }
       break;
-    case kMenuHostPopup:
+    case DialMenuAction::HostMenu:
       controller_.popupHostMenu(row, dialMenuWindowX_, dialMenuWindowY_);
       break;
-    case kMenuShowSpectrum:
-    case kMenuShowRobot:
-      setRobotDisplay(action == kMenuShowRobot);
+    case DialMenuAction::ShowSpectrum:
+    case DialMenuAction::ShowRobot:
+      setRobotDisplay(action == DialMenuAction::ShowRobot);
       controller_.storeShowRobot(robotDisplay());
       relayout_ = true;
       break;
-    case kMenuHostItem:
+    case DialMenuAction::HostItem:
       controller_.performHostMenuItem(row, actionId);
       break;
   }
@@ -267,10 +266,10 @@ bool Editor::dialMenuKey(int code) {
     const DialMenuRow& row = dialMenuRows_[static_cast<std::size_t>(next)];
     const float top = dialMenuRect_.y + kMenuPadding;
     const float bottom = top + dialMenuRect_.height - 2.0f * kMenuPadding;
-    if (row.y < top) {
-      setDialMenuScroll(row.y + dialMenuScroll_ - top);
-    } else if (row.y + row.height > bottom) {
-      setDialMenuScroll(row.y + row.height + dialMenuScroll_ - bottom);
+    if (row.rect.y < top) {
+      setDialMenuScroll(row.rect.y + dialMenuScroll_ - top);
+    } else if (row.rect.bottom() > bottom) {
+      setDialMenuScroll(row.rect.bottom() + dialMenuScroll_ - bottom);
     }
   }
   needsRedraw_ = true;
@@ -283,22 +282,13 @@ void Editor::setDialMenuScroll(float offset) {
       std::max(dialMenuContentHeight_ - (dialMenuRect_.height - 2.0f * kMenuPadding), 0.0f);
   const float scroll = std::clamp(offset, 0.0f, most);
   if (scroll == dialMenuScroll_) return;
-  for (DialMenuRow& row : dialMenuRows_) row.y -= scroll - dialMenuScroll_;
+  for (DialMenuRow& row : dialMenuRows_) row.rect.y -= scroll - dialMenuScroll_;
   dialMenuScroll_ = scroll;
   layoutControls();
   needsRedraw_ = true;
 }
 
 void Editor::updateCamera() {}
-
-void Editor::loadFactoryRow(int index) {
-  endGesture();
-  presetMenuOpen_ = false;
-  chosenFactoryPreset_ = index;
-  controller_.loadFactoryPreset(index);
-  syncFromController();
-  needsRedraw_ = true;
-}
 
 bool Editor::loadUserRow(const std::string& name) {
   endGesture();
@@ -329,7 +319,7 @@ void Editor::stepPreset(int direction) {
   for (int attempt = 0; attempt < count; ++attempt) {
     start = ((start + direction) % count + count) % count;
     if (start < kMenuFactoryCount) {
-      loadFactoryRow(start);
+      onFactoryPresetRow(start);
       return;
     }
     if (loadUserRow(names[static_cast<std::size_t>(start - kMenuFactoryCount)])) return;
@@ -348,9 +338,5 @@ bool Editor::loadUserPreset(const std::string& name) {
   if (relayout_) layoutControls();
   return loaded;
 }
-
-void Editor::readUserPresets() { userPresetNames_ = controller_.userPresetNames(); }
-
-Control* Editor::presetMenuControl(int) { return nullptr; }
 
 }  // namespace editor
