@@ -103,6 +103,11 @@ void Editor::shuffleExamples() {
     if (!abandoned) break;
   }
   exampleRows_ = chips;
+  for (std::size_t chip = 0; chip < chips.size(); ++chip) {
+    const int example = chips[chip];
+    panelControls_.examples[chip].label =
+        example >= 0 ? kAskExamples[static_cast<std::size_t>(example)] : "";
+  }
 }
 
 void Editor::onApiKey() {
