@@ -316,7 +316,7 @@ private:
   int dialMenuHoveredRow_ = -1, dialMenuKeyRow_ = -1;
   float dialMenuScroll_ = 0, dialMenuContentHeight_ = 0;
   bool dialMenuHasChecks_ = false;
-  Dial rightClicked_;  // the last right-clicked dial and where
+  Dial rightClickDial_;  // the last right-clicked dial and where
   dorv::ui::Point rightClickPoint_;
   bool headerMenuOpen_ = false;
   int seenThemeGeneration_ = 0, seenHintsGeneration_ = 0, seenDisplayGeneration_ = 0;
@@ -343,7 +343,7 @@ private:
   std::string renameSource_;
   int valueFieldRow_ = -1;
   dorv::ui::Control* valueFieldControl_ = nullptr;
-  std::shared_ptr<int> clipboardRead_;  // the pending read; its answer counts only while set
+  std::shared_ptr<int> pendingClipboardRead_;  // the pending read; its answer counts only while set
   bool fieldError_ = false, fieldEdited_ = false;
   std::int64_t caretReference_ = kUnsetTime;
   bool caretShown_ = true;

@@ -203,9 +203,9 @@ void Editor::openRenameField(int userPreset) {
 }
 
 bool Editor::openTypeValue(int row) {
-  if (!canTypeValue(row) || !rightClicked_.control || row != rightClicked_.row) return false;
+  if (!canTypeValue(row) || !rightClickDial_.control || row != rightClickDial_.row) return false;
   closeDialMenu();
-  openValueField(rightClicked_, rightClickPoint_);
+  openValueField(rightClickDial_, rightClickPoint_);
   return true;
 }
 
@@ -340,7 +340,7 @@ void Editor::paste() {
 void Editor::readClipboard(EditorController::TextCallback callback) {
   // Pending before the call: the plug-in may answer at once, inside it.
   auto read = std::make_shared<int>(0);
-  clipboardRead_ = read;
+  pendingClipboardRead_ = read;
   struct FieldSnapshot {
     std::string text;
     std::uint32_t caret, anchor;
@@ -352,7 +352,7 @@ void Editor::readClipboard(EditorController::TextCallback callback) {
                              callback = std::move(callback)](const std::string& clipboard) {
     // Gone: dropped by a key, text, press or the field, or the editor itself is gone.
     if (pending.expired()) return;
-    clipboardRead_.reset();
+    pendingClipboardRead_.reset();
     if (textFieldMode_ == kFieldClosed || panelControls_.textField.text != snapshot.text ||
         panelControls_.textField.caret != snapshot.caret || panelControls_.textField.anchor != snapshot.anchor) {
       return;
@@ -361,7 +361,7 @@ void Editor::readClipboard(EditorController::TextCallback callback) {
   });
 }
 
-void Editor::dropClipboardRead() { clipboardRead_.reset(); }
+void Editor::dropClipboardRead() { pendingClipboardRead_.reset(); }
 
 int Editor::currentPresetRow() const {
   if (!modified_ && !currentUserPreset_.empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/EditorFixture.h"
+#include "editor/EditorKeys.h"
 #include "editor/ValueFieldText.h"
 
 namespace {
@@ -17,16 +18,12 @@ using editor::Editor;
 using editor::EditorProbe;
 using Lines = std::vector<std::string>;
 
-// Editor key codes and modifiers as the window sends them.
-constexpr int kEnter = 2, kEscape = 4, kLeft = 5, kRight = 6, kUp = 7, kDown = 8;
-constexpr int kShift = 1, kCtrl = 2;
-constexpr int kCtrlV = 37, kCtrlY = 40, kCtrlZ = 41;
-constexpr std::int64_t kSecond = 1'000'000'000;
-
-// Rows of the parameters the tests type into.
-constexpr int kCutoffRow = 0, kOutputLevelRow = 54;
+using namespace plimbtest::keys;
 
 struct EditorKeyboardTest : plimbtest::EditorFixture {
+  static constexpr std::int64_t kSecond = 1'000'000'000;
+  static constexpr int kCutoffRow = 0;
+
   std::unique_ptr<Editor> e{makeEditor()};
   EditorProbe probe{*e};
   editor::EditorCardControls& cards = probe.cardControls();

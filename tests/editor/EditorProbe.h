@@ -73,7 +73,7 @@ public:
   std::mt19937& exampleGenerator() { return e_.exampleGenerator_; }
   const std::string& typeToFind() const { return e_.typeToFind_; }
   void setRightClicked(Editor::Dial dial, dorv::ui::Point point) {
-    e_.rightClicked_ = dial;
+    e_.rightClickDial_ = dial;
     e_.rightClickPoint_ = point;
   }
 
