@@ -225,6 +225,7 @@ private:
   void buildCable();
 
   // Keyboard and text field (EditorKeyboard.cpp).
+  dorv::ui::Control& textField() { return panelControls_.textField; }
   void openTextField(int mode, dorv::ui::Rect rect, const std::string& text);
   void openValueField(Dial target, dorv::ui::Point point);
   void openRenameField(int userPreset);

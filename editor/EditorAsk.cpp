@@ -16,20 +16,19 @@ namespace editor {
 namespace {
 
 // Ask status codes.
-constexpr int kAskUnavailable = 0, kAskNoKey = 1, kAskBusy = 3;
+constexpr int kPanelAskUnavailable = 0, kPanelAskNoKey = 1, kPanelAskBusy = 3;
 
 // A key found on the clipboard is offered only up to this size.
-constexpr std::size_t kClipboardKeyBytes = 1024;
+constexpr std::size_t kPanelClipboardKeyBytes = 1024;
 // Tries at a row of four chips that fit before the last, which takes what fits.
-constexpr int kChipTries = 100;
-constexpr float kChipGap = 6.0f;
+constexpr int kPanelChipTries = 100;
 
 }  // namespace
 
 void Editor::openAskPanel() {
   endGesture();
   syncAskState(true);
-  if (askStatus_.code == kAskUnavailable) return;
+  if (askStatus_.code == kPanelAskUnavailable) return;
   shuffleExamples();
   headerMenuOpen_ = false;
   presetMenuOpen_ = false;
@@ -38,7 +37,7 @@ void Editor::openAskPanel() {
   keyView_ = false;
   needsRedraw_ = true;
   relayout_ = true;
-  if (askStatus_.code == kAskNoKey) {
+  if (askStatus_.code == kPanelAskNoKey) {
     openTextField(kFieldApiKey, askKeyRect(), {});
     readClipboard([this](const std::string& clipboard) { onKeyFromClipboard(clipboard); });
   } else {
@@ -51,7 +50,7 @@ void Editor::onKeyFromClipboard(const std::string& clipboard) {
   for (const char c : clipboard) {
     if (static_cast<unsigned char>(c) > 32 && c != 127) key += c;
   }
-  if (key.size() <= kClipboardKeyBytes && plugin::looksLikeApiKey(key)) {
+  if (key.size() <= kPanelClipboardKeyBytes && plugin::looksLikeApiKey(key)) {
     openTextField(kFieldApiKey, askKeyRect(), key);
   }
 }
@@ -61,7 +60,7 @@ void Editor::syncAskState(bool queryKey) {
   if (status.code == askStatus_.code && status.text == askStatus_.text) return;
   const int old = askStatus_.code;
   askStatus_ = std::move(status);
-  if (askStatus_.code == kAskBusy && old != kAskBusy) {
+  if (askStatus_.code == kPanelAskBusy && old != kPanelAskBusy) {
     // A line has just started: a fresh order of the waiting texts.
     std::iota(waitingOrder_.begin(), waitingOrder_.end(), 0);
     std::shuffle(waitingOrder_.begin(), waitingOrder_.end(), exampleGenerator_);
@@ -69,11 +68,12 @@ void Editor::syncAskState(bool queryKey) {
     waitingStart_ = kUnsetTime;
     answerDismissed_ = false;
   }
-  if ((old == kAskUnavailable) != (askStatus_.code == kAskUnavailable)) relayout_ = true;
+  if ((old == kPanelAskUnavailable) != (askStatus_.code == kPanelAskUnavailable)) relayout_ = true;
   needsRedraw_ = true;
-  if (panelOpen_ && panelIsAsk_ && textFieldMode_ == kFieldPrompt && askStatus_.code == kAskNoKey) {
+  if (panelOpen_ && panelIsAsk_ && textFieldMode_ == kFieldPrompt &&
+      askStatus_.code == kPanelAskNoKey) {
     // The key is gone: keep the prompt and ask for a key.
-    keptPrompt_ = panelControls_.textField.text;
+    keptPrompt_ = textField().text;
     openTextField(kFieldApiKey, askKeyRect(), {});
   }
 }
@@ -83,19 +83,19 @@ void Editor::shuffleExamples() {
   std::array<int, kAskExamples.size()> order{};
   std::iota(order.begin(), order.end(), 0);
   std::array<int, 4> chips{-1, -1, -1, -1};
-  for (int attempt = 1; attempt <= kChipTries; ++attempt) {
+  for (int attempt = 1; attempt <= kPanelChipTries; ++attempt) {
     std::shuffle(order.begin(), order.end(), exampleGenerator_);
     chips.fill(-1);
     std::size_t taken = 0;
     float total = 0.0f;
     bool abandoned = false;
     for (const int example : order) {
-      const float width = exampleChipWidth(example) + (taken > 0 ? kChipGap : 0.0f);
+      const float width = exampleChipWidth(example) + (taken > 0 ? kExampleChipGap : 0.0f);
       if (total + width <= room) {
         chips[taken++] = example;
         total += width;
         if (taken == chips.size()) break;
-      } else if (attempt < kChipTries) {
+      } else if (attempt < kPanelChipTries) {
         abandoned = true;
         break;
       }
@@ -111,20 +111,20 @@ void Editor::shuffleExamples() {
 }
 
 void Editor::onApiKey() {
-  if (askStatus_.code == kAskNoKey || askStatus_.code == kAskBusy) return;
+  if (askStatus_.code == kPanelAskNoKey || askStatus_.code == kPanelAskBusy) return;
   if (keyView_) {
     keyView_ = false;
     openTextField(kFieldPrompt, askKeyRect(), keptPrompt_);
   } else {
-    if (textFieldMode_ == kFieldPrompt) keptPrompt_ = panelControls_.textField.text;
+    if (textFieldMode_ == kFieldPrompt) keptPrompt_ = textField().text;
     keyView_ = true;
     openTextField(kFieldApiKey, askKeyRect(), {});
   }
 }
 
 void Editor::onGetKey() {
-  if (askStatus_.code == kAskBusy) return;
-  if (askStatus_.code == kAskNoKey) {
+  if (askStatus_.code == kPanelAskBusy) return;
+  if (askStatus_.code == kPanelAskNoKey) {
     controller_.openUrl(plugin::kApiKeyPageUrl);
     return;
   }
@@ -140,18 +140,18 @@ void Editor::onExamplePrompt(int chip) {
     return;
   }
   const int example = exampleRows_[static_cast<std::size_t>(chip)];
-  context_.focus(&panelControls_.textField);
-  panelControls_.textField.anchor = 0;
-  panelControls_.textField.caret = static_cast<std::uint32_t>(panelControls_.textField.text.size());
+  context_.focus(&textField());
+  textField().anchor = 0;
+  textField().caret = static_cast<std::uint32_t>(textField().text.size());
   // Typing over the whole text replaces it; an empty chip types nothing, which clears it.
   text(example >= 0 ? kAskExamples[static_cast<std::size_t>(example)] : "");
 }
 
 void Editor::onClearPrompt() {
-  if (textFieldMode_ != kFieldPrompt || panelControls_.textField.text.empty()) return;
-  context_.focus(&panelControls_.textField);
-  panelControls_.textField.anchor = 0;
-  panelControls_.textField.caret = static_cast<std::uint32_t>(panelControls_.textField.text.size());
+  if (textFieldMode_ != kFieldPrompt || textField().text.empty()) return;
+  context_.focus(&textField());
+  textField().anchor = 0;
+  textField().caret = static_cast<std::uint32_t>(textField().text.size());
   text({});
 }
 

@@ -23,28 +23,28 @@ using dorv::ui::Rect;
 
 namespace {
 
-constexpr int kModShift = 1;
-constexpr int kModCtrl = 2;
+constexpr int kKeyModShift = 1;
+constexpr int kKeyModCtrl = 2;
 // Ctrl letters as the window sends them: 13 for A, 17..41 for B..Z.
-constexpr int kCtrlC = 18, kCtrlV = 37, kCtrlX = 39, kCtrlY = 40, kCtrlZ = 41;
+constexpr int kKeyCtrlC = 18, kKeyCtrlV = 37, kKeyCtrlX = 39, kKeyCtrlY = 40, kKeyCtrlZ = 41;
 
-constexpr int kFactoryRows = static_cast<int>(formant::state::kFactoryPresetCount);
-constexpr int kFactoryColumn = 17;
+constexpr int kKeyFactoryRows = static_cast<int>(formant::state::kFactoryPresetCount);
+constexpr int kKeyFactoryColumn = 17;
 // Type-to-find keeps adding letters to its search for 1 s after the last one.
-constexpr std::int64_t kTypeToFindNs = 1'000'000'000;
+constexpr std::int64_t kKeyTypeToFindNs = 1'000'000'000;
 // A paste keeps at most 1024 bytes, finishing the character it is in; a character has at most 4
 // bytes, so even bytes that never start one stop there.
-constexpr std::size_t kPasteBytes = 1024;
-constexpr std::size_t kPasteBytesMost = kPasteBytes + 3;
+constexpr std::size_t kKeyPasteBytes = 1024;
+constexpr std::size_t kKeyPasteBytesMost = kKeyPasteBytes + 3;
 
 constexpr int keyboardRow(std::uint32_t id) { return formant::kParamRowById[id]; }
 constexpr int kKeyboardRowTriplet = keyboardRow(formant::kIdRepeatTriplet);
 
-bool isFieldControlByte(unsigned char c) { return c < 32 || c == 127; }
+bool isKeyFieldControlByte(unsigned char c) { return c < 32 || c == 127; }
 
-bool startsCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
+bool startsKeyCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
 
-std::string lowerAscii(std::string text) {
+std::string keyLowerAscii(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
@@ -61,10 +61,10 @@ bool Editor::key(int code, bool down, int modifiers) {
   if (textFieldMode_ != kFieldClosed) return fieldKey(code, down, modifiers);
   if (!down) return false;
   if (dialMenuRow_ >= 0 && dialMenuKey(code)) return true;
-  const bool ctrl = (modifiers & kModCtrl) != 0;
-  if (ctrl && (code == kCtrlZ || code == kCtrlY)) {
+  const bool ctrl = (modifiers & kKeyModCtrl) != 0;
+  if (ctrl && (code == kKeyCtrlZ || code == kKeyCtrlY)) {
     endGesture();
-    const bool redo = code == kCtrlY || (modifiers & kModShift) != 0;
+    const bool redo = code == kKeyCtrlY || (modifiers & kKeyModShift) != 0;
     if (!(redo ? controller_.canRedo() : controller_.canUndo())) return false;
     onUndoRedo(redo);
     return true;
@@ -92,7 +92,7 @@ bool Editor::fieldKey(int code, bool down, int modifiers) {
     dropClipboardRead();
     restartCaretBlink();
   }
-  const bool ctrl = (modifiers & kModCtrl) != 0;
+  const bool ctrl = (modifiers & kKeyModCtrl) != 0;
   if (code == Context::kKeyEscape || code == Context::kKeyEnter) {
     if (!down) return true;
     if (code == Context::kKeyEnter) {
@@ -104,20 +104,20 @@ bool Editor::fieldKey(int code, bool down, int modifiers) {
     }
     return true;
   }
-  if (ctrl && (code == kCtrlC || code == kCtrlX || code == kCtrlV)) {
+  if (ctrl && (code == kKeyCtrlC || code == kKeyCtrlX || code == kKeyCtrlV)) {
     if (!down) return true;
-    if (code == kCtrlV) {
+    if (code == kKeyCtrlV) {
       paste();
     } else {
-      copyText(code == kCtrlX);
+      copyText(code == kKeyCtrlX);
     }
     return true;
   }
   if (code == Context::kKeyTab) return true;
-  if (context_.focused() != &panelControls_.textField) context_.focus(&panelControls_.textField);
-  const std::string before = panelControls_.textField.text;
-  context_.key(code, down, (modifiers & kModShift) != 0, ctrl);
-  if (panelControls_.textField.text != before) {
+  if (context_.focused() != &textField()) context_.focus(&textField());
+  const std::string before = textField().text;
+  context_.key(code, down, (modifiers & kKeyModShift) != 0, ctrl);
+  if (textField().text != before) {
     fieldError_ = false;
     fieldEdited_ = true;
   }
@@ -129,7 +129,7 @@ bool Editor::text(const std::string& utf8) {
   if (textFieldMode_ == kFieldClosed) {
     return presetMenuOpen_ && deleteConfirmRow_ < 0 && typeToFind(utf8);
   }
-  if (context_.focused() != &panelControls_.textField) context_.focus(&panelControls_.textField);
+  if (context_.focused() != &textField()) context_.focus(&textField());
   context_.insertText(utf8);
   restartCaretBlink();
   fieldError_ = false;
@@ -144,7 +144,7 @@ bool Editor::wantsText(const std::string& character) const {
   if (character != " ") return true;
   // A space belongs to a name being typed, never starts one.
   return !typeToFind_.empty() && typeToFindTime_ != kUnsetTime &&
-         lastTickTime_ - typeToFindTime_ <= kTypeToFindNs;
+         lastTickTime_ - typeToFindTime_ <= kKeyTypeToFindNs;
 }
 
 void Editor::focusLost() {
@@ -161,15 +161,15 @@ void Editor::openTextField(int mode, Rect rect, const std::string& text) {
   endGesture();
   textFieldMode_ = mode;
   textFieldRect_ = rect;
-  panelControls_.textField = Control(Control::kTextField, "Field");
-  panelControls_.textField.text = text;
-  panelControls_.textField.textSize = kHeaderText.size;
-  panelControls_.textField.textInset = 8.0f;
+  textField() = Control(Control::kTextField, "Field");
+  textField().text = text;
+  textField().textSize = kHeaderText.size;
+  textField().textInset = 8.0f;
   layoutControls();
-  context_.focus(&panelControls_.textField);
+  context_.focus(&textField());
   // The whole text selected: typing replaces it.
-  panelControls_.textField.caret = static_cast<std::uint32_t>(panelControls_.textField.text.size());
-  panelControls_.textField.anchor = 0;
+  textField().caret = static_cast<std::uint32_t>(textField().text.size());
+  textField().anchor = 0;
   restartCaretBlink();
   fieldError_ = false;
   fieldEdited_ = false;
@@ -182,10 +182,10 @@ void Editor::openValueField(Dial target, Point point) {
   }
   const bool triplet = values_[kKeyboardRowTriplet] >= 0.5;
   // 96 x 26 around the point, kept 4 px inside the canvas.
-  const Rect rect{std::clamp(point.x - 48.0f, 4.0f, 606.0f), std::clamp(point.y - 13.0f, 4.0f, 800.0f),
-                  96.0f, 26.0f};
-  openTextField(kFieldValue,
-                rect, valueFieldText(target.row, values_[static_cast<std::size_t>(target.row)], triplet));
+  const Rect rect{std::clamp(point.x - 48.0f, 4.0f, 606.0f),
+                  std::clamp(point.y - 13.0f, 4.0f, 800.0f), 96.0f, 26.0f};
+  openTextField(kFieldValue, rect,
+                valueFieldText(target.row, values_[static_cast<std::size_t>(target.row)], triplet));
   valueFieldRow_ = target.row;
   valueFieldControl_ = target.control;
 }
@@ -216,7 +216,7 @@ void Editor::closeTextField(bool commit) {
     closeField();
     return;
   }
-  const std::string& typed = panelControls_.textField.text;
+  const std::string& typed = textField().text;
   switch (textFieldMode_) {
     case kFieldRename:
       if (typed != renameSource_) {
@@ -248,7 +248,8 @@ void Editor::closeTextField(bool commit) {
         if (Control* dial = valueFieldControl_) {
           const double position =
               std::clamp((value - info.minimum) / (info.maximum - info.minimum), 0.0, 1.0);
-          dial->value = dial->minimum + static_cast<float>(position) * (dial->maximum - dial->minimum);
+          dial->value =
+              dial->minimum + static_cast<float>(position) * (dial->maximum - dial->minimum);
         }
         setParameter(valueFieldRow_, value);
       }
@@ -262,8 +263,8 @@ void Editor::closeTextField(bool commit) {
         keptPrompt_ = typed;
         controller_.ask(typed);
         syncAskState(false);
-        panelControls_.textField.anchor = 0;
-        panelControls_.textField.caret = static_cast<std::uint32_t>(panelControls_.textField.text.size());
+        textField().anchor = 0;
+        textField().caret = static_cast<std::uint32_t>(textField().text.size());
         needsRedraw_ = true;
       }
       return;
@@ -298,7 +299,7 @@ void Editor::closeField() {
 }
 
 void Editor::closePanels() {
-  if (textFieldMode_ == kFieldPrompt) keptPrompt_ = panelControls_.textField.text;
+  if (textFieldMode_ == kFieldPrompt) keptPrompt_ = textField().text;
   if (panelOpen_ && panelIsAsk_ && (askStatus_.code == 4 || askStatus_.code == 5)) {
     answerDismissed_ = true;
   }
@@ -309,13 +310,14 @@ void Editor::closePanels() {
 }
 
 void Editor::copyText(bool cut) {
-  const std::size_t size = panelControls_.textField.text.size();
-  const std::size_t hi = std::min<std::size_t>(std::max(panelControls_.textField.anchor, panelControls_.textField.caret), size);
-  const std::size_t lo = std::min<std::size_t>(std::min(panelControls_.textField.anchor, panelControls_.textField.caret), hi);
+  const std::size_t size = textField().text.size();
+  const std::size_t hi =
+      std::min<std::size_t>(std::max(textField().anchor, textField().caret), size);
+  const std::size_t lo = std::min<std::size_t>(std::min(textField().anchor, textField().caret), hi);
   if (lo == hi) return;
-  controller_.writeClipboard(panelControls_.textField.text.substr(lo, hi - lo));
+  controller_.writeClipboard(textField().text.substr(lo, hi - lo));
   if (!cut) return;
-  if (context_.focused() != &panelControls_.textField) context_.focus(&panelControls_.textField);
+  if (context_.focused() != &textField()) context_.focus(&textField());
   context_.insertText({});
   fieldEdited_ = true;
   needsRedraw_ = true;
@@ -327,10 +329,11 @@ void Editor::paste() {
     std::string kept;
     for (const char c : clipboard) {
       const auto byte = static_cast<unsigned char>(c);
-      if (kept.size() >= kPasteBytesMost || (kept.size() >= kPasteBytes && startsCharacter(byte))) {
+      if (kept.size() >= kKeyPasteBytesMost ||
+          (kept.size() >= kKeyPasteBytes && startsKeyCharacter(byte))) {
         break;
       }
-      if (isFieldControlByte(byte) || (keyField && c == ' ')) continue;
+      if (isKeyFieldControlByte(byte) || (keyField && c == ' ')) continue;
       kept += c;
     }
     if (!kept.empty()) text(kept);
@@ -345,7 +348,7 @@ void Editor::readClipboard(EditorController::TextCallback callback) {
     std::string text;
     std::uint32_t caret, anchor;
   };
-  FieldSnapshot snapshot{panelControls_.textField.text, panelControls_.textField.caret, panelControls_.textField.anchor};
+  FieldSnapshot snapshot{textField().text, textField().caret, textField().anchor};
   std::weak_ptr<int> pending = read;
   read.reset();
   controller_.readClipboard([this, pending, snapshot = std::move(snapshot),
@@ -353,8 +356,8 @@ void Editor::readClipboard(EditorController::TextCallback callback) {
     // Gone: dropped by a key, text, press or the field, or the editor itself is gone.
     if (pending.expired()) return;
     pendingClipboardRead_.reset();
-    if (textFieldMode_ == kFieldClosed || panelControls_.textField.text != snapshot.text ||
-        panelControls_.textField.caret != snapshot.caret || panelControls_.textField.anchor != snapshot.anchor) {
+    if (textFieldMode_ == kFieldClosed || textField().text != snapshot.text ||
+        textField().caret != snapshot.caret || textField().anchor != snapshot.anchor) {
       return;
     }
     callback(clipboard);
@@ -365,9 +368,10 @@ void Editor::dropClipboardRead() { pendingClipboardRead_.reset(); }
 
 int Editor::currentPresetRow() const {
   if (!modified_ && !currentUserPreset_.empty()) {
-    const auto found = std::find(userPresetNames_.begin(), userPresetNames_.end(), currentUserPreset_);
+    const auto found =
+        std::find(userPresetNames_.begin(), userPresetNames_.end(), currentUserPreset_);
     if (found != userPresetNames_.end()) {
-      return kFactoryRows + static_cast<int>(found - userPresetNames_.begin());
+      return kKeyFactoryRows + static_cast<int>(found - userPresetNames_.begin());
     }
   }
   return matchedFactoryPreset_ >= 0 ? matchedFactoryPreset_ : -1;
@@ -375,7 +379,7 @@ int Editor::currentPresetRow() const {
 
 bool Editor::presetMenuKey(int code) {
   const int users = static_cast<int>(userPresetNames_.size());
-  const int saveAs = kFactoryRows + users, last = saveAs + 1;
+  const int saveAs = kKeyFactoryRows + users, last = saveAs + 1;
   int current = presetMenuKeyRow_;
   if (current < 0) {
     for (int row = 0; row <= last; ++row) {
@@ -394,10 +398,10 @@ bool Editor::presetMenuKey(int code) {
       if (row < 0) return false;
       typeToFind_.clear();
       needsRedraw_ = true;
-      if (row < kFactoryRows) {
+      if (row < kKeyFactoryRows) {
         onFactoryPresetRow(row);
       } else if (row < saveAs) {
-        loadUserRow(userPresetNames_[static_cast<std::size_t>(row - kFactoryRows)]);
+        loadUserRow(userPresetNames_[static_cast<std::size_t>(row - kKeyFactoryRows)]);
       } else if (Control* button = presetMenuControl(row)) {
         context_.activate(*button);  // "Save As" or "Import"
       }
@@ -408,21 +412,22 @@ bool Editor::presetMenuKey(int code) {
       const bool right = code == Context::kKeyRight;
       if (current < 0) {
         next = current;
-      } else if (current < kFactoryColumn) {
-        if (right) next = std::min(current + kFactoryColumn, kFactoryRows - 1);
-      } else if (current < kFactoryRows) {
+      } else if (current < kKeyFactoryColumn) {
+        if (right) next = std::min(current + kKeyFactoryColumn, kKeyFactoryRows - 1);
+      } else if (current < kKeyFactoryRows) {
         // The user column starts one row lower than the factory columns.
         if (!right) {
-          next = current - kFactoryColumn;
+          next = current - kKeyFactoryColumn;
         } else if (users > 0) {
-          next = kFactoryRows +
-                 std::clamp(current % kFactoryColumn + firstUserPresetRow_ - 1, 0, users - 1);
+          next = kKeyFactoryRows +
+                 std::clamp(current % kKeyFactoryColumn + firstUserPresetRow_ - 1, 0, users - 1);
         }
       } else if (current < saveAs) {
         if (!right) {
-          next = std::min(kFactoryColumn + std::clamp(current - kFactoryRows - firstUserPresetRow_ + 1,
-                                                      0, kFactoryColumn - 1),
-                          kFactoryRows - 1);
+          next = std::min(
+              kKeyFactoryColumn + std::clamp(current - kKeyFactoryRows - firstUserPresetRow_ + 1, 0,
+                                             kKeyFactoryColumn - 1),
+              kKeyFactoryRows - 1);
         }
       } else {
         next = right ? last : saveAs;
@@ -452,8 +457,8 @@ bool Editor::presetMenuKey(int code) {
 
 void Editor::highlightPresetRow(int row) {
   const int users = static_cast<int>(userPresetNames_.size());
-  presetMenuKeyRow_ = std::clamp(row, 0, kFactoryRows + users + 1);
-  const int user = presetMenuKeyRow_ - kFactoryRows;
+  presetMenuKeyRow_ = std::clamp(row, 0, kKeyFactoryRows + users + 1);
+  const int user = presetMenuKeyRow_ - kKeyFactoryRows;
   if (user >= 0 && user < users) {
     if (user < firstUserPresetRow_) {
       firstUserPresetRow_ = user;
@@ -469,23 +474,24 @@ bool Editor::typeToFind(const std::string& text) {
   if (!presetMenuOpen_ || deleteConfirmRow_ >= 0 || text.empty()) return false;
   if (text == " " && !wantsText(text)) return false;
   const std::int64_t now = lastTickTime_;
-  if (typeToFindTime_ == kUnsetTime || now - typeToFindTime_ > kTypeToFindNs) typeToFind_.clear();
-  typeToFind_ += lowerAscii(text);
+  if (typeToFindTime_ == kUnsetTime || now - typeToFindTime_ > kKeyTypeToFindNs)
+    typeToFind_.clear();
+  typeToFind_ += keyLowerAscii(text);
   typeToFindTime_ = now;
   // One letter, pressed once or again and again, moves on to its next match; a longer word is
   // matched from the current row itself.
   const bool oneLetter = std::all_of(typeToFind_.begin(), typeToFind_.end(),
                                      [&](char c) { return c == typeToFind_[0]; });
   const std::string wanted = oneLetter ? typeToFind_.substr(0, 1) : typeToFind_;
-  const int rows = kFactoryRows + static_cast<int>(userPresetNames_.size());
+  const int rows = kKeyFactoryRows + static_cast<int>(userPresetNames_.size());
   int current = presetMenuKeyRow_ >= 0 ? presetMenuKeyRow_ : std::max(currentPresetRow(), 0);
   if (oneLetter) ++current;
   for (int i = 0; i < rows; ++i) {
     const int row = (current + i) % rows;
     const std::string name =
-        row < kFactoryRows ? formant::state::kFactoryPresets[static_cast<std::size_t>(row)].name
-                           : userPresetNames_[static_cast<std::size_t>(row - kFactoryRows)];
-    if (lowerAscii(name.substr(0, wanted.size())) == wanted) {
+        row < kKeyFactoryRows ? formant::state::kFactoryPresets[static_cast<std::size_t>(row)].name
+                              : userPresetNames_[static_cast<std::size_t>(row - kKeyFactoryRows)];
+    if (keyLowerAscii(name.substr(0, wanted.size())) == wanted) {
       highlightPresetRow(row);
       break;
     }

@@ -28,7 +28,7 @@ constexpr int kMenuRowStepOctaves = menuRowOf(formant::kIdVowelStepOctaves);
 constexpr int kMenuRowDisplay = static_cast<int>(formant::kParamCount);
 
 constexpr int kMenuFactoryCount = static_cast<int>(formant::state::kFactoryPresetCount);
-constexpr int kCameraRunning = 3;
+constexpr int kMenuCameraRunning = 3;
 
 // The menu: 4 px of padding round the rows, at most 822 tall (the canvas less 4 px above and
 // below), 160 to 300 wide, with an 8 px scroll bar when its rows do not fit.
@@ -70,19 +70,24 @@ void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
 
   std::vector<DialMenuRow>& rows = dialMenuRows_;
   if (dial.row == kMenuRowDisplay) {
-    rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Spectrum", DialMenuAction::ShowSpectrum, !robotDisplay()));
-    rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Robot", DialMenuAction::ShowRobot, robotDisplay()));
+    rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Spectrum", DialMenuAction::ShowSpectrum,
+                           !robotDisplay()));
+    rows.push_back(
+        menuRow(DialMenuRow::kCheckItem, "Show Robot", DialMenuAction::ShowRobot, robotDisplay()));
   } else {
-    if (canTypeValue(dial.row)) rows.push_back(menuRow(DialMenuRow::kItem, "Type Value\u2026", DialMenuAction::TypeValue));
+    if (canTypeValue(dial.row))
+      rows.push_back(menuRow(DialMenuRow::kItem, "Type Value\u2026", DialMenuAction::TypeValue));
     rows.push_back(menuRow(DialMenuRow::kItem, "Reset to Default", DialMenuAction::ResetToDefault));
     if (dial.row == kMenuRowVowel) {
-      const bool cameraShown = cameraOn_ && cameraStatus_.state == kCameraRunning;
+      const bool cameraShown = cameraOn_ && cameraStatus_.state == kMenuCameraRunning;
       rows.push_back(menuRow(DialMenuRow::kSeparator, "", DialMenuAction::HostItem));
-      rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Mouth", DialMenuAction::ShowMouth, !cameraShown && !ledMouth()));
-      rows.push_back(
-          menuRow(DialMenuRow::kCheckItem, "Show LED Mouth", DialMenuAction::ShowLedMouth, !cameraShown && ledMouth()));
-      if (cameraStatus_.state == kCameraRunning) {
-        rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Camera", DialMenuAction::ShowCamera, cameraShown));
+      rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Mouth", DialMenuAction::ShowMouth,
+                             !cameraShown && !ledMouth()));
+      rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show LED Mouth",
+                             DialMenuAction::ShowLedMouth, !cameraShown && ledMouth()));
+      if (cameraStatus_.state == kMenuCameraRunning) {
+        rows.push_back(menuRow(DialMenuRow::kCheckItem, "Show Camera", DialMenuAction::ShowCamera,
+                               cameraShown));
       }
     }
     if (!hostItems.empty()) {
@@ -100,7 +105,8 @@ void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
       rows.push_back(menuRow(DialMenuRow::kItem, "Host Menu\u2026", DialMenuAction::HostMenu));
     }
   }
-  for (const DialMenuRow& row : rows) dialMenuHasChecks_ = dialMenuHasChecks_ || row.kind == DialMenuRow::kCheckItem;
+  for (const DialMenuRow& row : rows)
+    dialMenuHasChecks_ = dialMenuHasChecks_ || row.kind == DialMenuRow::kCheckItem;
 
   // Measure: the widest label decides the width, within 160 .. 300.
   float width = kMenuLeastWidth, total = 2.0f * kMenuPadding;
@@ -167,8 +173,8 @@ void Editor::activateMenuRow(int index) {
       endGesture();
       const formant::ParamInfo& info = formant::kParams[static_cast<std::size_t>(row)];
       if (Control* control = dialMenuDial_.control) {
-        const double position =
-            std::clamp((info.defaultValue - info.minimum) / (info.maximum - info.minimum), 0.0, 1.0);
+        const double position = std::clamp(
+            (info.defaultValue - info.minimum) / (info.maximum - info.minimum), 0.0, 1.0);
         control->value =
             control->minimum + static_cast<float>(position) * (control->maximum - control->minimum);
       }

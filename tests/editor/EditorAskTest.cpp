@@ -215,7 +215,8 @@ TEST_F(EditorAskTest, AKeyIsStoredOrRefusedOnCommit) {
   probe.keptPrompt() = "kept";
   status(2);
   e->key(plimbtest::keys::kEnter, true, 0);
-  EXPECT_EQ(controller.logged("setApiKey"), (Lines{"setApiKey " + kGoodKey, "setApiKey " + kGoodKey}));
+  EXPECT_EQ(controller.logged("setApiKey"),
+            (Lines{"setApiKey " + kGoodKey, "setApiKey " + kGoodKey}));
   EXPECT_EQ(mode(), editor::kFieldPrompt);
   EXPECT_EQ(fieldText(), "kept");
 

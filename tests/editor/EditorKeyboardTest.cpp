@@ -116,7 +116,7 @@ TEST_F(EditorKeyboardTest, PasteKeepsPrintableBytesUpToAWholeCharacterPastTheLim
   std::string euros;
   for (int i = 0; i < 1700; ++i) euros += "\xE2\x82\xAC";  // 5100 bytes
   std::string tenMegabytes(10'000'000, 'x');
-  std::string controls("a\0b\x01" "c\x7F" "d", 7);
+  const std::string controls = std::string("a") + '\0' + "b" + '\x01' + "c" + '\x7F' + "d";
   // A 4-byte character starting at byte 1023 is kept whole, 1027 bytes.
   std::string emojiAtEnd = std::string(1023, 'a') + "\xF0\x9F\x98\x80" + "b";
   std::string continuations(5000, '\x80');

@@ -44,7 +44,8 @@ struct EditorMenusTest : plimbtest::EditorFixture {
       if (row.kind == DialMenuRow::kSeparator) {
         out.push_back("--");
       } else {
-        const char* check = row.kind == DialMenuRow::kCheckItem ? (row.checked ? "[x] " : "[ ] ") : "";
+        const char* check =
+            row.kind == DialMenuRow::kCheckItem ? (row.checked ? "[x] " : "[ ] ") : "";
         out.push_back(check + row.label);
       }
     }
@@ -143,8 +144,7 @@ TEST_F(EditorMenusTest, HostileHostItemsKeepTheMenuInItsBounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fonts.openDialMenu({&fonts.cardControls().dials[4], kVowelRow}, {300, 300},
-                       5, 5, c.items);
+    fonts.openDialMenu({&fonts.cardControls().dials[4], kVowelRow}, {300, 300}, 5, 5, c.items);
     const Rect menu = fonts.dialMenuRect();
     EXPECT_LE(menu.width, 300.0f);
     EXPECT_LE(menu.height, 822.0f);
