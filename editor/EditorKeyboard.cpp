@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "editor/CanvasGeometry.h"
 #include "editor/Editor.h"
@@ -488,10 +489,11 @@ bool Editor::typeToFind(const std::string& text) {
   if (oneLetter) ++current;
   for (int i = 0; i < rows; ++i) {
     const int row = (current + i) % rows;
-    const std::string name =
-        row < kKeyFactoryRows ? formant::state::kFactoryPresets[static_cast<std::size_t>(row)].name
-                              : userPresetNames_[static_cast<std::size_t>(row - kKeyFactoryRows)];
-    if (keyLowerAscii(name.substr(0, wanted.size())) == wanted) {
+    const std::string_view name =
+        row < kKeyFactoryRows
+            ? std::string_view(formant::state::kFactoryPresets[static_cast<std::size_t>(row)].name)
+            : std::string_view(userPresetNames_[static_cast<std::size_t>(row - kKeyFactoryRows)]);
+    if (keyLowerAscii(std::string(name.substr(0, wanted.size()))) == wanted) {
       highlightPresetRow(row);
       break;
     }

@@ -300,6 +300,61 @@ TEST_F(EditorKeyboardTest, PresetMenuKeysMoveAcrossTheColumns) {
   EXPECT_FALSE(probe.presetMenuOpen());
 }
 
+TEST_F(EditorKeyboardTest, TenThousandOddUserPresetsCanBeBrowsedFoundAndStepped) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 10'000; ++i) names.push_back("n" + std::to_string(100'000 + i));
+  names[5] = "ctl\x01\x1b[2J";
+  names[9'998] = std::string(1'000'000, 'q');
+  names[9'999] = "zz last";
+  controller.userPresets = names;
+  probe.presetMenuOpen() = true;
+  probe.readUserPresets();
+
+  EXPECT_TRUE(e->key(kEnd, true, 0));
+  EXPECT_EQ(probe.presetMenuKeyRow(), 34 + 10'000 + 1);  // "Import"
+  EXPECT_TRUE(e->key(kUp, true, 0));
+  EXPECT_TRUE(e->key(kUp, true, 0));
+  EXPECT_EQ(probe.presetMenuKeyRow(), 34 + 9'999);
+  EXPECT_EQ(probe.firstUserPresetRow(), 10'000 - 16);  // scrolled to show it last
+
+  e->tick(kSecond);
+  e->text("z");
+  EXPECT_EQ(probe.presetMenuKeyRow(), 34 + 9'999);
+  e->tick(3 * kSecond);
+  e->text("c");
+  e->text("t");
+  EXPECT_EQ(probe.presetMenuKeyRow(), 34 + 5);
+  EXPECT_EQ(probe.firstUserPresetRow(), 5);
+  e->tick(5 * kSecond);
+  e->text("q");
+  EXPECT_EQ(probe.presetMenuKeyRow(), 34 + 9'998);
+
+  controller.log.clear();
+  probe.presetMenuKeyRow() = 34 + 9'999;
+  EXPECT_TRUE(e->key(kEnter, true, 0));
+  EXPECT_EQ(controller.logged("loadUserPreset"), (Lines{"loadUserPreset zz last"}));
+  controller.log.clear();
+  probe.currentUserPreset() = "zz last";
+  probe.stepPreset(-1);
+  EXPECT_EQ(controller.logged("loadUserPreset"), (Lines{"loadUserPreset " + names[9'998]}));
+
+  // "Save As" runs its button.
+  probe.presetMenuOpen() = true;
+  probe.readUserPresets();
+  controller.log.clear();
+  probe.presetMenuKeyRow() = 34 + 10'000;
+  EXPECT_TRUE(e->key(kEnter, true, 0));
+  EXPECT_EQ(controller.logged("savePresetFile").size(), 1u);
+}
+
+TEST_F(EditorKeyboardTest, LosingTheKeyboardCommitsAValueField) {
+  probe.openValueField({&cards.dials[17], 15}, {100, 100});
+  e->text("-3");
+  e->focusLost();
+  EXPECT_FALSE(e->isEditingText());
+  EXPECT_EQ(controller.logged("performEdit"), (Lines{"performEdit 15 -3"}));
+}
+
 TEST_F(EditorKeyboardTest, TypeToFindMovesOnWithTheSameLetterAndForgetsAfterASecond) {
   probe.presetMenuOpen() = true;
   e->tick(10 * kSecond);
