@@ -56,6 +56,9 @@ DialMenuRow menuRow(int kind, const char* label, DialMenuAction action, bool che
 
 void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
                           const std::vector<EditorController::HostMenuItem>& hostItems) {
+  // A point that is not finite counts as the canvas's top left corner.
+  if (!std::isfinite(anchor.x)) anchor.x = 0.0f;
+  if (!std::isfinite(anchor.y)) anchor.y = 0.0f;
   dialMenuRow_ = -1;
   dialMenuKeyRow_ = -1;
   dialMenuHoveredRow_ = -1;
@@ -75,8 +78,9 @@ void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
     rows.push_back(
         menuRow(DialMenuRow::kCheckItem, "Show Robot", DialMenuAction::ShowRobot, robotDisplay()));
   } else {
-    if (canTypeValue(dial.row))
+    if (canTypeValue(dial.row)) {
       rows.push_back(menuRow(DialMenuRow::kItem, "Type Value\u2026", DialMenuAction::TypeValue));
+    }
     rows.push_back(menuRow(DialMenuRow::kItem, "Reset to Default", DialMenuAction::ResetToDefault));
     if (dial.row == kMenuRowVowel) {
       const bool cameraShown = cameraOn_ && cameraStatus_.state == kMenuCameraRunning;
@@ -105,8 +109,9 @@ void Editor::openDialMenu(Dial dial, Point anchor, int windowX, int windowY,
       rows.push_back(menuRow(DialMenuRow::kItem, "Host Menu\u2026", DialMenuAction::HostMenu));
     }
   }
-  for (const DialMenuRow& row : rows)
+  for (const DialMenuRow& row : rows) {
     dialMenuHasChecks_ = dialMenuHasChecks_ || row.kind == DialMenuRow::kCheckItem;
+  }
 
   // Measure: the widest label decides the width, within 160 .. 300.
   float width = kMenuLeastWidth, total = 2.0f * kMenuPadding;

@@ -2,6 +2,8 @@
 // the file link's load of a user preset.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +112,8 @@ TEST_F(EditorMenusTest, TheMenuStaysOnTheCanvasAndScrollsWhenLong) {
   EXPECT_EQ(probe.dialMenuRows()[0].rect, (Rect{546, 750, 152, 22}));
   open(kDisplayRow, {}, -1, -1, {10, 10});
   EXPECT_EQ(probe.dialMenuRect(), (Rect{12, 12, 160, 52}));
+  open(kDisplayRow, {}, -1, -1, {std::nanf(""), std::numeric_limits<float>::infinity()});
+  EXPECT_EQ(probe.dialMenuRect(), (Rect{4, 2, 160, 52}));  // as at the top left corner
 
   std::vector<HostItem> forty;
   for (int i = 0; i < 40; ++i) forty.push_back(item(0, "Item " + std::to_string(i)));
