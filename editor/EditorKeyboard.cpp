@@ -45,6 +45,12 @@ bool isKeyFieldControlByte(unsigned char c) { return c < 32 || c == 127; }
 
 bool startsKeyCharacter(unsigned char c) { return (c & 0xC0) != 0x80; }
 
+// Nothing but spaces and control bytes: no prompt or key to send.
+bool isKeyBlankText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= 32 || c == 127; });
+}
+
 std::string keyLowerAscii(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -256,25 +262,20 @@ void Editor::closeTextField(bool commit) {
       }
       closeField();
       return;
-    case kFieldPrompt: {
-      const bool blank = std::all_of(typed.begin(), typed.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 32 || c == 127;
-      });
-      if (!blank && askStatus_.code != 3) {
+    case kFieldPrompt:
+      if (!isKeyBlankText(typed) && askStatus_.code != 3) {  // 3: a line is running
         keptPrompt_ = typed;
         controller_.ask(typed);
         syncAskState(false);
-        textField().anchor = 0;
-        textField().caret = static_cast<std::uint32_t>(textField().text.size());
+        if (textFieldMode_ == kFieldPrompt) {  // not turned into the key field
+          textField().anchor = 0;
+          textField().caret = static_cast<std::uint32_t>(textField().text.size());
+        }
         needsRedraw_ = true;
       }
       return;
-    }
     case kFieldApiKey: {
-      const bool blank = std::all_of(typed.begin(), typed.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 32 || c == 127;
-      });
-      if (blank) return;
+      if (isKeyBlankText(typed)) return;
       if (!controller_.setApiKey(typed)) {
         fieldError_ = true;
         needsRedraw_ = true;
