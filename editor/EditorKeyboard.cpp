@@ -38,8 +38,7 @@ constexpr std::int64_t kKeyTypeToFindNs = 1'000'000'000;
 constexpr std::size_t kKeyPasteBytes = 1024;
 constexpr std::size_t kKeyPasteBytesMost = kKeyPasteBytes + 3;
 
-constexpr int keyboardRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr int kKeyboardRowTriplet = keyboardRow(formant::kIdRepeatTriplet);
+constexpr int kKeyboardRowTriplet = formant::kParamRowById[formant::kIdRepeatTriplet];
 
 bool isKeyFieldControlByte(unsigned char c) { return c < 32 || c == 127; }
 
@@ -60,8 +59,9 @@ std::string keyLowerAscii(std::string text) {
 
 bool canTypeValue(int row) {
   return row >= 0 && row < static_cast<int>(formant::kParamCount) &&
-         row != keyboardRow(formant::kIdVowel) && row != keyboardRow(formant::kIdVowelSteps) &&
-         row != keyboardRow(formant::kIdVowelStepOctaves);
+         row != formant::kParamRowById[formant::kIdVowel] &&
+         row != formant::kParamRowById[formant::kIdVowelSteps] &&
+         row != formant::kParamRowById[formant::kIdVowelStepOctaves];
 }
 
 bool Editor::key(int code, bool down, int modifiers) {

@@ -20,10 +20,9 @@ using dorv::ui::Rect;
 
 namespace {
 
-constexpr int menuRowOf(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr int kMenuRowVowel = menuRowOf(formant::kIdVowel);
-constexpr int kMenuRowVowelSteps = menuRowOf(formant::kIdVowelSteps);
-constexpr int kMenuRowStepOctaves = menuRowOf(formant::kIdVowelStepOctaves);
+constexpr int kMenuRowVowel = formant::kParamRowById[formant::kIdVowel];
+constexpr int kMenuRowVowelSteps = formant::kParamRowById[formant::kIdVowelSteps];
+constexpr int kMenuRowStepOctaves = formant::kParamRowById[formant::kIdVowelStepOctaves];
 // The display's menu belongs to the row one past the last parameter row.
 constexpr int kMenuRowDisplay = static_cast<int>(formant::kParamCount);
 
