@@ -19,6 +19,14 @@ const char* presetMenuFactoryName(int index) {
   return formant::state::kFactoryPresets[static_cast<std::size_t>(index)].name;
 }
 
+// The name a preset file is offered under: the given one, else the matched factory preset's,
+// else "New Preset".
+std::string presetMenuSuggestedName(const std::string& name, int matchedFactoryPreset) {
+  if (!name.empty()) return name;
+  const char* factory = presetMenuFactoryName(matchedFactoryPreset);
+  return factory ? factory : "New Preset";
+}
+
 }  // namespace
 
 void Editor::makePresetControls() {
@@ -80,12 +88,7 @@ void Editor::readUserPresets() {
 }
 
 void Editor::saveAs() {
-  std::string suggestion = loadedPresetName_;
-  if (suggestion.empty()) {
-    const char* factory = presetMenuFactoryName(matchedFactoryPreset_);
-    suggestion = factory ? factory : "New Preset";
-  }
-  controller_.savePresetFile(suggestion);
+  controller_.savePresetFile(presetMenuSuggestedName(loadedPresetName_, matchedFactoryPreset_));
 }
 
 Control* Editor::presetMenuControl(int keyRow) {
@@ -150,12 +153,7 @@ void Editor::onExport() {
   endGesture();
   syncFromController();
   closePresetMenu();
-  std::string name = currentUserPreset_;
-  if (name.empty()) {
-    const char* factory = presetMenuFactoryName(matchedFactoryPreset_);
-    name = factory ? factory : "New Preset";
-  }
-  controller_.exportPresetFile(name);
+  controller_.exportPresetFile(presetMenuSuggestedName(currentUserPreset_, matchedFactoryPreset_));
 }
 
 void Editor::onFactoryPresetRow(int index) {
