@@ -176,6 +176,23 @@ TEST_F(EditorAskTest, TheKeyButtonsAndTheExamples) {
   EXPECT_EQ(mode(), editor::kFieldPrompt);
   EXPECT_EQ(fieldText(), "dark pad");
 
+  // "Forget key" in the key view: refused, the view stays; done, the key field opens empty.
+  probe.onApiKey();
+  controller.setApiKeyAnswer = false;
+  probe.onGetKey();
+  EXPECT_TRUE(probe.keyView());
+  controller.setApiKeyAnswer = true;
+  status(1);
+  probe.onGetKey();
+  EXPECT_FALSE(probe.keyView());
+  EXPECT_EQ(controller.logged("setApiKey"), (Lines{"setApiKey ", "setApiKey "}));
+  EXPECT_EQ(mode(), editor::kFieldApiKey);
+  status(2);
+  probe.syncAskState(false);
+  probe.onApiKey();  // back to the prompt through the key view
+  probe.onApiKey();
+  EXPECT_EQ(fieldText(), "dark pad");
+
   // An example replaces the prompt; Clear empties it.
   probe.exampleRows() = {4, -1, -1, -1};
   probe.onExamplePrompt(0);
