@@ -1,14 +1,13 @@
 // The ask panel's logic: opening on the prompt or the key field, following the ask status, the
 // example chips and the waiting texts' order, and the panel's buttons.
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <numeric>
 
 #include "ask/ApiKey.h"
 #include "editor/AskExamples.h"
 #include "editor/CanvasGeometry.h"
 #include "editor/Editor.h"
-#include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
 
 namespace editor {
@@ -82,7 +81,7 @@ void Editor::shuffleExamples() {
   const float room = kFormantCard.width - 48.0f;
   std::array<int, kAskExamples.size()> order{};
   std::iota(order.begin(), order.end(), 0);
-  std::array<int, 4> chips{-1, -1, -1, -1};
+  std::array<int, kExampleChipCount> chips{-1, -1, -1, -1};
   for (int attempt = 1; attempt <= kPanelChipTries; ++attempt) {
     std::shuffle(order.begin(), order.end(), exampleGenerator_);
     chips.fill(-1);
