@@ -81,6 +81,11 @@ void Editor::shuffleExamples() {
   const float room = kFormantCard.width - 48.0f;
   std::array<int, kAskExamples.size()> order{};
   std::iota(order.begin(), order.end(), 0);
+  // Measured once, tried up to 100 times.
+  std::array<float, kAskExamples.size()> widths{};
+  for (const int example : order) {
+    widths[static_cast<std::size_t>(example)] = exampleChipWidth(example);
+  }
   std::array<int, kExampleChipCount> chips{-1, -1, -1, -1};
   for (int attempt = 1; attempt <= kPanelChipTries; ++attempt) {
     std::shuffle(order.begin(), order.end(), exampleGenerator_);
@@ -89,7 +94,8 @@ void Editor::shuffleExamples() {
     float total = 0.0f;
     bool abandoned = false;
     for (const int example : order) {
-      const float width = exampleChipWidth(example) + (taken > 0 ? kExampleChipGap : 0.0f);
+      const float width =
+          widths[static_cast<std::size_t>(example)] + (taken > 0 ? kExampleChipGap : 0.0f);
       if (total + width <= room) {
         chips[taken++] = example;
         total += width;
