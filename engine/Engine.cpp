@@ -87,6 +87,7 @@ bool Engine::prepare(double sampleRate) {
     reset();
 
     lfo_.value = static_cast<float>(lfoShape(lfo_.shape, transport_.positionBeats, transport_.beatsPerSample));
+    lfo_.valueKnown = true;
     lfo_.expectedPosition = transport_.positionBeats;
     lfo_.jumpOffset = 0.0f;
     lfo_.resetPending = false;
@@ -421,10 +422,14 @@ void Engine::clearWetState() {
 void Engine::stepLfo() {
     const double position = transport_.positionBeats;
     const double bps = transport_.beatsPerSample;
-    const float raw = static_cast<float>(lfoShape(lfo_.shape, position, bps));
-    if (lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps) {
-        // A new rate or a transport jump: glide from where the LFO was to the new phase.
-        lfo_.jumpOffset = lfo_.value - raw;
+    // A new rate or a transport jump: glide from where the LFO was to the new phase.
+    const bool jump = lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps;
+    // Unless it jumps or modulation in use reads it every sample, the value waits for a reader.
+    const bool now = jump || modulationActive_;
+    const float before = jump ? lfoValue() : 0.0f;
+    const float raw = now ? static_cast<float>(lfoShape(lfo_.shape, position, bps)) : 0.0f;
+    if (jump) {
+        lfo_.jumpOffset = before - raw;
         lfo_.resetPending = false;
         lfo_.offsetStep = static_cast<float>(std::fabs(lfo_.jumpOffset) / lfo_.shape.rampLengthSamples);
     } else if (lfo_.jumpOffset > 0.0f) {
@@ -433,7 +438,15 @@ void Engine::stepLfo() {
         lfo_.jumpOffset = std::min(0.0f, lfo_.jumpOffset + lfo_.offsetStep);
     }
     lfo_.value = raw + lfo_.jumpOffset;
+    lfo_.valueKnown = now;
+    lfo_.position = position;
+    lfo_.beatsPerSample = bps;
     lfo_.expectedPosition = position + bps;
+}
+
+void Engine::workOutLfoValue() const {
+    lfo_.value = static_cast<float>(lfoShape(lfo_.shape, lfo_.position, lfo_.beatsPerSample)) + lfo_.jumpOffset;
+    lfo_.valueKnown = true;
 }
 
 void Engine::stepEnvelope(float left, float right) {
@@ -455,7 +468,7 @@ void Engine::writeHistory() {
     const std::size_t i = count % EngineHistory::kEntries;
     const bool running = transport_.running;
     const double origin = running ? 0.0 : transport_.originBeats;
-    history_->lfo[i].store(lfo_.value, std::memory_order_relaxed);
+    history_->lfo[i].store(lfoValue(), std::memory_order_relaxed);
     history_->envelope[i].store(envelope_.value, std::memory_order_relaxed);
     history_->position[i].store(transport_.positionBeats - origin, std::memory_order_relaxed);
     history_->offset[i].store(origin, std::memory_order_relaxed);

@@ -128,6 +128,12 @@ private:
     void updateCeilingGain();
     void noteVowelRestart();
     void stepLfo();
+    // The LFO's value after its last step (worked out on the first read).
+    float lfoValue() const {
+        if (!lfo_.valueKnown) workOutLfoValue();
+        return lfo_.value;
+    }
+    void workOutLfoValue() const;
     void stepEnvelope(float left, float right);
     void writeHistory();
     bool renderControlsAtRest() const;
@@ -215,11 +221,16 @@ private:
     std::array<Smoother, kModTargets> base_{};
     std::array<Smoother, kModTargets> lfoDepth_{};
     std::array<Smoother, kModTargets> envDepth_{};
+    // The LFO steps its glide every sample but works out its value only when something reads
+    // it (lfoValue): the waveform at the position and rate of its last step, plus the glide.
     struct Lfo {
         LfoRate shape;  // rate in cycles per beat, reset ramp in samples
         double expectedPosition = 0.0;
+        double position = 0.0;        // of the last step
+        double beatsPerSample = 0.0;  // likewise
         bool resetPending = false;
-        float value = 0.0f;
+        mutable bool valueKnown = true;
+        mutable float value = 0.0f;
         float jumpOffset = 0.0f;
         float offsetStep = 0.0f;
     } lfo_;

@@ -42,6 +42,7 @@ void Engine::response(ResponseCoefficients& out, bool filter, bool formants, boo
 }
 
 void Engine::updateModulation(bool force) {
+    const float lfo = lfoValue();
     if (vowelRestart_) {
         vowelRestart_ = false;
         if (!force) {
@@ -80,7 +81,7 @@ void Engine::updateModulation(bool force) {
         const bool active = lfoDepth_[m].current > 0.0f || envDepth_[m].current != 0.0f;
         modulationActive_ = modulationActive_ || active;
         const float base = base_[m].current;
-        modulated_[m] = active ? modulate(base, lfo_.value, lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
+        modulated_[m] = active ? modulate(base, lfo, lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
         --blockCounter_;
         for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
         modulationSettled_ = !coefficientsPending_ && !rampRunning_ && !restartRamp_ && !pendingFilter_ &&
@@ -109,7 +110,7 @@ void Engine::updateModulation(bool force) {
         const bool stepping = t == kVowelTarget && steps.active && steps.hasVowel;
         const float b = stepping ? steps.currentPosition : base.current;
         auto withDepths = [&](float x) {
-            return active ? modulate(x, lfo_.value, lfoDepth.current, envelope_.value, envDepth.current) : x;
+            return active ? modulate(x, lfo, lfoDepth.current, envelope_.value, envDepth.current) : x;
         };
         const float value = withDepths(b);
 
