@@ -339,33 +339,47 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
         y[1] = dryDelayed[1];
         return;
     }
-    const int factor = firstFactor_;
-    float buffer[2 * Oversampler::kMaxFactor] = {};
-    firstPass_.up(r, factor, buffer);
-    float shaped[2 * Oversampler::kMaxFactor];
-    if (bite > 0.0f) {
-        for (int k = 0; k < 2 * factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
+    // Each factor gets its own copy, its loops unrolled.
+    switch (firstFactor_) {
+        case 4: biteAndFilter<4>(r, bite, y); break;
+        case 2: biteAndFilter<2>(r, bite, y); break;
+        default: biteAndFilter<1>(r, bite, y); break;
     }
-    for (int j = 0; j < factor; ++j) {
-        float* frame = buffer + 2 * j;
-        if (bite > 0.0f) {
-            // The DC blocker in f64, both channels at once.
-            const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
-            dcState_ = dcState_ + (shapedFrame - dcState_) * Double2(dcCoefficient_);
-            float blocked[2];
-            (shapedFrame - dcState_).storeFloats(blocked);
-            const Float4 in = Float4::loadLow(frame);
-            (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
-        }
-        svfStep(svfLanes_, svfState_, Float4::loadLow(frame)).storeLow(frame);
-    }
-    firstPass_.down(buffer, factor, y);
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
         y[c] *= level;
         // Back at the host rate: the filtered signal, or (bypassed) the dry one.
         y[c] += (dryDelayed[c] - y[c]) * filterBypass;
     }
+}
+
+template <int Factor>
+void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
+    float buffer[2 * Oversampler::kMaxFactor] = {};
+    firstPass_.up(r, Factor, buffer);
+    float shaped[2 * Oversampler::kMaxFactor];
+    if (bite > 0.0f) {
+        for (int k = 0; k < 2 * Factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
+    }
+    // The state in locals for the oversampled loop.
+    StereoSvfState state = svfState_;
+    Double2 dc = dcState_;
+    for (int j = 0; j < Factor; ++j) {
+        float* frame = buffer + 2 * j;
+        if (bite > 0.0f) {
+            // The DC blocker in f64, both channels at once.
+            const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
+            dc = dc + (shapedFrame - dc) * Double2(dcCoefficient_);
+            float blocked[2];
+            (shapedFrame - dc).storeFloats(blocked);
+            const Float4 in = Float4::loadLow(frame);
+            (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
+        }
+        svfStep(svfLanes_, state, Float4::loadLow(frame)).storeLow(frame);
+    }
+    svfState_ = state;
+    dcState_ = dc;
+    firstPass_.down(buffer, Factor, y);
 }
 
 void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
