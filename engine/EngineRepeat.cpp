@@ -64,6 +64,12 @@ void Engine::triggerRepeat(std::int64_t step, bool useChance) {
 }
 
 void Engine::renderRepeat(const float input[2], float output[2], bool controlsSettled) {
+    // With Repeat Mix at rest and no voice, the mix and the decay (read only by a sounding
+    // voice, and refreshed before it next sounds) can wait.
+    if (controlsSettled && !repeater_.sounding()) {
+        Repeater::passInput(input, output);
+        return;
+    }
     const std::size_t mixT = kRepeatMixTarget;
     const float mixBase = controlsSettled ? base_[mixT].current : base_[mixT].step();
     const float mixLfo = controlsSettled ? lfoDepth_[mixT].current : lfoDepth_[mixT].step();
