@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace formant {
@@ -18,6 +19,36 @@ float guardSample(float x) {
 }
 
 constexpr double kSubSplitHz = 110.0;
+
+// The envelope follower's levels of frames first .. first + 3 (those before end), from the
+// guarded input: on a 48 dB scale, -48 dBFS and below give 0, 0 dBFS gives 1. Four at once.
+void envelopeLevels(const float* const* input, std::uint32_t first, std::uint32_t end, float (&levels)[4]) {
+    Float4 left, right;
+    if (end - first >= 4) {
+        left = Float4::load(input[0] + first);
+        right = Float4::load(input[1] + first);
+    } else {
+        float l[4] = {}, r[4] = {};
+        for (std::uint32_t k = 0; first + k < end; ++k) {
+            l[k] = input[0][first + k];
+            r[k] = input[1][first + k];
+        }
+        left = Float4::load(l);
+        right = Float4::load(r);
+    }
+    // |guardSample(x)|: 0 where x is not finite, else |x| held at 100000.
+    const Float4 limit(100000.0f);
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const Float4 a = abs(left);
+    const Float4 b = abs(right);
+    const Float4 guardedLeft(_mm_and_ps(_mm_cmplt_ps(a.v, infinity), _mm_min_ps(a.v, limit.v)));
+    const Float4 guardedRight(_mm_and_ps(_mm_cmplt_ps(b.v, infinity), _mm_min_ps(b.v, limit.v)));
+    const Float4 peak(_mm_max_ps(guardedLeft.v, guardedRight.v));
+    const Float4 level = Float4(1.0f) + Float4(20.0f) * log10Approx(peak) / Float4(48.0f);
+    const __m128 held = _mm_min_ps(_mm_max_ps(level.v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    // At or below 1e-6 (silence included): 0.
+    Float4(_mm_andnot_ps(_mm_cmple_ps(peak.v, _mm_set1_ps(0.000001f)), held)).store(levels);
+}
 
 double dcBlockerCoefficient(int factor, double sampleRate) {
     // A 5 Hz one-pole at the oversampled rate: 1 - exp(-2 pi 5 / rate).
@@ -163,6 +194,9 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         }
         return;
     }
+    float levels[4];  // the envelope's levels of frames levelsFrom .. levelsFrom + 3
+    std::uint32_t levelsFrom = firstFrame;
+    bool levelsKnown = false;
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         // Bypassed and settled: only the latency delay and the transport run.
@@ -180,7 +214,14 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         if (!settled && bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
 
         stepLfo();
-        stepEnvelope(x[0], x[1]);
+        // Frames ahead are read early; output is written frame by frame behind them, so input
+        // and output may still be the same buffers.
+        if (!levelsKnown || i - levelsFrom >= 4) {
+            levelsFrom = i;
+            levelsKnown = true;
+            envelopeLevels(input, i, endFrame, levels);
+        }
+        stepEnvelope(levels[i - levelsFrom]);
         if (history_) writeHistory();
         if (vowelSteps_.active) updateVowelSequence();
         if (repeatOn_) stepRepeatGrid();
@@ -463,14 +504,11 @@ void Engine::workOutLfoValue() const {
     lfo_.valueKnown = true;
 }
 
-void Engine::stepEnvelope(float left, float right) {
-    // Level on a 48 dB scale: -48 dBFS and below give 0, 0 dBFS gives 1.
-    const float peak = std::max(std::fabs(left), std::fabs(right));
-    const float e = peak <= 0.000001f ? 0.0f : std::clamp(1.0f + 20.0f * log10Approx(peak) / 48.0f, 0.0f, 1.0f);
-    if (e > envelope_.value) {
-        envelope_.value += (e - envelope_.value) * envelope_.attackCoefficient;
+void Engine::stepEnvelope(float level) {
+    if (level > envelope_.value) {
+        envelope_.value += (level - envelope_.value) * envelope_.attackCoefficient;
     } else {
-        envelope_.value = std::max(e, envelope_.value - envelope_.releaseStep);
+        envelope_.value = std::max(level, envelope_.value - envelope_.releaseStep);
     }
 }
 

@@ -134,7 +134,7 @@ private:
         return lfo_.value;
     }
     void workOutLfoValue() const;
-    void stepEnvelope(float left, float right);
+    void stepEnvelope(float level);  // level: the input's, 0..1 on a 48 dB scale
     void writeHistory();
     bool renderControlsAtRest() const;
 
