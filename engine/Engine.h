@@ -287,6 +287,12 @@ private:
         float previousOctave = 0.0f;
         bool hasVowel = false;
         bool octavesChanged = false;
+        // Where the glide into restStep was found ended (-1: not yet), and with which tempo
+        // and Vowel Glide.
+        int restStep = -1;
+        double restFrom = 0.0;
+        double restTempoBpm = 0.0;
+        float restGlide = 0.0f;
     } vowelSteps_;
 
     // Running filter and formant coefficients (derived from coefficients_), and the inputs each
