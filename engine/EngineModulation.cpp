@@ -93,12 +93,15 @@ void Engine::updateModulation(bool force) {
     static constexpr int kEveryTarget[kShapingTargets] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     static constexpr int kPerSampleTargets[] = {kFormantMixTarget, kVowelTarget};
     const std::span<const int> targets = settled ? std::span<const int>(kPerSampleTargets) : std::span<const int>(kEveryTarget);
+    // Once every shaping control has arrived, none of their smoothers needs a look until a new
+    // target (which sets controlsMoving_ again).
+    const bool smoothersAtRest = !controlsMoving_;
     for (const int t : targets) {
         const auto i = static_cast<std::size_t>(t);
         Smoother& base = base_[i];
         Smoother& lfoDepth = lfoDepth_[i];
         Smoother& envDepth = envDepth_[i];
-        if (!base.settled() || !lfoDepth.settled() || !envDepth.settled()) {
+        if (!smoothersAtRest && (!base.settled() || !lfoDepth.settled() || !envDepth.settled())) {
             base.step();
             lfoDepth.step();
             envDepth.step();
