@@ -117,7 +117,8 @@ void Engine::updateModulation(bool force) {
         };
         const float value = withDepths(b);
 
-        if (t == kVowelTarget) {
+        // Without steps the applied glide only has to end: nothing to do once it has.
+        if (t == kVowelTarget && (stepping || applied_.fraction != 1.0 || applied_.currentOctave != 0.0)) {
             VowelGlide glide = applied_;
             if (stepping) {
                 glide.fraction = steps.glideProgress;
