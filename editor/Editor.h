@@ -22,6 +22,8 @@
 #include "dorv/ui/Font.h"
 #include "dorv/ui/Rect.h"
 #include "editor/EditorControls.h"
+#include "editor/scene/ModelViews.h"
+#include "editor/scene/SceneData.h"
 #include "engine/ParamTable.h"
 #include "plugin/EditorController.h"
 
@@ -90,6 +92,16 @@ public:
   // Loads the user preset of that name (the file link's load); true when it loaded.
   bool loadUserPreset(const std::string& name);
 
+  // What the render scene reads after each paint: the 23 knob looks, the mouth's vowel position,
+  // the camera picture with its generation (no camera in this build: empty, 0), the sonogram
+  // ring and the breath.
+  const std::array<KnobInstance, kKnobSlots>& knobInstances() const { return knobs_; }
+  float mouthVowelPosition() const { return mouthVowel_; }
+  const plugin::CameraFrame& cameraPicture() const { return cameraPicture_; }
+  std::uint64_t cameraPictureGeneration() const { return std::uint64_t(cameraGeneration_); }
+  const SonogramRing& sonogram() const { return sonogram_; }
+  const BreathParams& breath() const { return breath_; }
+
 private:
   friend class EditorProbe;
 
@@ -138,6 +150,18 @@ private:
   void onGlideDrag(dorv::ui::Point point, bool pressed);
   void startCable();
   void buildCable();
+
+  // Scene data (SceneState.cpp): animation steps; dt in seconds.
+  void updateSonogram(double dt);
+  void updateBreath(double dt);
+
+  // LED face (LedFace.cpp): the eyes, blinks and sparkles; now in steady-clock nanoseconds.
+  void updateLedFace(std::int64_t now, double dt);
+
+  // Stars (Stars.cpp). Twinkling runs only while the editor animates (all states 0 otherwise);
+  // the view size is the window's logical size.
+  void updateStarTwinkles(std::int64_t now, bool animating);
+  void paintStars(dorv::ui::Canvas& canvas, float viewWidth, float viewHeight);
 
   // Link and resources.
   EditorController& controller_;
@@ -242,14 +266,23 @@ private:
   std::array<float, 2> peakHolds_{};
   std::array<plugin::PeakEntry, 133> peakColumns_{};
   std::uint64_t peakCounter_ = ~0ull, gainReductionCounter_ = ~0ull;
-  float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1, faceTime_ = 0;
-  int sparkleFrame_ = -1;
+  float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1;
+  double faceTime_ = 0;
+  std::int64_t sparkleFrame_ = -1;
   bool faceAnimating_ = false;
   std::vector<std::uint8_t> starTwinkles_;
   bool animationPaused_ = false;
   plugin::TransportView transport_;
   bool transportValid_ = false, transportMoving_ = false;
   std::int64_t lastTickTime_ = kUnsetTime, lastAnimateTime_ = kUnsetTime;
+
+  // Scene data: the knob looks, the sonogram and the breath; the smoothed LFO value (-1..1) the
+  // breath's spin follows; the stars' time in seconds.
+  std::array<KnobInstance, kKnobSlots> knobs_{};
+  SonogramRing sonogram_;
+  BreathParams breath_;
+  float smoothedLfo_ = 0;
+  double starTime_ = 0;
 
   // Theme hot reload: the file path (UTF-8), the next check and the recorded write times.
   std::string themeFilePath_;
