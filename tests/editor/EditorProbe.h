@@ -40,6 +40,27 @@ public:
   std::int64_t lastTickTime() const { return e_.lastTickTime_; }
   std::uint64_t drawnRevision() const { return e_.drawnRevision_; }
 
+  // Scene data, the LED face and the stars.
+  void updateSonogram(double dt) { e_.updateSonogram(dt); }
+  void updateBreath(double dt) { e_.updateBreath(dt); }
+  void updateLedFace(std::int64_t now, double dt) { e_.updateLedFace(now, dt); }
+  void updateStarTwinkles(std::int64_t now, bool animating) { e_.updateStarTwinkles(now, animating); }
+  void paintStars(dorv::ui::Canvas& canvas, float width, float height) {
+    e_.paintStars(canvas, width, height);
+  }
+  std::array<float, 128>& sonogramBands() { return e_.sonogramBands_; }
+  std::array<float, 32>& outputBands() { return e_.outputBands_; }
+  std::array<float, 4>& meters() { return e_.meters_; }
+  float& smoothedLfo() { return e_.smoothedLfo_; }
+  float& mouthVowel() { return e_.mouthVowel_; }
+  float& eyeFade() { return e_.eyeFade_; }
+  float& sparkleFade() { return e_.sparkleFade_; }
+  float expression() const { return e_.expression_; }
+  double faceTime() const { return e_.faceTime_; }
+  std::int64_t sparkleFrame() const { return e_.sparkleFrame_; }
+  bool faceAnimating() const { return e_.faceAnimating_; }
+  const std::vector<std::uint8_t>& starTwinkles() const { return e_.starTwinkles_; }
+
 private:
   Editor& e_;
 };
