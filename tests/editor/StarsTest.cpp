@@ -12,6 +12,7 @@
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
 #include "editor/paint/DrawList.h"
+#include "editor/paint/PaintFixture.h"
 
 namespace {
 
@@ -169,16 +170,13 @@ TEST_F(EditorFixture, StarsTwinkleOnlyWhileTheEditorAnimates) {
   EXPECT_FALSE(probe.needsRedraw());
 }
 
-TEST_F(EditorFixture, EachStarsDiscSitsOnWholeDevicePixels) {
-  std::unique_ptr<editor::Editor> e(makeEditor());
-  editor::EditorProbe probe(*e);
-  e->setPixelRatio(1.2f);
+using StarPaintFixture = plimbtest::PaintFixture;
+
+TEST_F(StarPaintFixture, EachStarsDiscSitsOnWholeDevicePixels) {
   for (const auto [width, height] : {std::pair{847.0f, 996.0f}, std::pair{1000.0f, 996.0f}}) {
-    dorv::ui::Canvas canvas;
-    canvas.begin(706, 830);
     probe.updateStarTwinkles(0, false);
-    probe.paintStars(canvas, width, height);
-    const plimbtest::DrawList drawn(canvas);
+    probe.paintStars(freshCanvas(), width, height);
+    const plimbtest::DrawList drawn = this->drawn();
     const editor::EditorFit fit = editor::fitEditor(width, height);
     ASSERT_FALSE(drawn.circles.empty());
     EXPECT_EQ(drawn.total, drawn.circles.size());
@@ -198,9 +196,7 @@ TEST_F(EditorFixture, EachStarsDiscSitsOnWholeDevicePixels) {
   }
 }
 
-TEST_F(EditorFixture, AStarsLookFollowsItsTwinkleState) {
-  std::unique_ptr<editor::Editor> e(makeEditor());
-  editor::EditorProbe probe(*e);
+TEST_F(StarPaintFixture, AStarsLookFollowsItsTwinkleState) {
   const std::vector<BackgroundStar>& main =
       editor::backgroundStars(editor::starAvoidRects(nullptr, nullptr));
   // Star 0 twinkles; find a time in its flare (state 2: full brightness, 1.45 times the size).
@@ -208,10 +204,8 @@ TEST_F(EditorFixture, AStarsLookFollowsItsTwinkleState) {
   const double flare = 0.8 * star.period - star.phase + 12 * star.period;
   probe.updateStarTwinkles(std::int64_t(flare * 1e9), true);
   ASSERT_EQ(probe.starTwinkles()[0], 2);
-  dorv::ui::Canvas canvas;
-  canvas.begin(706, 830);
-  probe.paintStars(canvas, 847, 996);
-  const plimbtest::DrawList drawn(canvas);
+  probe.paintStars(freshCanvas(), 847, 996);
+  const plimbtest::DrawList drawn = this->drawn();
   ASSERT_FALSE(drawn.circles.empty());
   const float size = std::max(std::round(float(star.size) * 1.45f), 1.0f);
   EXPECT_NEAR(2 * drawn.circles[0].radius / 1.128379f, std::max(1.0f, size / 1.2f), 1e-4f);
