@@ -71,9 +71,19 @@ void addLedSparkles(LedFaceGeometry& g, LedSparkleRandom& random, int start, int
   }
 }
 
+// Rebuilds in place: the lists keep their storage.
 void buildLedFace(LedFaceGeometry& g, const Rect& rect) {
-  g = LedFaceGeometry{};
   g.rect = rect;
+  g.cell = g.dotRadius = 0;
+  g.firstColumn = g.firstRow = 0;
+  g.lastColumn = g.lastRow = -1;
+  g.dots.clear();
+  for (auto& eye : g.eyes) eye.clear();
+  g.rowY.clear();
+  g.centreRow = g.halfRows = 0;
+  g.wide = false;
+  g.columns.clear();
+  g.sparkles.clear();
   const double w = rect.width, h = rect.height;
   if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !std::isfinite(w) || !std::isfinite(h)) {
     return;
@@ -108,11 +118,12 @@ void buildLedFace(LedFaceGeometry& g, const Rect& rect) {
       g.dots.push_back(dot);
       // Face units: a cell is 0.043; the eyes sit 0.536 either side, the pupils look up left.
       const double fx = 0.043 * (e + 0.5), fy = 0.043 * (f + 0.5) - 0.008;
+      // Distances compared squared: the eyes are circles of radius 0.332, the pupils 0.1.
+      const auto within = [](double dx, double dy, double r) { return dx * dx + dy * dy < r * r; };
       for (std::size_t s = 0; s < kLedExpressions.size(); ++s) {
         const double sy = kLedExpressions[s] * fy;
-        const bool eye = std::hypot(fx + 0.536, sy) < 0.332 || std::hypot(fx - 0.536, sy) < 0.332;
-        const bool pupil = std::hypot(fx + 0.644, sy - 0.116) < 0.1 ||
-                           std::hypot(fx - 0.428, sy - 0.116) < 0.1;
+        const bool eye = within(fx + 0.536, sy, 0.332) || within(fx - 0.536, sy, 0.332);
+        const bool pupil = within(fx + 0.644, sy - 0.116, 0.1) || within(fx - 0.428, sy - 0.116, 0.1);
         if (eye && !pupil) g.eyes[s].push_back(dot);
       }
     }

@@ -27,12 +27,16 @@ class StarRandom {
 public:
   explicit StarRandom(std::uint32_t seed) : state_(seed) {}
   double next() {
-    state_ = state_ * 16807u % 2147483647u;
-    return double(state_) / 2147483647.0;
+    // The product folded at bit 31, since 2^31 = 1 mod 2^31 - 1.
+    const std::uint64_t product = std::uint64_t{state_} * 16807u;
+    std::uint32_t x = std::uint32_t((product & 0x7FFFFFFFu) + (product >> 31));
+    if (x >= 0x7FFFFFFFu) x -= 0x7FFFFFFFu;
+    state_ = x;
+    return double(x) / 2147483647.0;
   }
 
 private:
-  std::uint64_t state_;
+  std::uint32_t state_;
 };
 
 double starDistanceSquared(Point a, Point b) {
@@ -41,23 +45,56 @@ double starDistanceSquared(Point a, Point b) {
 }
 
 // The stars placed so far, for the question "how near is the nearest one": bucketed into square
-// cells of about two stars each, searched ring by ring outwards (or all scanned, for reference).
+// cells of eight slots each, searched ring by ring outwards; or all scanned, for reference. The
+// cells come in levels, each twice as coarse as the one before; a search uses the finest level
+// whose cells are as wide as the stars are apart now (the first stars of a field are far apart,
+// and fine cells would be mostly empty), so a cell holds about four stars at most and a level no
+// longer searched is no longer filled.
 class StarNeighbours {
 public:
   StarNeighbours(double left, double top, double width, double height, int expected,
                  StarSearch search)
-      : left_(left), top_(top), search_(search) {
-    cell_ = std::max(1.0, std::sqrt(width * height * 2.0 / std::max(expected, 1)));
-    columns_ = std::max(1, int(std::ceil(width / cell_)));
-    rows_ = std::max(1, int(std::ceil(height / cell_)));
-    if (search_ == StarSearch::Grid) cells_.resize(std::size_t(columns_) * std::size_t(rows_));
+      : left_(left), top_(top), area_(width * height), search_(search) {
+    if (search_ == StarSearch::FullScan) {
+      points_.reserve(std::size_t(std::max(expected, 0)));
+      return;
+    }
+    double cell = std::max(1.0, std::sqrt(area_ / std::max(expected, 1)));
+    for (;;) {
+      Level& level = levels_.emplace_back();
+      level.cell = cell;
+      level.inverse = 1.0 / cell;
+      level.columns = std::max(1, int(std::ceil(width / cell)));
+      level.rows = std::max(1, int(std::ceil(height / cell)));
+      const std::size_t cells = std::size_t(level.columns) * std::size_t(level.rows);
+      level.counts.assign(cells, 0);
+      level.slots.resize(cells * kSlots);
+      if (level.columns == 1 && level.rows == 1) break;
+      cell *= 2;
+    }
+    pick_ = levels_.size() - 1;
   }
 
   void add(Point p) {
-    if (search_ == StarSearch::Grid) {
-      cells_[std::size_t(rowOf(p.y)) * std::size_t(columns_) + std::size_t(columnOf(p.x))].push_back(p);
-    } else {
-      all_.push_back(p);
+    if (search_ == StarSearch::FullScan) {
+      points_.push_back(p);
+      return;
+    }
+    ++count_;
+    // The level for the next searches: the finest whose cells are as wide as the spacing.
+    const double spacing = std::sqrt(area_ / double(count_));
+    while (pick_ > 0 && levels_[pick_ - 1].cell >= spacing) --pick_;
+    for (std::size_t l = 0; l <= pick_; ++l) {
+      Level& level = levels_[l];
+      const std::size_t at = level.index(level.columnOf(p.x, left_), level.rowOf(p.y, top_));
+      std::uint8_t& n = level.counts[at];
+      if (n < kSlots) {
+        level.slots[at * kSlots + n] = p;
+        ++n;
+      } else {
+        level.overflow.push_back({at, p});
+        n = kSlots + 1;  // full, and some of its stars are in the overflow list
+      }
     }
   }
 
@@ -66,27 +103,46 @@ public:
   double nearestAbove(Point p, double floor) const {
     double best = INFINITY;
     if (search_ == StarSearch::FullScan) {
-      for (const Point& s : all_) best = std::min(best, starDistanceSquared(p, s));
+      for (const Point& s : points_) best = std::min(best, starDistanceSquared(p, s));
       return best;
     }
-    const int ci = columnOf(p.x), cj = rowOf(p.y);
-    for (int k = 0;; ++k) {
-      const int c0 = ci - k, c1 = ci + k, r0 = cj - k, r1 = cj + k;
-      for (int r = std::max(r0, 0); r <= std::min(r1, rows_ - 1); ++r) {
-        if (r == r0 || r == r1) {
-          for (int c = std::max(c0, 0); c <= std::min(c1, columns_ - 1); ++c) visit(c, r, p, best);
-        } else {
-          if (c0 >= 0) visit(c0, r, p, best);
-          if (c1 < columns_ && c1 != c0) visit(c1, r, p, best);
+    if (count_ == 0) return best;
+    const Level& level = levels_[pick_];
+    const int ci = level.columnOf(p.x, left_), cj = level.rowOf(p.y, top_);
+    // Scans one cell; true once the candidate is known to lose.
+    const auto scan = [&](int c, int r) {
+      const std::size_t at = level.index(c, r);
+      const std::uint8_t n = level.counts[at];
+      const Point* slot = &level.slots[at * kSlots];
+      for (std::uint8_t i = 0; i < std::min(n, kSlots); ++i) {
+        best = std::min(best, starDistanceSquared(p, slot[i]));
+      }
+      if (n > kSlots) {
+        for (const auto& [cell, s] : level.overflow) {
+          if (cell == at) best = std::min(best, starDistanceSquared(p, s));
         }
       }
-      if (best <= floor) return best;
+      return best <= floor;
+    };
+    for (int k = 0;; ++k) {
+      const int c0 = ci - k, c1 = ci + k, r0 = cj - k, r1 = cj + k;
+      for (int r = std::max(r0, 0); r <= std::min(r1, level.rows - 1); ++r) {
+        if (r == r0 || r == r1) {
+          for (int c = std::max(c0, 0); c <= std::min(c1, level.columns - 1); ++c) {
+            if (scan(c, r)) return best;
+          }
+        } else {
+          if (c0 >= 0 && scan(c0, r)) return best;
+          if (c1 < level.columns && c1 != c0 && scan(c1, r)) return best;
+        }
+      }
       // Every star outside this block of rings lies beyond its nearest open side.
+      const double cell = level.cell;
       double bound = INFINITY;
-      if (c0 > 0) bound = std::min(bound, double(p.x) - (left_ + c0 * cell_));
-      if (c1 < columns_ - 1) bound = std::min(bound, left_ + (c1 + 1) * cell_ - double(p.x));
-      if (r0 > 0) bound = std::min(bound, double(p.y) - (top_ + r0 * cell_));
-      if (r1 < rows_ - 1) bound = std::min(bound, top_ + (r1 + 1) * cell_ - double(p.y));
+      if (c0 > 0) bound = std::min(bound, double(p.x) - (left_ + c0 * cell));
+      if (c1 < level.columns - 1) bound = std::min(bound, left_ + (c1 + 1) * cell - double(p.x));
+      if (r0 > 0) bound = std::min(bound, double(p.y) - (top_ + r0 * cell));
+      if (r1 < level.rows - 1) bound = std::min(bound, top_ + (r1 + 1) * cell - double(p.y));
       if (bound == INFINITY) return best;  // the block covers the grid
       bound = std::max(0.0, bound - 0.01);  // slack for a star rounded into its neighbour cell
       if (bound * bound >= best) return best;
@@ -94,23 +150,30 @@ public:
   }
 
 private:
-  int columnOf(float x) const {
-    return std::clamp(int(std::floor((double(x) - left_) / cell_)), 0, columns_ - 1);
-  }
-  int rowOf(float y) const {
-    return std::clamp(int(std::floor((double(y) - top_) / cell_)), 0, rows_ - 1);
-  }
-  void visit(int c, int r, Point p, double& best) const {
-    for (const Point& s : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
-      best = std::min(best, starDistanceSquared(p, s));
-    }
-  }
+  static constexpr std::uint8_t kSlots = 8;
 
-  double left_, top_, cell_ = 1;
-  int columns_ = 1, rows_ = 1;
+  struct Level {
+    double cell = 1, inverse = 1;
+    int columns = 1, rows = 1;
+    std::vector<std::uint8_t> counts;  // per cell; kSlots + 1: more in the overflow list
+    std::vector<Point> slots;          // kSlots per cell
+    std::vector<std::pair<std::size_t, Point>> overflow;  // (cell, star) past a cell's slots
+    std::size_t index(int c, int r) const { return std::size_t(r) * std::size_t(columns) + std::size_t(c); }
+    // floor((v - start) / cell) clamped to the grid.
+    static int cellIndex(double v, double start, double inverse, int count) {
+      const double t = (v - start) * inverse;
+      return t <= 0 ? 0 : t >= double(count - 1) ? count - 1 : int(t);
+    }
+    int columnOf(float x, double left) const { return cellIndex(x, left, inverse, columns); }
+    int rowOf(float y, double top) const { return cellIndex(y, top, inverse, rows); }
+  };
+
+  double left_, top_, area_;
   StarSearch search_;
-  std::vector<std::vector<Point>> cells_;
-  std::vector<Point> all_;
+  std::vector<Point> points_;  // the full scan's
+  std::vector<Level> levels_;
+  std::size_t pick_ = 0;
+  std::size_t count_ = 0;
 };
 
 // Tint and twinkling follow the star's index in its field.
@@ -177,17 +240,23 @@ void forEachShownStar(const std::vector<BackgroundStar>& mainField, StarTiles ti
 } // namespace
 
 StarField starField(const StarAvoidRects& avoid, StarSearch search) {
+  // Each rectangle grown by the margin (by hand: Rect::inset clamps a negative size, and a
+  // rectangle may have one).
+  struct Grown {
+    double x0, y0, x1, y1;
+  };
+  std::array<Grown, 16> grown;
+  for (std::size_t i = 0; i < avoid.size(); ++i) {
+    grown[i] = {double(avoid[i].x) - kStarMargin, double(avoid[i].y) - kStarMargin,
+                double(avoid[i].right()) + kStarMargin, double(avoid[i].bottom()) + kStarMargin};
+  }
   const auto free = [&](double x, double y) {
     if (x < kStarMargin || x > kCanvasWidth - kStarMargin || y < kStarMargin ||
         y > kCanvasHeight - kStarMargin) {
       return false;
     }
-    for (std::size_t i = 0; i < avoid.size(); ++i) {
-      // Grown by hand: Rect::inset clamps a negative size, and a rectangle may have one.
-      const double x0 = double(avoid[i].x) - kStarMargin, y0 = double(avoid[i].y) - kStarMargin;
-      const double x1 = double(avoid[i].right()) + kStarMargin;
-      const double y1 = double(avoid[i].bottom()) + kStarMargin;
-      if (x >= x0 && x <= x1 && y >= y0 && y <= y1) return false;
+    for (const Grown& g : grown) {
+      if (x >= g.x0 && x <= g.x1 && y >= g.y0 && y <= g.y1) return false;
     }
     return true;
   };
