@@ -163,6 +163,11 @@ private:
   void updateStarTwinkles(std::int64_t now, bool animating);
   void paintStars(dorv::ui::Canvas& canvas, float viewWidth, float viewHeight);
 
+  // Display painting (PaintDisplay.cpp): the robot face, the spectrum bars and the sonogram floor.
+  void paintRobotFace(dorv::ui::Canvas& canvas);
+  void paintSpectrumBars(dorv::ui::Canvas& canvas);
+  void paintSonogramFloor(dorv::ui::Canvas& canvas);
+
   // Link and resources.
   EditorController& controller_;
   std::optional<dorv::ui::Font> editorFont_, titleFont_, logoFont_;

@@ -55,11 +55,16 @@ public:
   float& mouthVowel() { return e_.mouthVowel_; }
   float& eyeFade() { return e_.eyeFade_; }
   float& sparkleFade() { return e_.sparkleFade_; }
-  float expression() const { return e_.expression_; }
+  float& expression() { return e_.expression_; }
   double faceTime() const { return e_.faceTime_; }
   std::int64_t sparkleFrame() const { return e_.sparkleFrame_; }
   bool faceAnimating() const { return e_.faceAnimating_; }
   const std::vector<std::uint8_t>& starTwinkles() const { return e_.starTwinkles_; }
+  void paintRobotFace(dorv::ui::Canvas& canvas) { e_.paintRobotFace(canvas); }
+  void paintSpectrumBars(dorv::ui::Canvas& canvas) { e_.paintSpectrumBars(canvas); }
+  void paintSonogramFloor(dorv::ui::Canvas& canvas) { e_.paintSonogramFloor(canvas); }
+  std::array<float, 32>& inputBands() { return e_.inputBands_; }
+  editor::SonogramRing& sonogramRing() { return e_.sonogram_; }
 
 private:
   Editor& e_;
