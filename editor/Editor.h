@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dorv/ui/Context.h"
@@ -162,6 +163,15 @@ private:
   // the view size is the window's logical size.
   void updateStarTwinkles(std::int64_t now, bool animating);
   void paintStars(dorv::ui::Canvas& canvas, float viewWidth, float viewHeight);
+
+  // Shared by the painters (PaintRoot.cpp). drawLabel draws one line of text in the editor font
+  // (nothing without it), vertically centred; alignment 0 start, 1 centre, 2 end. While the layout
+  // inspector is on and not painting itself, it records the rectangle and the quoted text.
+  void drawLabel(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect, std::string_view text,
+                 float size, const dorv::ui::Color& colour, int alignment, bool tabularDigits);
+  // The rectangle moved onto whole device pixels while the canvas's transform is a pure
+  // translation; unchanged under any other.
+  dorv::ui::Rect snapToPixels(const dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect) const;
 
   // Display painting (PaintDisplay.cpp): the robot face, the spectrum bars and the sonogram floor.
   void paintRobotFace(dorv::ui::Canvas& canvas);

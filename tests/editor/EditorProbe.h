@@ -65,6 +65,18 @@ public:
   void paintSonogramFloor(dorv::ui::Canvas& canvas) { e_.paintSonogramFloor(canvas); }
   std::array<float, 32>& inputBands() { return e_.inputBands_; }
   editor::SonogramRing& sonogramRing() { return e_.sonogram_; }
+  void drawLabel(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect, std::string_view text) {
+    e_.drawLabel(canvas, rect, text, 12, {1, 1, 1, 1}, 0, false);
+  }
+  dorv::ui::Rect snapToPixels(const dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect) const {
+    return e_.snapToPixels(canvas, rect);
+  }
+  bool& inspectorSuspended() { return e_.inspectorSuspended_; }
+  std::vector<std::pair<dorv::ui::Rect, std::string>> inspectorRecords() const {
+    std::vector<std::pair<dorv::ui::Rect, std::string>> out;
+    for (const auto& record : e_.inspectorRecords_) out.emplace_back(record.rect, record.text);
+    return out;
+  }
 
 private:
   Editor& e_;
