@@ -83,7 +83,7 @@ TEST_F(EditorFixture, TheMainFieldIsCachedPerLayout) {
 }
 
 TEST(Stars, ATileIsItsOwnAndLiesInItsSquare) {
-  for (const auto [tx, ty] : {std::pair{1, 0}, std::pair{-1, -1}, std::pair{-4, 3}}) {
+  for (const auto& [tx, ty] : {std::pair{1, 0}, std::pair{-1, -1}, std::pair{-4, 3}}) {
     const std::vector<BackgroundStar> stars = editor::tileStarsFor(tx, ty, 200);
     ASSERT_EQ(stars.size(), 200u);
     EXPECT_EQ(stars, editor::tileStarsFor(tx, ty, 200));
@@ -173,7 +173,7 @@ TEST_F(EditorFixture, StarsTwinkleOnlyWhileTheEditorAnimates) {
 using StarPaintFixture = plimbtest::PaintFixture;
 
 TEST_F(StarPaintFixture, EachStarsDiscSitsOnWholeDevicePixels) {
-  for (const auto [width, height] : {std::pair{847.0f, 996.0f}, std::pair{1000.0f, 996.0f}}) {
+  for (const auto& [width, height] : {std::pair{847.0f, 996.0f}, std::pair{1000.0f, 996.0f}}) {
     probe.updateStarTwinkles(0, false);
     probe.paintStars(freshCanvas(), width, height);
     const plimbtest::DrawList drawn = this->drawn();

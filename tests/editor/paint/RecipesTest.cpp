@@ -230,7 +230,9 @@ TEST_F(RecipeTextFixture, TextIsFittedBetweenWholeCharacters) {
     if (start.size() < text.size()) {
       EXPECT_NE(static_cast<unsigned char>(text[start.size()]) & 0xC0, 0x80) << width;
     }
-    if (!start.empty()) EXPECT_LE(dorv::ui::measureTextAtSize(fitted, *font, size), width);
+    if (!start.empty()) {
+      EXPECT_LE(dorv::ui::measureTextAtSize(fitted, *font, size), width);
+    }
     std::size_t next = start.size() + 1;
     while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
     if (next < text.size()) {
