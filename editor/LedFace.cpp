@@ -20,6 +20,7 @@ constexpr int kLedSideGroups = 16;
 constexpr int kLedMaxSparkles = 9;
 constexpr int kLedSparkleAttempts = 400;
 constexpr std::uint32_t kLedSparkleSeed = 8279973;
+constexpr double kLedMaxHalfCells = 100000;
 
 // The widely published 32-bit "mulberry" generator: a Weyl step mixed by two multiply-xorshift
 // rounds; each draw is a share 0..1.
@@ -94,6 +95,8 @@ void buildLedFace(LedFaceGeometry& g, const Rect& rect) {
   const double dotRadius = 0.372093 * cell;
   const double k = (w / 2 - dotRadius) / cell;
   const double r = (h / 2 - dotRadius) / cell;
+  // A rectangle thousands of times wider than tall would need more dots than any screen shows.
+  if (!(k < kLedMaxHalfCells && r < kLedMaxHalfCells)) return;
   const int firstColumn = int(std::ceil(-k - 0.5)), lastColumn = int(std::floor(k - 0.5));
   const int firstRow = int(std::ceil(-1.0465121 - r)), lastRow = int(std::floor(r - 1.0465121));
   if (lastColumn < firstColumn || lastRow < firstRow) return;
