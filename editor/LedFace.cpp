@@ -63,7 +63,8 @@ void addLedSparkles(LedFaceGeometry& g, LedSparkleRandom& random, int start, int
   }
   for (std::size_t i = 0; i < places.size(); ++i) {
     LedSparkle sparkle;
-    sparkle.centre = {g.columnX(places[i].column), rowYByIndex[std::size_t(places[i].row - g.firstRow)]};
+    sparkle.centre = {g.columnX(places[i].column),
+                      rowYByIndex[std::size_t(places[i].row - g.firstRow)]};
     sparkle.big = i < 3;
     sparkle.period = 2.2 + 3.4 * random.next();
     sparkle.phase = random.next();
@@ -126,7 +127,8 @@ void buildLedFace(LedFaceGeometry& g, const Rect& rect) {
       for (std::size_t s = 0; s < kLedExpressions.size(); ++s) {
         const double sy = kLedExpressions[s] * fy;
         const bool eye = within(fx + 0.536, sy, 0.332) || within(fx - 0.536, sy, 0.332);
-        const bool pupil = within(fx + 0.644, sy - 0.116, 0.1) || within(fx - 0.428, sy - 0.116, 0.1);
+        const bool pupil =
+            within(fx + 0.644, sy - 0.116, 0.1) || within(fx - 0.428, sy - 0.116, 0.1);
         if (eye && !pupil) g.eyes[s].push_back(dot);
       }
     }
@@ -147,7 +149,7 @@ void buildLedFace(LedFaceGeometry& g, const Rect& rect) {
   addLedSparkles(g, random, m + 3, lastColumn - 1, g.rowY);
 }
 
-} // namespace
+}  // namespace
 
 const LedFaceGeometry& ledFaceGeometry(const Rect& rect) {
   static LedFaceGeometry cached;
@@ -164,7 +166,7 @@ void splitLedColumns(LedFaceGeometry& geometry, int first, int last, int groups)
   const int span = last - first + 1;
   const int width = span > 0 ? span / groups : 0;
   const int start = first + (span - groups * width) / 2;  // not negative: floor is division
-  const int kept = width > 2 ? width - 1 : width;          // a one-column gap between groups
+  const int kept = width > 2 ? width - 1 : width;         // a one-column gap between groups
   for (int group = 0; group < groups; ++group) {
     std::vector<float>& xs = geometry.columns.emplace_back();
     for (int c = 0; c < kept; ++c) xs.push_back(geometry.columnX(start + group * width + c));
@@ -267,4 +269,4 @@ void Editor::updateLedFace(std::int64_t now, double dt) {
   }
 }
 
-} // namespace editor
+}  // namespace editor

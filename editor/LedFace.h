@@ -34,16 +34,18 @@ struct LedFaceGeometry {
   // Grid columns and rows as face indices: column e is at x + w / 2 + (e + 0.5) cell, row f
   // (counting upwards) at y + h / 2 - (f + 1.0465122) cell. Empty grid: last below first.
   int firstColumn = 0, lastColumn = -1, firstRow = 0, lastRow = -1;
-  std::vector<dorv::ui::Point> dots;                    // every grid point
-  std::array<std::vector<dorv::ui::Point>, 3> eyes;     // by kLedExpressions
-  std::vector<float> rowY;                              // from the bottom row upwards
-  int centreRow = 0;                                    // index into rowY
+  std::vector<dorv::ui::Point> dots;                 // every grid point
+  std::array<std::vector<dorv::ui::Point>, 3> eyes;  // by kLedExpressions
+  std::vector<float> rowY;                           // from the bottom row upwards
+  int centreRow = 0;                                 // index into rowY
   int halfRows = 0;
-  bool wide = false;  // room for 16 spectrum columns either side of the face
-  std::vector<std::vector<float>> columns;              // 32 groups of x positions
-  std::vector<LedSparkle> sparkles;                     // left side's, then the right side's
+  bool wide = false;                        // room for 16 spectrum columns either side of the face
+  std::vector<std::vector<float>> columns;  // 32 groups of x positions
+  std::vector<LedSparkle> sparkles;         // left side's, then the right side's
 
-  float columnX(int column) const { return rect.x + rect.width / 2 + (float(column) + 0.5f) * cell; }
+  float columnX(int column) const {
+    return rect.x + rect.width / 2 + (float(column) + 0.5f) * cell;
+  }
   int rowCount() const { return lastRow - firstRow + 1; }
 };
 
@@ -77,4 +79,4 @@ ApproachStep approachValue(float& value, float target, float timeConstant, doubl
 // The face's eye factor at this point of its 11 s blink cycle (0..1).
 float ledExpressionAt(double cycle);
 
-} // namespace editor
+}  // namespace editor

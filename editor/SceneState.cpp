@@ -18,7 +18,7 @@ constexpr float kSonogramRowsPerSecond = 60;
 constexpr float kBreathQuietStrength = 0.004f;
 constexpr double kBreathQuietSeconds = 3.5;
 
-} // namespace
+}  // namespace
 
 void Editor::updateSonogram(double dt) {
   SonogramRing& ring = sonogram_;
@@ -34,8 +34,8 @@ void Editor::updateSonogram(double dt) {
   bool silent = true;
   for (int b = 0; b < SonogramRing::kBands; ++b) {
     const double centre = 20.0 * std::pow(1000.0, (b + 0.5) / SonogramRing::kBands);
-    float level = float((double(sonogramBands_[std::size_t(b)]) + 4.5 * std::log2(centre / 1000.0) +
-                         kSonogramFloorDb) / kSonogramFloorDb);
+    const double tilted = double(sonogramBands_[std::size_t(b)]) + 4.5 * std::log2(centre / 1000.0);
+    float level = float((tilted + kSonogramFloorDb) / kSonogramFloorDb);
     level = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f;
     float& smoothed = ring.smoothed[std::size_t(b)];
     smoothed = level >= smoothed ? level : smoothed + (level - smoothed) * fall;
@@ -52,7 +52,8 @@ void Editor::updateSonogram(double dt) {
   const int rows = int(std::min(whole, double(SonogramRing::kRows)));
   ring.rowFraction = float(t - whole);
   for (int i = 0; i < rows; ++i) {
-    const std::size_t at = std::size_t(ring.rowCounter % SonogramRing::kRows) * SonogramRing::kBands;
+    const std::size_t at =
+        std::size_t(ring.rowCounter % SonogramRing::kRows) * SonogramRing::kBands;
     std::copy(row.begin(), row.end(), ring.rows.begin() + std::ptrdiff_t(at));
     ++ring.rowCounter;
     ring.silentRows = silent ? std::min(ring.silentRows + 1, SonogramRing::kRows) : 0;
@@ -100,4 +101,4 @@ void Editor::updateBreath(double dt) {
   needsRedraw_ = true;
 }
 
-} // namespace editor
+}  // namespace editor

@@ -22,4 +22,4 @@ float nameHeight() { return kNameHeight; }
 
 dorv::ui::Color spectrumColourAt(float t) { return spectrumRampColour(kSpectrumOutput, t, 0, 1); }
 
-} // namespace editor
+}  // namespace editor

@@ -13,4 +13,4 @@ float nameHeight();
 // The sonogram's colour at t (0..1): the output spectrum's ramp, opaque.
 dorv::ui::Color spectrumColourAt(float t);
 
-} // namespace editor
+}  // namespace editor

@@ -143,7 +143,7 @@ public:
       if (c1 < level.columns - 1) bound = std::min(bound, left_ + (c1 + 1) * cell - double(p.x));
       if (r0 > 0) bound = std::min(bound, double(p.y) - (top_ + r0 * cell));
       if (r1 < level.rows - 1) bound = std::min(bound, top_ + (r1 + 1) * cell - double(p.y));
-      if (bound == INFINITY) return best;  // the block covers the grid
+      if (bound == INFINITY) return best;   // the block covers the grid
       bound = std::max(0.0, bound - 0.01);  // slack for a star rounded into its neighbour cell
       if (bound * bound >= best) return best;
     }
@@ -158,7 +158,9 @@ private:
     std::vector<std::uint8_t> counts;  // per cell; kSlots + 1: more in the overflow list
     std::vector<Point> slots;          // kSlots per cell
     std::vector<std::pair<std::size_t, Point>> overflow;  // (cell, star) past a cell's slots
-    std::size_t index(int c, int r) const { return std::size_t(r) * std::size_t(columns) + std::size_t(c); }
+    std::size_t index(int c, int r) const {
+      return std::size_t(r) * std::size_t(columns) + std::size_t(c);
+    }
     // floor((v - start) / cell) clamped to the grid.
     static int cellIndex(double v, double start, double inverse, int count) {
       const double t = (v - start) * inverse;
@@ -237,7 +239,7 @@ void forEachShownStar(const std::vector<BackgroundStar>& mainField, StarTiles ti
   }
 }
 
-} // namespace
+}  // namespace
 
 StarField starField(const StarAvoidRects& avoid, StarSearch search) {
   // Each rectangle grown by the margin (by hand: Rect::inset clamps a negative size, and a
@@ -302,8 +304,7 @@ std::vector<BackgroundStar> tileStarsFor(int tx, int ty, int n, StarSearch searc
   if (n <= 0) return stars;
   stars.reserve(std::size_t(n));
   // Spatial-hash primes; unsigned from the start, so negative tiles wrap instead of overflowing.
-  const std::uint32_t hash =
-      (std::uint32_t(tx) * 73856093u) ^ (std::uint32_t(ty) * 19349663u);
+  const std::uint32_t hash = (std::uint32_t(tx) * 73856093u) ^ (std::uint32_t(ty) * 19349663u);
   StarRandom random(hash % 2147483646u + 1);
   const double left = double(kCanvasWidth) * tx, top = double(kCanvasHeight) * ty;
   StarNeighbours neighbours(left, top, kCanvasWidth, kCanvasHeight, n, search);
@@ -341,21 +342,10 @@ StarAvoidRects starAvoidRects(const dorv::ui::Font* editorFont, const dorv::ui::
   const float labelLeft = bypassLabelLeft(editorFont);
   const Rect title = nameButtonRect(titleFont);
   const float infoX = title.right() + 7;
-  return {kBezel,
-          kFilterCard,
-          kFormantCard,
-          kOutputCard,
-          kRepeatCard,
-          kModCard,
-          kStepsCard,
-          title,
+  return {kBezel, kFilterCard, kFormantCard, kOutputCard, kRepeatCard, kModCard, kStepsCard, title,
           // The preset bar and the buttons either side of it.
-          Rect{263, 17, 180, 26},
-          Rect{231, 17, 26, 26},
-          Rect{449, 17, 26, 26},
-          undoRedoRect(0, false, labelLeft),
-          undoRedoRect(1, false, labelLeft),
-          bypassButtonRect(),
+          Rect{263, 17, 180, 26}, Rect{231, 17, 26, 26}, Rect{449, 17, 26, 26},
+          undoRedoRect(0, false, labelLeft), undoRedoRect(1, false, labelLeft), bypassButtonRect(),
           // Beside the title, where its hint shows; the resize grip.
           Rect{infoX, kHeaderMiddle - 11, std::min(224 - infoX, 88.0f), 22},
           Rect{690, 814, 16, 16}};
@@ -409,9 +399,8 @@ bool starVisible(const BackgroundStar& star, const EditorFit& fit, float viewHei
 
 void Editor::updateStarTwinkles(std::int64_t now, bool animating) {
   starTime_ = double(now) * 1e-9;
-  const std::vector<BackgroundStar>& mainField =
-      backgroundStars(starAvoidRects(editorFont_ ? &*editorFont_ : nullptr,
-                                     titleFont_ ? &*titleFont_ : nullptr));
+  const std::vector<BackgroundStar>& mainField = backgroundStars(
+      starAvoidRects(editorFont_ ? &*editorFont_ : nullptr, titleFont_ ? &*titleFont_ : nullptr));
   const EditorFit fit = fitEditor(viewWidth_, viewHeight_);
   const StarTiles tiles = visibleStarTiles(fit, viewHeight_);
   std::size_t count = 0;
@@ -437,9 +426,8 @@ void Editor::paintStars(dorv::ui::Canvas& canvas, float viewWidth, float viewHei
   };
   static constexpr TwinkleLook kLooks[4] = {
       {1.0f, 1.0f, false}, {0.35f, 0.75f, false}, {1.0f, 1.45f, true}, {0.55f, 0.85f, false}};
-  const std::vector<BackgroundStar>& mainField =
-      backgroundStars(starAvoidRects(editorFont_ ? &*editorFont_ : nullptr,
-                                     titleFont_ ? &*titleFont_ : nullptr));
+  const std::vector<BackgroundStar>& mainField = backgroundStars(
+      starAvoidRects(editorFont_ ? &*editorFont_ : nullptr, titleFont_ ? &*titleFont_ : nullptr));
   const EditorFit fit = fitEditor(viewWidth, viewHeight);
   const StarTiles tiles = visibleStarTiles(fit, viewHeight);
   const dorv::ui::Color tints[3] = {{1, 1, 1, 1}, kNameViolet, kNamePink};
@@ -463,4 +451,4 @@ void Editor::paintStars(dorv::ui::Canvas& canvas, float viewWidth, float viewHei
   });
 }
 
-} // namespace editor
+}  // namespace editor

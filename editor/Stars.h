@@ -59,4 +59,4 @@ StarTiles visibleStarTiles(const EditorFit& fit, float viewHeight);
 // Whether a star lies inside the view (3 px of slack) of this fit and height.
 bool starVisible(const BackgroundStar& star, const EditorFit& fit, float viewHeight);
 
-} // namespace editor
+}  // namespace editor

@@ -16,7 +16,8 @@ editor::StarAvoidRects coveringStarRects(float shift) {
 
 void BM_TileStarsGrid(benchmark::State& state) {
   const int n = int(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(editor::tileStarsFor(1, 0, n, editor::StarSearch::Grid));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(editor::tileStarsFor(1, 0, n, editor::StarSearch::Grid));
 }
 BENCHMARK(BM_TileStarsGrid)->Arg(2750)->Arg(550)->Unit(benchmark::kMillisecond);
 

@@ -30,7 +30,7 @@ float displayFrequencyX(float hz) {
   return kDisplay.x + kDisplay.width * std::log(hz / 20.0f) / std::log(1000.0f);
 }
 
-} // namespace
+}  // namespace
 
 void Editor::paintRobotFace(dorv::ui::Canvas& canvas) {
   const LedFaceGeometry& face = ledFaceGeometry(kDisplay);
@@ -49,7 +49,8 @@ void Editor::paintRobotFace(dorv::ui::Canvas& canvas) {
 
   if (sparkleFade_ > 0) {
     for (const LedSparkle& sparkle : face.sparkles) {
-      const double wave = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * (faceTime_ / sparkle.period + sparkle.phase));
+      const double wave =
+          0.5 + 0.5 * std::sin(2 * std::numbers::pi * (faceTime_ / sparkle.period + sparkle.phase));
       const float brightness = float(0.16 + 0.84 * wave * wave * wave);
       const std::uint32_t rgb = sparkle.pink ? 0xFF70B6 : 0xF4E0FC;
       canvas.fillCircle(sparkle.centre, d, Paint(Color::fromHex(rgb, brightness * sparkleFade_)));
@@ -78,7 +79,8 @@ void Editor::paintRobotFace(dorv::ui::Canvas& canvas) {
       const Paint& paint = k == n - 1 ? tip : body;
       for (const int row : {face.centreRow + k, face.centreRow - k}) {
         if (row < 0 || row >= rows) continue;
-        for (const float x : face.columns[i]) canvas.fillCircle({x, face.rowY[std::size_t(row)]}, d, paint);
+        for (const float x : face.columns[i])
+          canvas.fillCircle({x, face.rowY[std::size_t(row)]}, d, paint);
         if (k == 0) break;  // the centre row once
       }
     }
@@ -101,7 +103,8 @@ void Editor::paintSpectrumBars(dorv::ui::Canvas& canvas) {
     for (int i = 0; i < 32; ++i) {
       const float height = barTop(bands[std::size_t(i)]);
       if (height < 1) continue;
-      const Color colour = spectrumRampColour(list, (float(i) + 0.5f) / 32, 0, output ? 0.7f : 1.0f);
+      const Color colour =
+          spectrumRampColour(list, (float(i) + 0.5f) / 32, 0, output ? 0.7f : 1.0f);
       canvas.fillRoundedRect({barLeft(i), bottom - height, barWidth, height}, Paint(colour));
     }
   }
@@ -139,9 +142,9 @@ void Editor::paintSonogramFloor(dorv::ui::Canvas& canvas) {
     const float y = bottom - m / (0.6f * m + 0.4f) * kDisplay.height;
     const float narrow = 1 - 0.45f * m;
     line.a = 0.14f * std::pow(1 - m, 1.5f);
-    canvas.drawLine({cx + narrow * (kDisplay.x - cx), y}, {cx + narrow * (kDisplay.right() - cx), y},
-                    1, Paint(line), false);
+    canvas.drawLine({cx + narrow * (kDisplay.x - cx), y},
+                    {cx + narrow * (kDisplay.right() - cx), y}, 1, Paint(line), false);
   }
 }
 
-} // namespace editor
+}  // namespace editor

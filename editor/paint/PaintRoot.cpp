@@ -28,7 +28,8 @@ void Editor::drawLabel(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect, std
   canvas.drawText(rect, text, *editorFont_, style);
 }
 
-dorv::ui::Rect Editor::snapToPixels(const dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect) const {
+dorv::ui::Rect Editor::snapToPixels(const dorv::ui::Canvas& canvas,
+                                    const dorv::ui::Rect& rect) const {
   const dorv::ui::Affine& t = canvas.transform();
   constexpr float kIdentityTolerance = 0.0001f;
   if (std::abs(t.a - 1) > kIdentityTolerance || std::abs(t.b) > kIdentityTolerance ||
@@ -42,4 +43,4 @@ dorv::ui::Rect Editor::snapToPixels(const dorv::ui::Canvas& canvas, const dorv::
   return snapped;
 }
 
-} // namespace editor
+}  // namespace editor

@@ -51,21 +51,30 @@ Paint recipeRimPaint() {
 // The seven stops of a glow that peaks in the middle; the offsets scaled by `span`.
 constexpr std::array<float, 7> kRecipeGlowOffsets = {0.0f, 0.17f, 0.35f, 0.5f, 0.65f, 0.83f, 1.0f};
 
-} // namespace
+}  // namespace
 
 void paintSunkScreen(Canvas& canvas, const Rect& rect, float screenRadius, float wellLip,
                      float wellRadius, float darken) {
   canvas.fillRoundedRect(rect.inset(-wellLip), Paint(recipeDarkened(kWellBack, darken)),
                          recipeRadii(wellRadius));
-  canvas.fillRoundedRect(rect, Paint(recipeDarkened(kScreenBack, darken)), recipeRadii(screenRadius),
-                         EdgeWidths{1, 1, 1, 1}, recipeDarkened(kScreenEdge, darken));
+  canvas.fillRoundedRect(rect, Paint(recipeDarkened(kScreenBack, darken)),
+                         recipeRadii(screenRadius), EdgeWidths{1, 1, 1, 1},
+                         recipeDarkened(kScreenEdge, darken));
 }
 
 void paintScreenBevel(Canvas& canvas, const Rect& rect, float radius) {
   const Shadow shadows[3] = {
       {.offset = {0, 1}, .blur = 0, .spread = 0, .color = kScreenLight, .inset = true},
-      {.offset = {0, 3}, .blur = 4, .spread = 0, .color = recipeAlpha(kScreenLight, 0.7f), .inset = true},
-      {.offset = {0, 0}, .blur = 6, .spread = 0, .color = recipeAlpha(kScreenShade, 0.6f), .inset = true},
+      {.offset = {0, 3},
+       .blur = 4,
+       .spread = 0,
+       .color = recipeAlpha(kScreenLight, 0.7f),
+       .inset = true},
+      {.offset = {0, 0},
+       .blur = 6,
+       .spread = 0,
+       .color = recipeAlpha(kScreenShade, 0.6f),
+       .inset = true},
   };
   canvas.drawBoxShadows(rect, recipeRadii(radius), shadows);
 }
@@ -124,8 +133,11 @@ void paintBall(Canvas& canvas, Point centre, float radius, const Color& colour, 
 
 void paintSwitchDot(Canvas& canvas, Point centre, float radius, const Color& colour, bool lit) {
   canvas.drawBoxShadow(recipeSquare(centre, radius), recipeRadii(radius),
-                       {.offset = {0, 1.5f}, .blur = 3, .spread = 0,
-                        .color = recipeAlpha(kDropShadow, 0.8f), .inset = false});
+                       {.offset = {0, 1.5f},
+                        .blur = 3,
+                        .spread = 0,
+                        .color = recipeAlpha(kDropShadow, 0.8f),
+                        .inset = false});
   paintSocket(canvas, centre, radius, 2, 1);
   paintBall(canvas, centre, radius, colour, lit ? 0.14f : 0.06f);
   canvas.drawArc(centre, radius - 1.6f, 0.7f, 0, 360,
@@ -134,16 +146,20 @@ void paintSwitchDot(Canvas& canvas, Point centre, float radius, const Color& col
 
 void paintTrimmer(Canvas& canvas, Point centre, float radius, const Color& colour, float position) {
   canvas.drawBoxShadow(recipeSquare(centre, radius), recipeRadii(radius),
-                       {.offset = {0, 0.38f * radius}, .blur = 0.62f * radius, .spread = 0,
-                        .color = recipeAlpha(kDropShadow, 0.95f), .inset = false});
+                       {.offset = {0, 0.38f * radius},
+                        .blur = 0.62f * radius,
+                        .spread = 0,
+                        .color = recipeAlpha(kDropShadow, 0.95f),
+                        .inset = false});
   paintBall(canvas, centre, radius, colour, 0.18f);
   canvas.drawArc(centre, radius - 0.45f, 0.7f, 0, 360, Paint(recipeAlpha(kWellBack, 0.3f)), true);
   const float angle = (2 * dorv::ui::clamp01(position) - 1) * 70 * std::numbers::pi_v<float> / 180;
   const Point d{std::sin(angle) * 0.72f * radius, -std::cos(angle) * 0.72f * radius};
   const float width = 0.26f * radius;
   // The lit lower lip first, 0.35 px down, then the slot over it.
-  canvas.drawLine({centre.x - d.x, centre.y - d.y + 0.35f}, {centre.x + d.x, centre.y + d.y + 0.35f},
-                  width, Paint(recipeAlpha(Color::mix(colour, kRecipeWhite, 0.4f), 0.7f)), true);
+  canvas.drawLine({centre.x - d.x, centre.y - d.y + 0.35f},
+                  {centre.x + d.x, centre.y + d.y + 0.35f}, width,
+                  Paint(recipeAlpha(Color::mix(colour, kRecipeWhite, 0.4f), 0.7f)), true);
   canvas.drawLine({centre.x - d.x, centre.y - d.y}, {centre.x + d.x, centre.y + d.y}, width,
                   Paint(recipeAlpha(kWellBack, 0.8f)), true);
 }
@@ -151,8 +167,11 @@ void paintTrimmer(Canvas& canvas, Point centre, float radius, const Color& colou
 Rect paintPillWell(Canvas& canvas, const Rect& rect, float radius) {
   const Rect face = rect.inset(1);
   canvas.drawBoxShadow(face, recipeRadii(radius - 1),
-                       {.offset = {0, 1.5f}, .blur = 3, .spread = 0,
-                        .color = recipeAlpha(kDropShadow, 0.8f), .inset = false});
+                       {.offset = {0, 1.5f},
+                        .blur = 3,
+                        .spread = 0,
+                        .color = recipeAlpha(kDropShadow, 0.8f),
+                        .inset = false});
   canvas.strokeRoundedRect(face.inset(-2.5f), recipeRimPaint(), recipeRadii(radius + 1.5f),
                            EdgeWidths{1, 1, 1, 1});
   canvas.fillRoundedRect(face.inset(-1.5f), Paint(kWellBack), recipeRadii(radius + 0.5f));
@@ -161,18 +180,25 @@ Rect paintPillWell(Canvas& canvas, const Rect& rect, float radius) {
 
 void paintCardFace(Canvas& canvas, const Rect& rect, float) {
   canvas.fillRoundedRect(rect, Paint(kCard), recipeRadii(kCardRadius));
-  canvas.drawBoxShadow(rect, recipeRadii(kCardRadius),
-                       {.offset = {0, 1}, .blur = 0, .spread = 0, .color = kCardLight, .inset = true});
+  canvas.drawBoxShadow(
+      rect, recipeRadii(kCardRadius),
+      {.offset = {0, 1}, .blur = 0, .spread = 0, .color = kCardLight, .inset = true});
 }
 
 void paintCardShadow(Canvas& canvas, const Rect& rect) {
   const float share = std::min(1.0f, kCardShadowScale);
   const float drop = kCardShadowDrop;
   const Shadow shadows[2] = {
-      {.offset = {0, drop * 0.25f}, .blur = drop * 0.5f, .spread = 0,
-       .color = recipeAlpha(kCardShadow, kCardShadow.a * share * 0.6f), .inset = false},
-      {.offset = {0, drop}, .blur = drop * 2.5f, .spread = 0,
-       .color = recipeAlpha(kCardShadow, kCardShadow.a * share * 0.7f), .inset = false},
+      {.offset = {0, drop * 0.25f},
+       .blur = drop * 0.5f,
+       .spread = 0,
+       .color = recipeAlpha(kCardShadow, kCardShadow.a * share * 0.6f),
+       .inset = false},
+      {.offset = {0, drop},
+       .blur = drop * 2.5f,
+       .spread = 0,
+       .color = recipeAlpha(kCardShadow, kCardShadow.a * share * 0.7f),
+       .inset = false},
   };
   canvas.drawBoxShadows(rect, recipeRadii(kCardRadius), shadows);
 }
@@ -210,4 +236,4 @@ std::string stripBlanks(std::string_view text) {
   return out;
 }
 
-} // namespace editor
+}  // namespace editor

@@ -63,4 +63,4 @@ std::string maskKey(std::string_view key);
 // The text without spaces, control characters and DEL (bytes up to 32, and 127).
 std::string stripBlanks(std::string_view text);
 
-} // namespace editor
+}  // namespace editor

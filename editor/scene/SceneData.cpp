@@ -24,4 +24,4 @@ std::vector<std::uint8_t> makeNoiseTexels() {
   return texels;
 }
 
-} // namespace editor
+}  // namespace editor

@@ -38,15 +38,15 @@ struct SonogramRing {
 
 // The breath smoke's parameters as the effects layer reads them, and the editor's own state.
 struct BreathParams {
-  double time = 0;        // seconds; grows while the breath is on
-  float strength = 0;     // the squared output level; 0 when off
-  float spin = 0;         // -1..1, follows the smoothed LFO
-  float mouthX = 0.3f;    // half-width of the lips' opening, share of the mouth screen's diameter
-  float mouthY = 0.2f;    // half-height, likewise
+  double time = 0;      // seconds; grows while the breath is on
+  float strength = 0;   // the squared output level; 0 when off
+  float spin = 0;       // -1..1, follows the smoothed LFO
+  float mouthX = 0.3f;  // half-width of the lips' opening, share of the mouth screen's diameter
+  float mouthY = 0.2f;  // half-height, likewise
   dorv::ui::Color colour{1, 1, 1, 1};
   bool on = false;
   // The editor's only.
-  double quietTime = 0;   // seconds the output has been quiet
+  double quietTime = 0;  // seconds the output has been quiet
   bool moving = false;
 };
 
@@ -57,9 +57,9 @@ struct BackgroundStar {
   float brightness = 0.3f;  // 0.3..0.9
   int tint = 0;             // 0 white, 1 violet, 2 pink
   bool twinkles = false;
-  double period = 4.5;      // seconds, 4.5..8.5
-  double phase = 0;         // seconds, 0..12
+  double period = 4.5;  // seconds, 4.5..8.5
+  double phase = 0;     // seconds, 0..12
   bool operator==(const BackgroundStar&) const = default;
 };
 
-} // namespace editor
+}  // namespace editor

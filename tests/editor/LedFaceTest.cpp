@@ -75,8 +75,9 @@ TEST(LedFace, SixteenColumnsRightOfTheFaceMakeItWide) {
 
 TEST(LedFace, ARectangleTooSmallOrNotFiniteHasNoDotsAndNoLitColumns) {
   const float levels[32] = {0};
-  for (const Rect r : {Rect{0, 0, 0, 100}, Rect{0, 0, 646, 0}, Rect{0, 0, -5, 100}, Rect{0, 0, 1e30f, 100},
-                       Rect{kLedNaN, 0, 646, 100}, Rect{0, 0, kLedNaN, 100}}) {
+  for (const Rect r :
+       {Rect{0, 0, 0, 100}, Rect{0, 0, 646, 0}, Rect{0, 0, -5, 100}, Rect{0, 0, 1e30f, 100},
+        Rect{kLedNaN, 0, 646, 100}, Rect{0, 0, kLedNaN, 100}}) {
     const LedFaceGeometry& g = editor::ledFaceGeometry(r);
     EXPECT_TRUE(g.dots.empty());
     EXPECT_TRUE(g.columns.empty());

@@ -19,7 +19,8 @@ using plimbtest::EditorFixture;
 
 constexpr double kSceneStep = 0.015;
 
-void expectSceneColourNear(const dorv::ui::Color& a, const dorv::ui::Color& b, float eps, const char* what) {
+void expectSceneColourNear(const dorv::ui::Color& a, const dorv::ui::Color& b, float eps,
+                           const char* what) {
   EXPECT_NEAR(a.r, b.r, eps) << what;
   EXPECT_NEAR(a.g, b.g, eps) << what;
   EXPECT_NEAR(a.b, b.b, eps) << what;
@@ -143,8 +144,9 @@ TEST_F(EditorFixture, TheBreathFollowsTheLouderOutputMeterAndLasts3Point5Seconds
   probe.updateBreath(kSceneStep);
   EXPECT_FLOAT_EQ(breath.strength, 0.25f);
   EXPECT_NEAR(breath.time, 2 * kSceneStep, 1e-12);
-  expectSceneColourNear(breath.colour, {editor::kMouthLips.r, editor::kMouthLips.g, editor::kMouthLips.b, 1},
-             0, "colour");
+  expectSceneColourNear(breath.colour,
+                        {editor::kMouthLips.r, editor::kMouthLips.g, editor::kMouthLips.b, 1}, 0,
+                        "colour");
 
   // The mouth's opening, as shares of the mouth screen's diameter.
   probe.mouthVowel() = 0.5f;

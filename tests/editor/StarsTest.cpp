@@ -77,7 +77,8 @@ TEST_F(EditorFixture, TheMainFieldIsCachedPerLayout) {
   EXPECT_EQ(editor::starLayoutGeneration(), generation + 1);
   const std::vector<BackgroundStar> tile = editor::tileStars(1, 0);
   EXPECT_EQ(editor::tileStars(1, 0), tile);
-  EXPECT_EQ(tile, editor::tileStarsFor(1, 0, editor::tileStarCount(editor::starField(moved).freeShare)));
+  EXPECT_EQ(tile,
+            editor::tileStarsFor(1, 0, editor::tileStarCount(editor::starField(moved).freeShare)));
   EXPECT_EQ(&editor::tileStars(0, 0), &editor::backgroundStars(moved));
   editor::backgroundStars(avoid);
 }
@@ -128,9 +129,14 @@ TEST(Stars, AStarIsVisibleWithinTheViewAndThreePixelsAround) {
   const struct {
     float x, y;
     bool visible;
-  } cases[] = {{0, 0, true},          {-side - 2.9f, 10, true}, {-side - 3.1f, 10, false},
-               {706 + side + 2.9f, 10, true}, {706 + side + 3.1f, 10, false},
-               {10, -2.9f, true},     {10, -3.1f, false},       {10, 832.9f, true},
+  } cases[] = {{0, 0, true},
+               {-side - 2.9f, 10, true},
+               {-side - 3.1f, 10, false},
+               {706 + side + 2.9f, 10, true},
+               {706 + side + 3.1f, 10, false},
+               {10, -2.9f, true},
+               {10, -3.1f, false},
+               {10, 832.9f, true},
                {10, 833.1f, false}};
   for (const auto& c : cases) {
     BackgroundStar star;
@@ -144,8 +150,9 @@ TEST_F(EditorFixture, StarsTwinkleOnlyWhileTheEditorAnimates) {
   std::unique_ptr<editor::Editor> e(makeEditor());
   editor::EditorProbe probe(*e);
   e->setViewSize(1000, 996);  // the main field and two tiles
-  const std::size_t count = editor::backgroundStars(editor::starAvoidRects(nullptr, nullptr)).size() +
-                            editor::tileStars(-1, 0).size() + editor::tileStars(1, 0).size();
+  const std::size_t count =
+      editor::backgroundStars(editor::starAvoidRects(nullptr, nullptr)).size() +
+      editor::tileStars(-1, 0).size() + editor::tileStars(1, 0).size();
   int twinkling = 0;
   bool redrawn = false;
   for (std::int64_t now = 0; now < 12'000'000'000; now += 100'000'000) {

@@ -44,10 +44,10 @@ struct DrawnCircle : DrawnShape {
 struct DrawnBox : DrawnShape {
   dorv::ui::Rect rect;
   dorv::ui::CornerRadii radii;
-  bool bordered = false;      // a border ring inside the edge
-  dorv::ui::Color border;     // its colour (clear for a stroke, which uses the paint)
-  bool strokeOnly = false;    // strokeRoundedRect: only the ring
-  bool sharp = false;         // fillRect: no edge anti-aliasing
+  bool bordered = false;    // a border ring inside the edge
+  dorv::ui::Color border;   // its colour (clear for a stroke, which uses the paint)
+  bool strokeOnly = false;  // strokeRoundedRect: only the ring
+  bool sharp = false;       // fillRect: no edge anti-aliasing
 };
 
 struct DrawnShadow : DrawnShape {
@@ -87,8 +87,8 @@ private:
     out.colour = s.fill;
     out.paintKind = int(s.paint.x);
     out.stopCount = int(s.paint.z);
-    out.transform = {s.transform.x, s.transform.y, s.transform.z, s.transform.w, s.placement.x,
-                     s.placement.y};
+    out.transform = {s.transform.x, s.transform.y, s.transform.z,
+                     s.transform.w, s.placement.x, s.placement.y};
   }
 
   void read(const std::vector<dorv::ui::Shape>& shapes) {

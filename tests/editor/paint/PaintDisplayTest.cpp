@@ -90,7 +90,8 @@ TEST_F(DisplayPaintFixture, SparklesBreatheAndBigOnesLightTheirNeighbours) {
   const std::size_t sparkles = drawn.circles.size() - 3404;
   std::size_t lit = 0;
   for (const auto& s : face.sparkles) {
-    const double wave = 0.5 + 0.5 * std::sin(2 * 3.141592653589793 * (probe.faceTime() / s.period + s.phase));
+    const double wave =
+        0.5 + 0.5 * std::sin(2 * 3.141592653589793 * (probe.faceTime() / s.period + s.phase));
     const float b = float(0.16 + 0.84 * wave * wave * wave);
     lit += 1 + (s.big && b > 0.55f ? 4 : 0);
   }
@@ -128,7 +129,8 @@ TEST_F(DisplayPaintFixture, TheSonogramFloorHasItsPictureAndASecondsGrid) {
   probe.paintSonogramFloor(freshCanvas());
   const DrawList drawn = this->drawn();
   std::size_t pictures = 0;
-  for (const auto& s : canvas.shapes()) pictures += int(s.placement.z) == dorv::ui::Shape::kAtlasQuad;
+  for (const auto& s : canvas.shapes())
+    pictures += int(s.placement.z) == dorv::ui::Shape::kAtlasQuad;
   EXPECT_EQ(pictures, 1u);
   ASSERT_EQ(drawn.segments.size(), 3u + 5u);  // 100 Hz, 1 kHz, 10 kHz; rows 0, 60, .. 240
   for (int i = 0; i < 3; ++i) {

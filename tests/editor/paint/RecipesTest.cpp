@@ -100,9 +100,7 @@ TEST(Recipes, ATrimmerOutsideItsRangeIsDrawnAtItsEnds) {
     editor::paintTrimmer(canvas, {50, 50}, 10, editor::kGold, position);
     return DrawList(canvas).segments;
   };
-  const struct {
-    float outside, end;
-  } cases[] = {{-1, 0}, {2, 1}, {NAN, 0}};
+  const struct { float outside, end; } cases[] = {{-1, 0}, {2, 1}, {NAN, 0}};
   for (const auto& c : cases) {
     const auto got = slots(c.outside), want = slots(c.end);
     ASSERT_EQ(got.size(), 2u);
@@ -215,7 +213,8 @@ TEST_F(RecipeTextFixture, TextIsFittedBetweenWholeCharacters) {
   const auto& font = editor::sharedEditorFont(editor::EditorFontSlot::Editor);
   ASSERT_TRUE(font.has_value());
   const float size = 14;
-  const std::string text = "Fl\xC3\xBCgel \xE2\x80\x94 w\xC3\xA4rm";  // two- and three-byte characters
+  const std::string text =
+      "Fl\xC3\xBCgel \xE2\x80\x94 w\xC3\xA4rm";  // two- and three-byte characters
   const float full = dorv::ui::measureTextAtSize(text, *font, size);
   EXPECT_EQ(editor::fitTextToWidth(text, *font, size, full), text);
   const std::string ellipsis = "\xE2\x80\xA6";

@@ -15,10 +15,10 @@ TEST(VowelWeights, NeighbouringVowelsShareTheWeightAndOutsideCountsAsTheNearerEn
     float position;
     W weights;
   } cases[] = {
-      {0.5f, {0, 0, 1, 0, 0}},     // I
+      {0.5f, {0, 0, 1, 0, 0}},  // I
       {0.625f, {0, 0, 0.5f, 0.5f, 0}},
-      {-1.0f, {1, 0, 0, 0, 0}},    // A
-      {2.0f, {0, 0, 0, 0, 1}},     // U
+      {-1.0f, {1, 0, 0, 0, 0}},  // A
+      {2.0f, {0, 0, 0, 0, 1}},   // U
       {std::numeric_limits<float>::quiet_NaN(), {1, 0, 0, 0, 0}},
       {std::numeric_limits<float>::infinity(), {1, 0, 0, 0, 0}},
   };
