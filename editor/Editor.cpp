@@ -54,6 +54,8 @@ Editor::Editor(EditorController& controller) : controller_(controller) {
   // A full-range vertical drag takes 200 px.
   context_.verticalDragRange = 200.0f;
   makeHeaderControls();
+  makePanelControls();
+  makePresetControls();
   makeCardControls();
 
   // The spectrum starts silent: shown bands at -78 dB, raw and sonogram bands at -120 dB, meters
@@ -188,12 +190,6 @@ void Editor::syncFromController() {
   }
   modulationMask_ = modulatedDialsMask();
   if (modulationMask_ != mask) relayout_ = true;
-}
-
-void Editor::layoutControls() {
-  context_.beginLayout(kCanvasWidth, kCanvasHeight, editorFont_ ? *editorFont_ : fallbackFont_);
-  context_.endLayout();
-  relayout_ = false;
 }
 
 bool Editor::tick(std::int64_t now) {
