@@ -117,27 +117,45 @@ public:
       for (std::uint8_t i = 0; i < std::min(n, kSlots); ++i) {
         best = std::min(best, starDistanceSquared(p, slot[i]));
       }
-      if (n > kSlots) {
-        for (const auto& [cell, s] : level.overflow) {
-          if (cell == at) best = std::min(best, starDistanceSquared(p, s));
-        }
-      }
+      if (n > kSlots) best = std::min(best, level.nearestOverflow(at, p));
       return best <= floor;
     };
-    for (int k = 0;; ++k) {
+    // Whether a cell could hold a star nearer than the best so far (with the slack below).
+    const double cell = level.cell;
+    const auto worth = [&](int c, int r) {
+      const double x0 = left_ + c * cell, y0 = top_ + r * cell;
+      const double dx = std::max({x0 - double(p.x), 0.0, double(p.x) - (x0 + cell)});
+      const double dy = std::max({y0 - double(p.y), 0.0, double(p.y) - (y0 + cell)});
+      const double gapX = std::max(0.0, dx - 0.01), gapY = std::max(0.0, dy - 0.01);
+      return gapX * gapX + gapY * gapY < best;
+    };
+    if (scan(ci, cj)) return best;
+    // The first ring nearest side first, then the corners: a losing candidate is found out
+    // sooner.
+    const double fx = (double(p.x) - left_) * level.inverse - ci;
+    const double fy = (double(p.y) - top_) * level.inverse - cj;
+    const int sx = fx >= 0.5 ? 1 : -1, sy = fy >= 0.5 ? 1 : -1;
+    const int order[8][2] = {{sx, 0}, {0, sy}, {sx, sy}, {-sx, 0},
+                             {0, -sy}, {-sx, sy}, {sx, -sy}, {-sx, -sy}};
+    for (const auto& o : order) {
+      const int c = ci + o[0], r = cj + o[1];
+      if (c >= 0 && r >= 0 && c < level.columns && r < level.rows && scan(c, r)) return best;
+    }
+    for (int k = 1;; ++k) {
       const int c0 = ci - k, c1 = ci + k, r0 = cj - k, r1 = cj + k;
-      for (int r = std::max(r0, 0); r <= std::min(r1, level.rows - 1); ++r) {
-        if (r == r0 || r == r1) {
-          for (int c = std::max(c0, 0); c <= std::min(c1, level.columns - 1); ++c) {
-            if (scan(c, r)) return best;
+      if (k > 1) {
+        for (int r = std::max(r0, 0); r <= std::min(r1, level.rows - 1); ++r) {
+          if (r == r0 || r == r1) {
+            for (int c = std::max(c0, 0); c <= std::min(c1, level.columns - 1); ++c) {
+              if (worth(c, r) && scan(c, r)) return best;
+            }
+          } else {
+            if (c0 >= 0 && worth(c0, r) && scan(c0, r)) return best;
+            if (c1 < level.columns && worth(c1, r) && scan(c1, r)) return best;
           }
-        } else {
-          if (c0 >= 0 && scan(c0, r)) return best;
-          if (c1 < level.columns && c1 != c0 && scan(c1, r)) return best;
         }
       }
       // Every star outside this block of rings lies beyond its nearest open side.
-      const double cell = level.cell;
       double bound = INFINITY;
       if (c0 > 0) bound = std::min(bound, double(p.x) - (left_ + c0 * cell));
       if (c1 < level.columns - 1) bound = std::min(bound, left_ + (c1 + 1) * cell - double(p.x));
@@ -158,6 +176,14 @@ private:
     std::vector<std::uint8_t> counts;  // per cell; kSlots + 1: more in the overflow list
     std::vector<Point> slots;          // kSlots per cell
     std::vector<std::pair<std::size_t, Point>> overflow;  // (cell, star) past a cell's slots
+    // The nearest of the stars past a cell's slots.
+    [[gnu::noinline]] double nearestOverflow(std::size_t at, Point p) const {
+      double best = INFINITY;
+      for (const auto& [cell, s] : overflow) {
+        if (cell == at) best = std::min(best, starDistanceSquared(p, s));
+      }
+      return best;
+    }
     std::size_t index(int c, int r) const {
       return std::size_t(r) * std::size_t(columns) + std::size_t(c);
     }
