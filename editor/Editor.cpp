@@ -1,6 +1,5 @@
 #include "editor/Editor.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "editor/DialGeometry.h"
@@ -12,12 +11,6 @@
 namespace editor {
 
 namespace {
-
-std::int64_t editorSteadyNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // The row of a parameter id, -1 when there is none.
 int editorRowOfId(std::uint32_t id) {
@@ -68,7 +61,7 @@ Editor::Editor(EditorController& controller) : controller_(controller) {
 
   syncFromController();
   layoutControls();
-  tick(editorSteadyNow());
+  tick(steadyClockNs());
 }
 
 Editor::~Editor() {
@@ -177,28 +170,10 @@ std::uint64_t Editor::modulatedDialsMask() const {
   return mask;
 }
 
-void Editor::syncFromController() {
-  const std::uint64_t mask = modulatedDialsMask();
-  for (std::size_t row = 0; row < values_.size(); ++row) {
-    const double value = controller_.getParameter(static_cast<int>(row));
-    if (!(value == values_[row])) {  // a NaN always differs
-      values_[row] = value;
-      needsRedraw_ = true;
-    }
-  }
-  modulationMask_ = modulatedDialsMask();
-  if (modulationMask_ != mask) relayout_ = true;
-}
-
 void Editor::layoutControls() {
   context_.beginLayout(kCanvasWidth, kCanvasHeight, editorFont_ ? *editorFont_ : fallbackFont_);
   context_.endLayout();
   relayout_ = false;
-}
-
-bool Editor::tick(std::int64_t now) {
-  lastTickTime_ = now;
-  return needsRedraw_;
 }
 
 void Editor::paint(dorv::ui::Canvas&, float, float) {

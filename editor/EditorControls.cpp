@@ -289,7 +289,5 @@ void Editor::dragVowelSteps(Point, bool) {}
 void Editor::dragStepOctave(Point, bool) {}
 void Editor::onOutputLevelDrag(Point, bool) {}
 void Editor::onGlideDrag(Point, bool) {}
-void Editor::startCable() {}
-void Editor::buildCable() {}
 
 }  // namespace editor
