@@ -25,7 +25,7 @@ TEST_F(EditorObjectTest, ConstructionReadsTheSoundAndSendsNothing) {
   controller.values[5] = 1234.5;
   std::unique_ptr<Editor> e(makeEditor());
   EditorProbe probe(*e);
-  EXPECT_EQ(controller.reads["getParameter"], 74);
+  EXPECT_EQ(controller.reads["getParameter"], 2 * 74);  // its own sync and its first tick's
   for (std::size_t row = 0; row < formant::kParamCount; ++row) {
     EXPECT_EQ(probe.values()[row], controller.values[row]) << row;
   }

@@ -39,6 +39,8 @@ public:
   int depthPressRow() const { return e_.depthPressRow_; }
   std::int64_t lastTickTime() const { return e_.lastTickTime_; }
   std::uint64_t drawnRevision() const { return e_.drawnRevision_; }
+  // As a theme change does: the hot reload checks the files at the next call.
+  void forgetThemeFiles() { e_.nextThemeCheck_ = e_.themeFileTime_ = e_.overlayFileTime_ = 0; }
 
 private:
   Editor& e_;
