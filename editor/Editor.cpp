@@ -47,6 +47,8 @@ Editor::Editor(EditorController& controller) : controller_(controller) {
   // A full-range vertical drag takes 200 px.
   context_.verticalDragRange = 200.0f;
   makeHeaderControls();
+  makePanelControls();
+  makePresetControls();
   makeCardControls();
 
   // The spectrum starts silent: shown bands at -78 dB, raw and sonogram bands at -120 dB, meters
@@ -168,12 +170,6 @@ std::uint64_t Editor::modulatedDialsMask() const {
     }
   }
   return mask;
-}
-
-void Editor::layoutControls() {
-  context_.beginLayout(kCanvasWidth, kCanvasHeight, editorFont_ ? *editorFont_ : fallbackFont_);
-  context_.endLayout();
-  relayout_ = false;
 }
 
 void Editor::paint(dorv::ui::Canvas&, float, float) {

@@ -21,6 +21,7 @@
 #include "dorv/ui/Context.h"
 #include "dorv/ui/Font.h"
 #include "dorv/ui/Rect.h"
+#include "editor/DialMenuRow.h"
 #include "editor/EditorControls.h"
 #include "editor/Spectrum.h"
 #include "engine/ParamTable.h"
@@ -107,6 +108,21 @@ public:
   // Loads the user preset of that name (the file link's load); true when it loaded.
   bool loadUserPreset(const std::string& name);
 
+  // The preset menu's and the ask panel's operations (PresetControls.cpp, PanelControls.cpp).
+  // Re-reads the user preset names, makes their rows anew, scrolls the current one into the 16
+  // shown rows and lays the controls out.
+  void readUserPresets();
+  // The save dialog with a suggested name: the preset's name, else the matched factory preset's,
+  // else "New Preset".
+  void saveAs();
+  // The preset menu's keyboard row k: the factory rows, the user rows, "Save As", then "Import";
+  // null for k < 0.
+  dorv::ui::Control* presetMenuControl(int keyRow);
+  // Example chip i (0..3) of the ask panel: the chips that fit in one line, centred; empty when
+  // chip i is empty or does not fit. The width of an example's chip (80 without the editor font).
+  dorv::ui::Rect exampleChipRect(int chip) const;
+  float exampleChipWidth(int example) const;
+
 private:
   friend class EditorProbe;
 
@@ -144,6 +160,50 @@ private:
   void onCamera();
   void onUndoRedo(bool redo);
   void onRandomize();
+  // The preset, panel and ask controls (PresetControls.cpp, PanelControls.cpp).
+  void makePresetControls();
+  void makeUserPresetControls();
+  void onChoosePreset();
+  void onClosePresetMenu();
+  void onStepPreset(int direction);
+  void onLoadPreset();
+  void onSavePreset();
+  void onSaveAs();
+  void onImport();
+  void onExport();
+  void onFactoryPresetRow(int index);
+  void onDeletePreset();
+  void onCancelDelete();
+  void onUserPresetRow(int index);
+  void onRenamePreset(int index);
+  void onDeletePresetAsk(int index);
+  void closePresetMenu();
+  void makePanelControls();
+  void onPromptToPreset();
+  void onClosePanel();
+  void onGenerate();
+  void onCloseDialMenu();
+  void onUpdateAvailable();
+  // The layout of each mode (ControlLayout.cpp).
+  void layoutHeaderMenu();
+  void layoutDialMenu();
+  void layoutPanel();
+  void layoutPresetBar();
+  void layoutPresetMenu();
+  void layoutCards();
+  void layoutTextField();
+  void closeFieldForLayout();
+  // Filled in by the menus, text field and ask panel code; until then they do nothing.
+  void stepPreset(int direction);
+  void openRenameField(int index);
+  void openAskPanel();
+  void syncAskState(bool queryKey);
+  void closePanels();
+  void closeTextField(bool commit);
+  void onApiKey();
+  void onGetKey();
+  void onClearPrompt();
+  void onExamplePrompt(int chip);
   // The control-specific drags and the tile's cable: not built yet, they do nothing.
   void dragVowelRing(dorv::ui::Point point, bool pressed);
   void dragDial(int dial, dorv::ui::Point point, bool pressed);
@@ -235,6 +295,8 @@ private:
   // Before the context, which points at placed controls.
   EditorHeaderControls headerControls_;
   EditorCardControls cardControls_;
+  EditorPresetControls presetControls_;
+  EditorPanelControls panelControls_;
   dorv::ui::Context context_;
   bool needsRedraw_ = true;
   bool relayout_ = false;
@@ -249,6 +311,7 @@ private:
   int matchedFactoryPreset_ = -1;
   int chosenFactoryPreset_ = -1;
   std::string currentUserPreset_, loadedPresetName_;
+  std::vector<std::string> userPresetNames_;  // in the controller's order
   bool modified_ = false;
   bool presetFileIsCurrent_ = false, canUndo_ = false, canRedo_ = false;
   std::string availableUpdate_;
@@ -263,6 +326,9 @@ private:
 
   // Menus and panels.
   int dialMenuRow_ = -1;
+  std::vector<DialMenuRow> dialMenuRows_;
+  dorv::ui::Rect dialMenuRect_;
+  int dialMenuHoveredRow_ = -1;
   bool headerMenuOpen_ = false;
   int seenThemeGeneration_ = 0, seenHintsGeneration_ = 0, seenDisplayGeneration_ = 0;
   bool panelOpen_ = false, panelIsAsk_ = false, keyView_ = false;

@@ -36,6 +36,7 @@ constexpr int kCardRowPitchMode = cardRow(formant::kIdRepeatPitchMode);
 constexpr int kCardRowFilterBite = cardRow(formant::kIdFilterBite);
 constexpr int kCardRowSub = cardRow(formant::kIdSub);
 constexpr int kCardRowStepsBypass = cardRow(formant::kIdVowelStepsBypass);
+constexpr int kCardRowOversampling = cardRow(formant::kIdOversampling);
 
 const formant::ParamInfo& controlRowInfo(int row) {
   return formant::kParams[static_cast<std::size_t>(row)];
@@ -121,6 +122,7 @@ void Editor::makeCardControls() {
   toggle(c.limiter, kCardRowLimiter);
   choices(c.ratePills, kCardRowRepeatRate, {"1/16", "1/8", "1/4", "1/2", "1/1"});
   choices(c.filterModes, kCardRowFilterMode, {"LP", "HP", "BP"});
+  choices(c.oversampling, kCardRowOversampling, {"Off", "2x", "4x"});
   c.randomizeRepeat.action = [this] { onRandomizeRepeat(); };
   for (int dial = 3; dial <= 16; ++dial) {
     Control& made = c.dials[static_cast<std::size_t>(dial)];
@@ -227,6 +229,7 @@ void Editor::makeHeaderControls() {
   }
   c.about.action = [this] { onAbout(); };
   c.showHints.action = [this] { onShowHints(); };
+  c.updateAvailable.action = [this] { onUpdateAvailable(); };
   c.camera.action = [this] { onCamera(); };
   c.undo.action = [this] { onUndoRedo(false); };
   c.redo.action = [this] { onUndoRedo(true); };

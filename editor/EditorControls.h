@@ -1,7 +1,9 @@
-// The editor's controls of the cards: Bypass, the dials, their depth pills, the modulation tiles,
+// The editor's controls: the cards' (Bypass, the dials, their depth pills, the modulation tiles,
 // the switches, pills and knobs of the Filter, Formant, Repeat, Output, Modulation and Sequencer
-// cards. Made once with the editor, which gives them their actions; they live as long as the
-// editor and never move (the UI context keeps pointers to the placed ones). Main thread only.
+// cards), the header's, the preset bar's and menu's, and the panels'. Made once with the editor,
+// which gives them their actions; they live as long as the editor and never move (the UI context
+// keeps pointers to the placed ones), but for the user preset rows, which are made anew whenever
+// the user presets are read. Main thread only.
 #pragma once
 
 #include <vector>
@@ -39,6 +41,7 @@ struct EditorCardControls {
   Control limiter{Control::kButton, "Limiter"};
   std::vector<Control> ratePills;    // "1/16" .. "1/1"
   std::vector<Control> filterModes;  // "LP", "HP", "BP"
+  std::vector<Control> oversampling;  // "Off", "2x", "4x": placed in the header menu
   Control randomizeRepeat{Control::kButton, "Randomize Repeat"};
   Control formantPeaks{Control::kButton, "Formant peaks"};
   Control lfoTile{Control::kButton, "LFO"};
@@ -48,7 +51,8 @@ struct EditorCardControls {
 };
 
 // The header's controls that open, switch and undo: the name button and its menu (theme rows,
-// "Show hints", "About plimb", "Camera"), Undo, Redo and Randomize. Made like the cards'.
+// "Show hints", "About plimb", "Update available", "Camera"), Undo, Redo and Randomize. Made like
+// the cards'.
 struct EditorHeaderControls {
   using Control = dorv::ui::Control;
 
@@ -57,10 +61,52 @@ struct EditorHeaderControls {
   std::vector<Control> themeRows;  // by built-in theme index
   Control about{Control::kButton, "About plimb"};
   Control showHints{Control::kButton, "Show hints"};
+  Control updateAvailable{Control::kButton, "Update available"};
   Control camera{Control::kButton, "Camera"};
   Control undo{Control::kButton, "Undo"};
   Control redo{Control::kButton, "Redo"};
   Control randomize{Control::kButton, "Randomize"};
+};
+
+// The preset bar and the preset menu: the menu's 34 factory rows, the user preset rows with their
+// rename and delete buttons (one of each per user preset, made anew whenever the user presets are
+// read), the delete confirmation, and the bar's arrows and file buttons.
+struct EditorPresetControls {
+  using Control = dorv::ui::Control;
+
+  Control choosePreset{Control::kButton, "Choose preset"};
+  Control closePresetMenu{Control::kButton, "Close preset menu"};
+  std::vector<Control> factoryRows;  // labelled with the factory presets' names
+  Control previousPreset{Control::kButton, "Previous preset"};
+  Control nextPreset{Control::kButton, "Next preset"};
+  Control loadPreset{Control::kButton, "Load preset"};
+  Control savePreset{Control::kButton, "Save preset"};
+  Control confirmDelete{Control::kButton, "Delete"};
+  Control cancelDelete{Control::kButton, "Cancel"};
+  Control saveAs{Control::kButton, "Save As"};
+  Control importPreset{Control::kButton, "Import"};
+  Control exportPreset{Control::kButton, "Export"};
+  // Per user preset, in the order of the names.
+  std::vector<Control> userRows, renameButtons, deleteButtons;
+};
+
+// The panels and the dial menu's catcher: the ask button, the ask panel's buttons and example
+// chips, its backdrop, the two panel Close controls (the catcher outside a panel and the panel's
+// close cross), the dial menu's "Close menu", and the single text field.
+struct EditorPanelControls {
+  using Control = dorv::ui::Control;
+
+  Control promptToPreset{Control::kButton, "Prompt to preset"};
+  Control generate{Control::kButton, "Generate"};
+  Control apiKey{Control::kButton, "API key"};
+  Control clear{Control::kButton, "Clear"};
+  Control getKey{Control::kButton, "Get a key"};  // "Forget key" while a key is stored
+  std::vector<Control> examples;                  // four chips, labelled with their examples
+  Control closeMenu{Control::kButton, "Close menu"};
+  Control closePanel{Control::kButton, "Close"};
+  Control closeCross{Control::kButton, "Close"};
+  Control askBackdrop{Control::kButton, ""};  // takes the clicks that land on the ask panel
+  Control textField{Control::kTextField, "Field"};
 };
 
 }  // namespace editor

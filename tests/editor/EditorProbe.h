@@ -41,6 +41,29 @@ public:
   std::uint64_t drawnRevision() const { return e_.drawnRevision_; }
   // As a theme change does: the hot reload checks the files at the next call.
   void forgetThemeFiles() { e_.nextThemeCheck_ = e_.themeFileTime_ = e_.overlayFileTime_ = 0; }
+  const dorv::ui::Context& context() const { return e_.context_; }
+  EditorPresetControls& presetControls() { return e_.presetControls_; }
+  EditorPanelControls& panelControls() { return e_.panelControls_; }
+  bool& presetMenuOpen() { return e_.presetMenuOpen_; }
+  int& firstUserPresetRow() { return e_.firstUserPresetRow_; }
+  int& deleteConfirmRow() { return e_.deleteConfirmRow_; }
+  int& presetMenuKeyRow() { return e_.presetMenuKeyRow_; }
+  const std::vector<std::string>& userPresetNames() const { return e_.userPresetNames_; }
+  std::string& currentUserPreset() { return e_.currentUserPreset_; }
+  std::string& loadedPresetName() { return e_.loadedPresetName_; }
+  int& matchedFactoryPreset() { return e_.matchedFactoryPreset_; }
+  int chosenFactoryPreset() const { return e_.chosenFactoryPreset_; }
+  std::string& availableUpdate() { return e_.availableUpdate_; }
+  plugin::AskStatus& askStatus() { return e_.askStatus_; }
+  std::array<int, 4>& exampleRows() { return e_.exampleRows_; }
+  bool& keyView() { return e_.keyView_; }
+  float& panelFade() { return e_.panelFade_; }
+  int& textFieldMode() { return e_.textFieldMode_; }
+  dorv::ui::Rect& textFieldRect() { return e_.textFieldRect_; }
+  bool& fieldError() { return e_.fieldError_; }
+  int& dialMenuRow() { return e_.dialMenuRow_; }
+  std::vector<DialMenuRow>& dialMenuRows() { return e_.dialMenuRows_; }
+  dorv::ui::Rect& dialMenuRect() { return e_.dialMenuRect_; }
 
 private:
   Editor& e_;
