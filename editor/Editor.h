@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -23,7 +24,10 @@
 #include "dorv/ui/Rect.h"
 #include "editor/DialMenuRow.h"
 #include "editor/EditorControls.h"
+#include "editor/Response.h"
 #include "editor/Spectrum.h"
+#include "engine/FilterResponse.h"
+#include "engine/ModTargets.h"
 #include "engine/ParamTable.h"
 #include "plugin/EditorController.h"
 
@@ -50,6 +54,17 @@ double repeatSliceSeconds(double size, double intervalBeats, double tempo);
 struct Hint {
   std::string title;
   std::string detail;
+};
+
+// The vowel sequencer at the current song position: the vowels (0 none, 1..5 A..U) and octaves
+// (-1..1) of the previous and the current step and how far the glide between them has come.
+struct VowelStepState {
+  int previousVowel = 0;
+  int currentVowel = 0;
+  double glideFraction = 1.0;
+  int previousOctave = 0;
+  int currentOctave = 0;
+  bool operator==(const VowelStepState&) const = default;
 };
 
 class Editor {
@@ -199,12 +214,13 @@ private:
   void openAskPanel();
   void syncAskState(bool queryKey);
   void closePanels();
-  void closeTextField(bool commit);
   void onApiKey();
   void onGetKey();
   void onClearPrompt();
   void onExamplePrompt(int chip);
   // The control-specific drags and the tile's cable: not built yet, they do nothing.
+  // The control-specific drags (EditorDrags.cpp); the press (pressed) ends any open gesture and
+  // begins the drag's own.
   void dragVowelRing(dorv::ui::Point point, bool pressed);
   void dragDial(int dial, dorv::ui::Point point, bool pressed);
   void dragFormantPeak(dorv::ui::Point point, bool pressed);
@@ -213,6 +229,7 @@ private:
   void dragStepOctave(dorv::ui::Point point, bool pressed);
   void onOutputLevelDrag(dorv::ui::Point point, bool pressed);
   void onGlideDrag(dorv::ui::Point point, bool pressed);
+  // The tile's cable: not built yet, it does nothing.
   void startCable();
   void buildCable();
 
@@ -287,6 +304,99 @@ private:
   // Spectrum (EditorSpectrum.cpp).
   // Reads the newest audio, analyses it when new, moves the shown bars, meters and holds.
   void updateSpectrum(std::int64_t now, double dt);
+public:
+  // Pointer input and edit gestures (EditorPointer.cpp). Positions are editor pixels; a
+  // coordinate that is not finite counts as -1, off the canvas.
+  // A dial or other value control the pointer acts on: its control (null: none) and row.
+  struct Dial {
+    dorv::ui::Control* control = nullptr;
+    int row = -1;
+  };
+  // type 0 down, 1 move, 2 up, 3 cancel; modifiers 1 Shift, 2 Ctrl, 4 Alt.
+  void pointer(int type, double x, double y, int modifiers);
+  // True when used; on false the window follows with a down event.
+  bool doubleClick(double x, double y);
+  // Ctrl- or Alt-click: the window size, a peak's frequency, a step's octave or a dial back to
+  // its default; true when something was reset.
+  bool resetAt(double x, double y);
+  // windowX, windowY: device pixels, negative when unknown. True when used.
+  bool rightClick(float x, float y, int windowX, int windowY);
+  // delta: +10 per notch away from the user. False lets the window pass the message on.
+  bool wheel(float x, float y, float delta, int modifiers);
+  void pointerLeft();
+  void undoRedo(bool redo);
+  // The value control under a point: a dial (the ring's and arcs' own dial), a depth pill with
+  // its depth row, Formant Q on a shown peak handle, the LFO Rate, Mix, Output Level, Vowel Glide
+  // and Env Release controls; else none.
+  Dial dialAt(float x, float y) const;
+  // What a right click edits: dialAt, or the Vowel Glide slider's area; none on a peak or a
+  // depth pill and while the header menu, a panel or the preset menu is open.
+  Dial rightClickTarget(float x, float y) const;
+  // No menu or panel, the point in the bezel and nothing under it but the display itself.
+  bool isDisplayBackground(float x, float y) const;
+  bool anyMenuOpen() const;
+  bool isDialHot(int dial) const;
+  // The dial that a dragged modulation tile would be dropped on, -1 when none or no drag: the
+  // ring and arc dials (not while a panel shows), Repeat's sliders, then the nearest knob or
+  // slider centre within 30 px, the later one on a tie.
+  int dropTarget() const;
+
+  // Beats per bar of the stored transport (EditorSequencer.cpp): its value when finite and above
+  // 0, else 4, clamped to 1/1024 .. 1024.
+  double barBeats() const;
+  // The sequencer is on and its pattern holds a vowel.
+  bool vowelSequencerActive() const;
+  VowelStepState vowelStepState() const;
+
+  // The response curve (EditorResponse.cpp): the 17 targets' normalised values with their
+  // modulation applied (and, when asked, the vowel glide state); the response of the current
+  // sound; the shown formant peak handle within 10 px of a point (the later on a tie), else -1.
+  void modulatedTargets(std::array<float, formant::kModTargetCount>& values,
+                        formant::VowelGlide* glide) const;
+  DisplayResponse displayResponse() const;
+  int peakHandleAt(dorv::ui::Point point) const;
+  // The LFO (0..1) and envelope (-1..1) depth of a dial's target; 0 for dial 17.
+  double lfoDepth(int dial) const;
+  double envDepth(int dial) const;
+
+private:
+  void checkContextRevision();
+  bool overResizeGrip(dorv::ui::Point point);
+  void pointerDown(dorv::ui::Point at, int modifiers, bool& usedUp);
+  void resizeEvent(int type, dorv::ui::Point at, bool overGrip);
+  void dropTile();
+  // While the ask prompt or key field is open, a press leaves the focus on it.
+  void refocusAskField();
+  bool isDeleteConfirmButton(const dorv::ui::Control* control) const;
+  // Tick step: ends a wheel gesture idle for 250 ms, the idle time growing by the time between
+  // ticks; stores now as the last tick time.
+  void closeIdleWheelGesture(std::int64_t now);
+  int hoveredArcNameAt(dorv::ui::Point point) const;
+  bool isRingDialControl(const dorv::ui::Control* control) const;
+  bool isDepthPill(const dorv::ui::Control* control) const;
+  // The peak handle under a point while the display shows the spectrum (the peaks are hidden
+  // behind the robot face otherwise).
+  int shownPeakAt(dorv::ui::Point point) const;
+  bool wheelOnPresetMenu(dorv::ui::Point at, float delta);
+  bool wheelOnOctaves(dorv::ui::Point at, float delta);
+  bool wheelOnDial(dorv::ui::Point at, float delta, int modifiers);
+  // Menus and fields at their simplest: the dial menu's open row and target, the value field's
+  // mode and row, and dropping a pending clipboard read.
+  void openDialMenu(Dial dial, dorv::ui::Point point, int windowX, int windowY,
+                    const std::vector<EditorController::HostMenuItem>& items);
+  void openValueField(Dial dial, dorv::ui::Point point);
+  void closeTextField(bool commit);
+  void dropClipboardRead();
+
+  // Control-specific drags (EditorDrags.cpp).
+  // The octave mark under a point in the octave lane, -1 when none.
+  int octaveMarkAt(dorv::ui::Point point) const;
+  // Repeat's interval in beats: 1/16 .. 1/1 by Repeat Rate, two thirds with Repeat Triplet.
+  double repeatIntervalBeats() const;
+  // Marks or clears the sections of the interval grid within [from, to) beats measured from an
+  // origin that lies `phase` beats past a grid line, where they meet the swept [b0, b1].
+  void markRepeatSections(std::uint64_t& pattern, double from, double to, double phase,
+                          double b0, double b1, bool pressed);
 
   // Link and resources.
   EditorController& controller_;
@@ -329,6 +439,8 @@ private:
   std::vector<DialMenuRow> dialMenuRows_;
   dorv::ui::Rect dialMenuRect_;
   int dialMenuHoveredRow_ = -1;
+  Dial dialMenuDial_;
+  int dialMenuKeyRow_ = -1;
   bool headerMenuOpen_ = false;
   int seenThemeGeneration_ = 0, seenHintsGeneration_ = 0, seenDisplayGeneration_ = 0;
   bool panelOpen_ = false, panelIsAsk_ = false, keyView_ = false;
@@ -354,6 +466,8 @@ private:
   dorv::ui::Rect textFieldRect_;
   std::string renameSource_;
   int valueFieldRow_ = -1;
+  dorv::ui::Control* valueFieldControl_ = nullptr;
+  std::shared_ptr<bool> pendingClipboardRead_;  // its answer is ignored once dropped
   bool fieldError_ = false, fieldEdited_ = false;
   std::int64_t caretReference_ = kUnsetTime;
   bool caretShown_ = true;
@@ -383,6 +497,32 @@ private:
   dorv::ui::Point cableControl_, cableVelocity_;
   bool cableStarted_ = false;
   double cableTime_ = 0;
+  dorv::ui::Point virtualPointer_, lastRawPointer_;
+  // The resize grip's drag: the press in window pixels, the canvas's size then, the margins.
+  bool resizing_ = false, gripHovered_ = false;
+  dorv::ui::Point resizePress_;
+  float resizeWidth0_ = 0, resizeHeight0_ = 0, resizeMarginX_ = 0, resizeMarginY_ = 0;
+  Dial rightClickDial_;
+  dorv::ui::Point rightClickPoint_;
+  // Drags: peak (axis 0 undecided, 1 frequency, 2 gain), Repeat pattern, arc and straight
+  // sliders, step octaves, the ring of vowels, vowel steps (mode 0 painting, 1 pressed on a
+  // filled step, 2 erasing), Glide and Output Level.
+  int peakAxis_ = 0;
+  dorv::ui::Point peakPress_;
+  double peakPressHz_ = 0, peakPressGain_ = 0;
+  float patternLastX_ = 0;
+  bool patternDrawMode_ = true, patternModeDecided_ = false;
+  double dialStart_ = 0, dialAngle_ = 0;
+  dorv::ui::Point dialLast_;
+  float octavePressY_ = 0;
+  int octaveStart_ = 0;
+  dorv::ui::Point ringPress_;
+  double ringStart_ = 0, ringLast_ = 0;
+  bool ringSnapped_ = false, ringLinear_ = false;
+  dorv::ui::Point stepsPress_;
+  int stepsMode_ = 0;
+  dorv::ui::Point dragLastPoint_;  // of the pattern, steps and octave drags
+  float glideGrab_ = 0, outputLevelGrab_ = 0;
 
   // View and scene.
   float viewWidth_ = 847, viewHeight_ = 996;  // the window's default logical size
@@ -427,6 +567,7 @@ private:
   std::vector<std::uint8_t> starTwinkles_;
   bool animationPaused_ = false;
   plugin::TransportView transport_;
+  float smoothedLfo_ = 0, smoothedEnvelope_ = 0;
   bool transportValid_ = false, transportMoving_ = false;
   std::int64_t lastTickTime_ = kUnsetTime, lastAnimateTime_ = kUnsetTime;
 

@@ -269,13 +269,7 @@ void Editor::onCamera() {
   needsRedraw_ = true;
 }
 
-void Editor::onUndoRedo(bool redo) {
-  endGesture();
-  if (redo ? controller_.redo() : controller_.undo()) {
-    syncFromController();
-    needsRedraw_ = true;
-  }
-}
+void Editor::onUndoRedo(bool redo) { undoRedo(redo); }
 
 void Editor::onRandomize() {
   endGesture();
@@ -284,13 +278,5 @@ void Editor::onRandomize() {
   needsRedraw_ = true;
 }
 
-void Editor::dragVowelRing(Point, bool) {}
-void Editor::dragDial(int, Point, bool) {}
-void Editor::dragFormantPeak(Point, bool) {}
-void Editor::dragRepeatPattern(Point, bool) {}
-void Editor::dragVowelSteps(Point, bool) {}
-void Editor::dragStepOctave(Point, bool) {}
-void Editor::onOutputLevelDrag(Point, bool) {}
-void Editor::onGlideDrag(Point, bool) {}
 
 }  // namespace editor

@@ -89,9 +89,8 @@ bool Editor::needsRedrawAt(std::int64_t now) {
 void Editor::setAnimationPaused(bool paused) { animationPaused_ = paused; }
 
 bool Editor::tick(std::int64_t now) {
-  // 1. The last tick time; the pointer code also closes an idle wheel gesture here.
-  lastTickTime_ = now;
-  // 2.
+  // 1 and 2.
+  closeIdleWheelGesture(now);
   syncFromController();
   // 3. The ask panel: the status is read by the ask panel's sync; the waiting texts move here.
   updateAskWaiting(now);
@@ -400,9 +399,8 @@ void Editor::updateTransport(std::int64_t now) {
   // A beat position that is not finite counts as no transport.
   const bool valid = controller_.transportAt(now - kFeedDelayNs, view) &&
                      std::isfinite(view.beatPosition);
-  const bool repeatOn = values_[kTickRowRepeat] >= 0.5;
-  // The vowel sequencer's activity also lets the transport move (it comes with the pointer code).
-  if (repeatOn && valid && transportValid_ && view.beatPosition != transport_.beatPosition) {
+  const bool follows = values_[kTickRowRepeat] >= 0.5 || vowelSequencerActive();
+  if (follows && valid && transportValid_ && view.beatPosition != transport_.beatPosition) {
     transportMoving_ = true;
     needsRedraw_ = true;
   } else {

@@ -108,6 +108,5 @@ void Editor::onClearPrompt() {}
 void Editor::onExamplePrompt(int) {}
 // Filled in by the text field code.
 void Editor::closePanels() {}
-void Editor::closeTextField(bool) {}
 
 }  // namespace editor
