@@ -477,6 +477,7 @@ private:
   // Pointer and gestures.
   dorv::ui::Point pointer_{-1, -1};
   bool pressed_ = false;
+  Hint pressHint_;  // the hint line taken at the press, shown while pressed
   float dragSpeed_ = 1;
   int gestureRow_ = -1;
   bool wheelGestureOpen_ = false;

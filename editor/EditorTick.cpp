@@ -92,9 +92,10 @@ bool Editor::tick(std::int64_t now) {
   // 1 and 2.
   closeIdleWheelGesture(now);
   syncFromController();
-  // 3. The ask panel: the status is read by the ask panel's sync; the waiting texts move here.
+  // 3 and 4.
+  syncAskState(false);
   updateAskWaiting(now);
-  // 4. The caret blink runs while the text field is open (its field control comes with it).
+  if (textFieldMode_ != 0) updateCaretBlink(now, panelControls_.textField);
   // 5 to 7.
   takeGenerations();
   reloadThemeFiles(now);
