@@ -25,18 +25,18 @@ using dorv::ui::Point;
 using editor::Editor;
 using editor::EditorProbe;
 
-constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kTickTestMs = 1'000'000;
 
-std::size_t rowOf(std::uint32_t id) {
+std::size_t tickTestRow(std::uint32_t id) {
   return static_cast<std::size_t>(formant::kParamRowById[id]);
 }
 
-double valueAt(int row, double position) {
+double tickTestValue(int row, double position) {
   const auto& info = formant::kParams[static_cast<std::size_t>(row)];
   return info.minimum + position * (info.maximum - info.minimum);
 }
 
-bool isPlaced(const dorv::ui::Context& context, const Control& control) {
+bool tickTestPlaced(const dorv::ui::Context& context, const Control& control) {
   const auto& placed = context.placed();
   return std::any_of(placed.begin(), placed.end(),
                      [&](const dorv::ui::PlacedControl& p) { return p.control == &control; });
@@ -46,7 +46,7 @@ struct EditorTickTest : plimbtest::EditorFixture {
   // An editor whose own clock lies behind t0, so every explicit time below comes later.
   std::unique_ptr<Editor> start() {
     std::unique_ptr<Editor> e(makeEditor());
-    t0 = EditorProbe(*e).lastTickTime() + 1000 * kMs;
+    t0 = EditorProbe(*e).lastTickTime() + 1000 * kTickTestMs;
     return e;
   }
   std::int64_t t0 = 0;
@@ -58,24 +58,24 @@ TEST_F(EditorTickTest, AValueAutomatedDuringADragReachesTheCopyButNotTheDraggedD
   auto& dials = probe.cardControls().dials;
   e->beginGesture(editor::kDialRows[0]);  // Cutoff under the user's hand
   dials[0].value = 0.3f;
-  controller.values[editor::kDialRows[0]] = valueAt(editor::kDialRows[0], 0.75);
-  controller.values[editor::kDialRows[1]] = valueAt(editor::kDialRows[1], 0.25);
+  controller.values[editor::kDialRows[0]] = tickTestValue(editor::kDialRows[0], 0.75);
+  controller.values[editor::kDialRows[1]] = tickTestValue(editor::kDialRows[1], 0.25);
   e->tick(t0);
   EXPECT_EQ(probe.values()[editor::kDialRows[0]], controller.values[editor::kDialRows[0]]);
   EXPECT_EQ(dials[0].value, 0.3f);
   EXPECT_FLOAT_EQ(dials[1].value, 0.25f);
 
   e->endGesture();
-  e->tick(t0 + 30 * kMs);
+  e->tick(t0 + 30 * kTickTestMs);
   EXPECT_FLOAT_EQ(dials[0].value, 0.75f);
 }
 
 TEST_F(EditorTickTest, ASoundMatchesTheFirstFactoryPresetEqualToItButForBypassAndOversampling) {
   const auto& preset = formant::state::kFactoryPresets[5];
   controller.values.assign(preset.values.begin(), preset.values.end());
-  controller.values[rowOf(formant::kIdBypass)] = 1;
-  controller.values[rowOf(formant::kIdOversampling)] =
-      preset.values[rowOf(formant::kIdOversampling)] == 2 ? 1 : 2;
+  controller.values[tickTestRow(formant::kIdBypass)] = 1;
+  controller.values[tickTestRow(formant::kIdOversampling)] =
+      preset.values[tickTestRow(formant::kIdOversampling)] == 2 ? 1 : 2;
   controller.factoryIndex = 5;
   auto e = start();
   EditorProbe probe(*e);
@@ -85,7 +85,7 @@ TEST_F(EditorTickTest, ASoundMatchesTheFirstFactoryPresetEqualToItButForBypassAn
   EXPECT_FALSE(probe.modified());
 
   // Any other value: no match, and the factory preset shows as modified.
-  controller.values[0] = preset.values[0] == valueAt(0, 0.5) ? valueAt(0, 0.25) : valueAt(0, 0.5);
+  controller.values[0] = preset.values[0] == tickTestValue(0, 0.5) ? tickTestValue(0, 0.25) : tickTestValue(0, 0.5);
   e->tick(t0);
   EXPECT_EQ(probe.matchedFactoryPreset(), -1);
   EXPECT_TRUE(probe.modified());
@@ -96,7 +96,7 @@ TEST_F(EditorTickTest, ASoundMatchesTheFirstFactoryPresetEqualToItButForBypassAn
   controller.loadedPresetFile.name = "Mine";
   std::copy(controller.values.begin(), controller.values.end(),
             controller.loadedPresetFile.values.begin());
-  e->tick(t0 + 30 * kMs);
+  e->tick(t0 + 30 * kTickTestMs);
   EXPECT_EQ(probe.loadedPresetName(), "Mine");
   EXPECT_FALSE(probe.modified());
 }
@@ -121,13 +121,13 @@ TEST_F(EditorTickTest, TheGainReductionMeterHolds30MsThenFallsByAQuarterEvery33M
   const double peak = -20.0 * std::log10(0.5);  // 6.0206 dB
   e->tick(t0);
   EXPECT_NEAR(e->gainReductionDb(), peak, 1e-4);
-  e->tick(t0 + 15 * kMs);
+  e->tick(t0 + 15 * kTickTestMs);
   EXPECT_NEAR(e->gainReductionDb(), peak, 1e-4);
-  e->tick(t0 + 30 * kMs);
+  e->tick(t0 + 30 * kTickTestMs);
   EXPECT_NEAR(e->gainReductionDb(), peak * std::pow(0.75, 30.0 / 33.0), 1e-4);
 
   for (std::int64_t t = 45; t <= 700; t += 15) {
-    e->tick(t0 + t * kMs);
+    e->tick(t0 + t * kTickTestMs);
     const double expected = peak * std::pow(0.75, static_cast<double>(t) / 33.0);
     if (expected >= 0.0501) {
       EXPECT_NEAR(e->gainReductionDb(), expected, 1e-3) << t;
@@ -139,11 +139,11 @@ TEST_F(EditorTickTest, TheGainReductionMeterHolds30MsThenFallsByAQuarterEvery33M
   // A new entry that is not finite counts as no reduction; a counter that went back brings none.
   controller.gainReduction = {std::numeric_limits<float>::quiet_NaN()};
   controller.gainReductionCounter = 2;
-  e->tick(t0 + 715 * kMs);
+  e->tick(t0 + 715 * kTickTestMs);
   EXPECT_EQ(e->gainReductionDb(), 0.0f);
   controller.gainReduction = {0.5f};
   controller.gainReductionCounter = 0;
-  e->tick(t0 + 730 * kMs);
+  e->tick(t0 + 730 * kTickTestMs);
   EXPECT_EQ(e->gainReductionDb(), 0.0f);
 }
 
@@ -155,12 +155,12 @@ TEST_F(EditorTickTest, TheModelRevealLasts200MsAndEndsExactlyAtOne) {
   e->tick(t0);
   EXPECT_EQ(e->modelReveal(), 0.0f);
   EXPECT_TRUE(e->isAnimating());
-  e->tick(t0 + 100 * kMs);
+  e->tick(t0 + 100 * kTickTestMs);
   EXPECT_FLOAT_EQ(e->modelReveal(), 0.75f);
-  e->tick(t0 + 200 * kMs);
+  e->tick(t0 + 200 * kTickTestMs);
   EXPECT_EQ(e->modelReveal(), 1.0f);
   probe.needsRedraw() = false;
-  EXPECT_FALSE(e->tick(t0 + 215 * kMs));
+  EXPECT_FALSE(e->tick(t0 + 215 * kTickTestMs));
   EXPECT_FALSE(e->isAnimating());
 }
 
@@ -170,39 +170,39 @@ TEST_F(EditorTickTest, ThePanelFadeTakes045SecondsAndReachingZeroPlacesTheForman
   EditorProbe probe(*e);
   e->tick(t0);
   probe.panelOpen() = true;
-  e->tick(t0 + 225 * kMs);
+  e->tick(t0 + 225 * kTickTestMs);
   EXPECT_FLOAT_EQ(e->panelFade(), 0.5f);
   EXPECT_TRUE(e->isAnimating());
-  e->tick(t0 + 450 * kMs);
+  e->tick(t0 + 450 * kTickTestMs);
   EXPECT_EQ(e->panelFade(), 1.0f);
 
   probe.panelOpen() = false;
-  e->tick(t0 + 675 * kMs);
+  e->tick(t0 + 675 * kTickTestMs);
   EXPECT_FLOAT_EQ(e->panelFade(), 0.5f);
   probe.mutableContext().place(sentinel, {0, 0, 1, 1});
-  probe.animate(t0 + 900 * kMs);
+  probe.animate(t0 + 900 * kTickTestMs);
   EXPECT_EQ(e->panelFade(), 0.0f);
-  EXPECT_FALSE(isPlaced(probe.context(), sentinel));  // laid out within the same step
-  EXPECT_TRUE(isPlaced(probe.context(), probe.cardControls().dials[3]));
+  EXPECT_FALSE(tickTestPlaced(probe.context(), sentinel));  // laid out within the same step
+  EXPECT_TRUE(tickTestPlaced(probe.context(), probe.cardControls().dials[3]));
 }
 
 TEST_F(EditorTickTest, TheBypassPulseFollowsA16SecondCycle) {
-  controller.values[rowOf(formant::kIdBypass)] = 1;
+  controller.values[tickTestRow(formant::kIdBypass)] = 1;
   auto e = start();
-  const std::int64_t cycle = 1600 * kMs;
+  const std::int64_t cycle = 1600 * kTickTestMs;
   const std::int64_t base = (t0 / cycle + 1) * cycle;
   struct Case {
     std::int64_t into;
     float pulse;
   };
-  for (const Case c : {Case{400 * kMs, 0.5f}, Case{800 * kMs, 1.0f}, Case{1200 * kMs, 0.5f},
+  for (const Case c : {Case{400 * kTickTestMs, 0.5f}, Case{800 * kTickTestMs, 1.0f}, Case{1200 * kTickTestMs, 0.5f},
                        Case{0, 0.0f}}) {
     e->tick(base + cycle + c.into);
     EXPECT_NEAR(e->bypassPulse(), c.pulse, 1e-6) << c.into;
   }
   EXPECT_TRUE(e->isAnimating());
-  controller.values[rowOf(formant::kIdBypass)] = 0;
-  e->tick(base + 3 * cycle + 400 * kMs);
+  controller.values[tickTestRow(formant::kIdBypass)] = 0;
+  e->tick(base + 3 * cycle + 400 * kTickTestMs);
   EXPECT_EQ(e->bypassPulse(), 0.0f);
   EXPECT_FALSE(e->isAnimating());
 }
@@ -215,7 +215,7 @@ TEST_F(EditorTickTest, AFlatWaveformHistoryNeverScrollsNorKeepsTheEditorAnimatin
     controller.peakCounter = static_cast<std::uint64_t>(100 + k);
     controller.historyPosition = 100.0 + k;
     probe.needsRedraw() = false;
-    e->tick(t0 + k * 15 * kMs);
+    e->tick(t0 + k * 15 * kTickTestMs);
     EXPECT_FALSE(e->isAnimating()) << k;
     if (k > 0) EXPECT_FALSE(probe.needsRedraw()) << k;
   }
@@ -223,29 +223,29 @@ TEST_F(EditorTickTest, AFlatWaveformHistoryNeverScrollsNorKeepsTheEditorAnimatin
   controller.peaks[60].level = 0.9f;
   controller.peakCounter = 200;
   controller.historyPosition = 150.0;
-  e->tick(t0 + 300 * kMs);
+  e->tick(t0 + 300 * kTickTestMs);
   EXPECT_TRUE(e->isAnimating());
   EXPECT_EQ(e->waveformScroll(), 188.0);
   // A position that is not a number counts as none: the counter.
   controller.historyPosition = std::numeric_limits<double>::quiet_NaN();
-  e->tick(t0 + 315 * kMs);
+  e->tick(t0 + 315 * kTickTestMs);
   EXPECT_EQ(e->waveformScroll(), 200.0);
 }
 
 TEST_F(EditorTickTest, TheTransportMovesOnlyWithAFiniteBeatWhileRepeatIsOn) {
-  controller.values[rowOf(formant::kIdRepeat)] = 1;
+  controller.values[tickTestRow(formant::kIdRepeat)] = 1;
   controller.transportKnown = true;
   auto e = start();
   controller.transport.beatPosition = 1.0;
   e->tick(t0);
   controller.transport.beatPosition = 1.1;
-  e->tick(t0 + 15 * kMs);
+  e->tick(t0 + 15 * kTickTestMs);
   EXPECT_TRUE(e->isAnimating());
   EXPECT_TRUE(e->transportValid());
   controller.transport.beatPosition = std::numeric_limits<double>::quiet_NaN();
-  e->tick(t0 + 30 * kMs);
+  e->tick(t0 + 30 * kTickTestMs);
   EXPECT_FALSE(e->transportValid());
-  e->tick(t0 + 45 * kMs);
+  e->tick(t0 + 45 * kTickTestMs);
   EXPECT_FALSE(e->isAnimating());
   EXPECT_EQ(e->transport().beatPosition, 1.1);
 }
@@ -276,7 +276,7 @@ TEST_F(EditorTickTest, WaitingTextsMoveOnEvery3SecondsWhileAsking) {
                        Case{32999, 0}, Case{33000, 1}}) {
     probe.needsRedraw() = false;
     const int before = probe.waitingPhase();
-    e->tick(t0 + c.at * kMs);
+    e->tick(t0 + c.at * kTickTestMs);
     EXPECT_EQ(probe.waitingPhase(), c.phase) << c.at;
     EXPECT_EQ(probe.needsRedraw(), c.phase != before) << c.at;
   }
@@ -298,12 +298,12 @@ TEST_F(EditorTickTest, TheCaretBlinksEvery500MsAndShowsAtOnceAfterAnEdit) {
                        Case{1700, "abcd", false}}) {
     field.text = c.text;
     field.caret = field.anchor = static_cast<std::uint32_t>(field.text.size());
-    probe.updateCaretBlink(t0 + c.at * kMs, field);
+    probe.updateCaretBlink(t0 + c.at * kTickTestMs, field);
     EXPECT_EQ(probe.caretShown(), c.shown) << c.at;
   }
   // A caret moved without an edit shows at once too.
   field.caret = 1;
-  probe.updateCaretBlink(t0 + 1750 * kMs, field);
+  probe.updateCaretBlink(t0 + 1750 * kTickTestMs, field);
   EXPECT_TRUE(probe.caretShown());
 }
 
@@ -314,7 +314,7 @@ TEST_F(EditorTickTest, GenerationsOfOtherEditorsAreTakenUpAtTheNextTick) {
   EditorProbe probe(*e);
   probe.themeFilePathToFollow() = "no such folder/theme.yaml";
   e->tick(t0);
-  EXPECT_EQ(probe.nextThemeCheck(), t0 + 250 * kMs);
+  EXPECT_EQ(probe.nextThemeCheck(), t0 + 250 * kTickTestMs);
 
   struct Case {
     const char* what;
@@ -328,20 +328,20 @@ TEST_F(EditorTickTest, GenerationsOfOtherEditorsAreTakenUpAtTheNextTick) {
   };
   std::int64_t now = t0;
   for (const Case& c : cases) {
-    e->tick(now += 30 * kMs);
+    e->tick(now += 30 * kTickTestMs);
     probe.needsRedraw() = false;
     probe.mutableContext().place(sentinel, {0, 0, 1, 1});
     c.change();
-    EXPECT_TRUE(e->needsRedrawAt(now + 5 * kMs)) << c.what;  // inside the 25 ms gate
-    EXPECT_EQ(probe.lastTickTime(), now + 5 * kMs) << c.what;
-    EXPECT_EQ(!isPlaced(probe.context(), sentinel), c.relayout) << c.what;
+    EXPECT_TRUE(e->needsRedrawAt(now + 5 * kTickTestMs)) << c.what;  // inside the 25 ms gate
+    EXPECT_EQ(probe.lastTickTime(), now + 5 * kTickTestMs) << c.what;
+    EXPECT_EQ(!tickTestPlaced(probe.context(), sentinel), c.relayout) << c.what;
   }
   // The theme change made the hot reload check the files at once, not 250 ms after the last.
-  e->tick(now += 30 * kMs);
+  e->tick(now += 30 * kTickTestMs);
   probe.needsRedraw() = false;
   other->setTheme((editor::currentThemeIndex() + 1) % 6);
-  e->needsRedrawAt(now + 5 * kMs);
-  EXPECT_EQ(probe.nextThemeCheck(), now + 5 * kMs + 250 * kMs);
+  e->needsRedrawAt(now + 5 * kTickTestMs);
+  EXPECT_EQ(probe.nextThemeCheck(), now + 5 * kTickTestMs + 250 * kTickTestMs);
 }
 
 TEST_F(EditorTickTest, AOneSecondStepAdvancesTheCableSpring24StepsNot240) {
@@ -386,7 +386,7 @@ TEST_F(EditorTickTest, AnIdleEditorTicksEvery25MsOnlyAndOnlyReads) {
   int ticks = 0;
   for (int k = 1; k <= 100; ++k) {
     const std::int64_t before = probe.lastTickTime();
-    EXPECT_FALSE(e->needsRedrawAt(t0 + k * 15 * kMs)) << k;
+    EXPECT_FALSE(e->needsRedrawAt(t0 + k * 15 * kTickTestMs)) << k;
     const bool ticked = probe.lastTickTime() != before;
     EXPECT_EQ(ticked, k % 2 == 0) << k;
     ticks += ticked ? 1 : 0;
