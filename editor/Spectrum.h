@@ -35,10 +35,10 @@ public:
   // The FFT's work buffer, real and imaginary parts apart.
   std::vector<float> workRe, workIm;
 
-  // The bit-reversal pairs (i < j) and the twiddles of each stage, one after the other: stage
-  // of block length L holds cos and sin of -2 pi j / 4096 for j = 0, 4096 / L, ... (L / 2 of
-  // them), each computed in single precision.
-  std::vector<std::uint16_t> swaps;
+  // The bit reversal of each index and its pairs (i < j); the twiddles of each stage, one after
+  // the other: stage of block length L holds cos and sin of -2 pi j / 4096 for j = 0, 4096 / L,
+  // ... (L / 2 of them), each computed in single precision.
+  std::vector<std::uint16_t> reversed, swaps;
   std::vector<float> twiddleRe, twiddleIm;
 
   // One band's bins: first..last (the largest wins), or an interpolation at bin position t
