@@ -18,10 +18,12 @@ using dorv::ui::Rect;
 
 namespace {
 
-constexpr Rect kWholeCanvas{0.0f, 0.0f, kCanvasWidth, kCanvasHeight};
+constexpr Rect kLayoutWholeCanvas{0.0f, 0.0f, kCanvasWidth, kCanvasHeight};
 
 // A 26 x 24 on/off switch in a card's top-right corner.
-Rect cardSwitchRect(const Rect& card) { return {card.right() - 34.0f, card.y + 7.0f, 26.0f, 24.0f}; }
+Rect layoutCardSwitchRect(const Rect& card) {
+  return {card.right() - 34.0f, card.y + 7.0f, 26.0f, 24.0f};
+}
 
 }  // namespace
 
@@ -66,7 +68,7 @@ void Editor::layoutControls() {
 
 void Editor::layoutHeaderMenu() {
   EditorHeaderControls& h = headerControls_;
-  context_.place(h.closeThemeMenu, kWholeCanvas);
+  context_.place(h.closeThemeMenu, kLayoutWholeCanvas);
   context_.place(h.chooseTheme, nameButtonRect(titleFont_ ? &*titleFont_ : nullptr));
   for (int theme = 0; theme < static_cast<int>(h.themeRows.size()); ++theme) {
     context_.place(h.themeRows[static_cast<std::size_t>(theme)],
@@ -84,7 +86,7 @@ void Editor::layoutHeaderMenu() {
 }
 
 void Editor::layoutDialMenu() {
-  context_.place(panelControls_.closeMenu, kWholeCanvas);
+  context_.place(panelControls_.closeMenu, kLayoutWholeCanvas);
   const Rect inside = dialMenuRect_.inset(4.0f);
   for (DialMenuRow& row : dialMenuRows_) {
     const bool selectable = row.kind == DialMenuRow::kItem || row.kind == DialMenuRow::kCheckItem;
@@ -97,7 +99,7 @@ void Editor::layoutDialMenu() {
 void Editor::layoutPanel() {
   EditorPanelControls& p = panelControls_;
   // A click anywhere outside the panel's own controls closes it.
-  context_.place(p.closePanel, kWholeCanvas);
+  context_.place(p.closePanel, kLayoutWholeCanvas);
   if (panelIsAsk_ && askStatus_.code != 0) {
     const bool noKey = askStatus_.code == 1;
     context_.place(p.askBackdrop, kFormantCard);
@@ -120,7 +122,7 @@ void Editor::layoutPanel() {
 
 void Editor::layoutPresetBar() {
   EditorPresetControls& c = presetControls_;
-  if (presetMenuOpen_) context_.place(c.closePresetMenu, kWholeCanvas);
+  if (presetMenuOpen_) context_.place(c.closePresetMenu, kLayoutWholeCanvas);
   context_.place(c.choosePreset, {293.0f, 18.0f, 120.0f, 24.0f});
   context_.place(c.previousPreset, {265.0f, 18.0f, 24.0f, 24.0f});
   context_.place(c.nextPreset, {417.0f, 18.0f, 24.0f, 24.0f});
@@ -173,32 +175,33 @@ void Editor::layoutCards() {
                     rateWidth, kPillHeight});
   }
   for (std::size_t k = 0; k < c.filterModes.size(); ++k) {
-    context_.place(c.filterModes[k],
-                   {kFilterCard.x + (kFilterCard.width - 88.0f) / 2.0f + 31.0f * static_cast<float>(k),
-                    kFilterCard.y + kFilterModesTop, 26.0f, kPillHeight});
+    context_.place(c.filterModes[k], {kFilterCard.x + (kFilterCard.width - 88.0f) / 2.0f +
+                                          31.0f * static_cast<float>(k),
+                                      kFilterCard.y + kFilterModesTop, 26.0f, kPillHeight});
   }
   context_.place(c.filterBite, {kFilterCard.x + 68.0f, kFilterCard.y + 170.0f, 14.0f, 14.0f});
   // Between the Output card's two small knobs.
   context_.place(c.sub, {kOutputCard.x + 68.0f, kOutputCard.y + 174.0f, 14.0f, 14.0f});
   context_.place(c.repeat, {kRepeatCard.right() - 34.0f, kRepeatCard.y + 7.0f, 26.0f, 24.0f});
-  context_.place(c.repeatTriplet,
-                 {kRepeatStrip.right() - 2.0f * kRepeatOptionWidth - kRatePillGap, pillY,
-                  kRepeatOptionWidth, kPillHeight});
-  context_.place(c.repeatReverse,
-                 {kRepeatStrip.right() - kRepeatOptionWidth, pillY, kRepeatOptionWidth, kPillHeight});
-  context_.place(c.pitchModes[0], {kRepeatCard.right() - 129.0f, kRepeatCard.y + 9.0f, 36.0f, 20.0f});
-  context_.place(c.pitchModes[1], {kRepeatCard.right() - 88.0f, kRepeatCard.y + 9.0f, 48.0f, 20.0f});
+  context_.place(c.repeatTriplet, {kRepeatStrip.right() - 2.0f * kRepeatOptionWidth - kRatePillGap,
+                                   pillY, kRepeatOptionWidth, kPillHeight});
+  context_.place(c.repeatReverse, {kRepeatStrip.right() - kRepeatOptionWidth, pillY,
+                                   kRepeatOptionWidth, kPillHeight});
+  context_.place(c.pitchModes[0],
+                 {kRepeatCard.right() - 129.0f, kRepeatCard.y + 9.0f, 36.0f, 20.0f});
+  context_.place(c.pitchModes[1],
+                 {kRepeatCard.right() - 88.0f, kRepeatCard.y + 9.0f, 48.0f, 20.0f});
   context_.place(c.randomizeRepeat,
                  {kRepeatCard.right() - 159.0f, kRepeatCard.y + 9.0f, 20.0f, 20.0f});
   context_.place(c.repeatSections, kRepeatStrip);
   context_.place(c.vowelSteps, kStepsLane);
   context_.place(c.vowelStepOctaves, kOctaveLane);
-  context_.place(c.vowelGlide, {kStepsCard.right() - 108.0f - kBarThumbRadius - 1.5f,
-                                kStepsCard.y + kCardHeader - 10.0f, 2.0f * kBarThumbRadius + 63.0f,
-                                20.0f});
-  context_.place(c.vowelStepsBypass, cardSwitchRect(kStepsCard));
-  context_.place(c.filterBypass, cardSwitchRect(kFilterCard));
-  if (formantShown) context_.place(c.formantBypass, cardSwitchRect(kFormantCard));
+  context_.place(c.vowelGlide,
+                 {kStepsCard.right() - 108.0f - kBarThumbRadius - 1.5f,
+                  kStepsCard.y + kCardHeader - 10.0f, 2.0f * kBarThumbRadius + 63.0f, 20.0f});
+  context_.place(c.vowelStepsBypass, layoutCardSwitchRect(kStepsCard));
+  context_.place(c.filterBypass, layoutCardSwitchRect(kFilterCard));
+  if (formantShown) context_.place(c.formantBypass, layoutCardSwitchRect(kFormantCard));
   context_.place(c.bypass, bypassButtonRect());
   context_.place(c.limiter, {kOutputCard.right() - 72.0f, kOutputCard.y + 7.0f, 64.0f, 24.0f});
 
@@ -206,9 +209,9 @@ void Editor::layoutCards() {
   const float scaleTop = kMeters.scaleTop - 7.0f;
   context_.place(c.gainReduction, {kMeters.x5 - 8.0f, scaleTop, kMeters.width + 16.0f,
                                    kMeters.labelY + 8.0f - scaleTop});
-  context_.place(c.outputLevel, {kMeters.x3 - 4.0f, kMeters.top - 6.0f,
-                                 kMeters.x4 + kMeters.width + 4.0f - (kMeters.x3 - 4.0f),
-                                 kMeterHeight + 12.0f});
+  context_.place(c.outputLevel,
+                 {kMeters.x3 - 4.0f, kMeters.top - 6.0f,
+                  kMeters.x4 + kMeters.width + 4.0f - (kMeters.x3 - 4.0f), kMeterHeight + 12.0f});
 
   // The Modulation card's tiles: the LFO's rate steps and knob, the envelope's release knob, and
   // each tile's 20 px cable socket round its anchor.
@@ -216,7 +219,8 @@ void Editor::layoutCards() {
   context_.place(c.slowerLfo, {kLfoTile.x + 8.0f, stepY, 20.0f, 22.0f});
   context_.place(c.fasterLfo, {kLfoTile.right() - 28.0f, stepY, 20.0f, 22.0f});
   context_.place(c.lfoRate, {kLfoTile.x + 28.0f, stepY, kLfoTile.width - 56.0f, 22.0f});
-  context_.place(c.envRelease, {kEnvTile.x + 8.0f, kEnvTile.y + 132.0f, kEnvTile.width - 16.0f, 22.0f});
+  context_.place(c.envRelease,
+                 {kEnvTile.x + 8.0f, kEnvTile.y + 132.0f, kEnvTile.width - 16.0f, 22.0f});
   context_.place(c.lfoTile, {kLfoTile.right() - 24.0f, kLfoTile.y + 8.0f, 20.0f, 20.0f});
   context_.place(c.envTile, {kEnvTile.right() - 24.0f, kEnvTile.y + 8.0f, 20.0f, 20.0f});
 

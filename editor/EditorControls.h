@@ -39,8 +39,8 @@ struct EditorCardControls {
   Control gainReduction{Control::kButton, "Gain reduction"};
   Control outputLevel{Control::kButton, "Output Level"};
   Control limiter{Control::kButton, "Limiter"};
-  std::vector<Control> ratePills;    // "1/16" .. "1/1"
-  std::vector<Control> filterModes;  // "LP", "HP", "BP"
+  std::vector<Control> ratePills;     // "1/16" .. "1/1"
+  std::vector<Control> filterModes;   // "LP", "HP", "BP"
   std::vector<Control> oversampling;  // "Off", "2x", "4x": placed in the header menu
   Control randomizeRepeat{Control::kButton, "Randomize Repeat"};
   Control formantPeaks{Control::kButton, "Formant peaks"};

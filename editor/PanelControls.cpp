@@ -17,13 +17,6 @@ namespace editor {
 using dorv::ui::Control;
 using dorv::ui::Rect;
 
-namespace {
-
-constexpr int kExampleChips = 4;
-constexpr float kExampleChipGap = 6.0f;
-
-}  // namespace
-
 void Editor::makePanelControls() {
   EditorPanelControls& c = panelControls_;
   c.promptToPreset.action = [this] { onPromptToPreset(); };
@@ -31,8 +24,8 @@ void Editor::makePanelControls() {
   c.apiKey.action = [this] { onApiKey(); };
   c.clear.action = [this] { onClearPrompt(); };
   c.getKey.action = [this] { onGetKey(); };
-  c.examples.reserve(kExampleChips);  // the context points at them
-  for (int chip = 0; chip < kExampleChips; ++chip) {
+  c.examples.reserve(kExampleChipCount);  // the context points at them
+  for (int chip = 0; chip < kExampleChipCount; ++chip) {
     c.examples.emplace_back(Control::kButton, "");
     c.examples.back().action = [this, chip] { onExamplePrompt(chip); };
   }
@@ -80,10 +73,10 @@ float Editor::exampleChipWidth(int example) const {
 
 Rect Editor::exampleChipRect(int chip) const {
   // The chips taken in order while they fit in one line of the panel, 48 px narrower than it.
-  std::array<float, kExampleChips> widths{};
+  std::array<float, kExampleChipCount> widths{};
   int taken = 0;
   float total = 0.0f;
-  for (int i = 0; i < kExampleChips; ++i) {
+  for (int i = 0; i < kExampleChipCount; ++i) {
     const int example = exampleRows_[static_cast<std::size_t>(i)];
     if (example == -1) break;
     const float width = exampleChipWidth(example);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/Editor.h"
 #include "editor/CanvasGeometry.h"
+#include "editor/Editor.h"
 #include "plugin/state/FactoryPresets.h"
 
 namespace editor {
@@ -14,9 +14,17 @@ using dorv::ui::Control;
 namespace {
 
 // The display name of a factory preset index, or null when there is none.
-const char* factoryPresetName(int index) {
+const char* presetMenuFactoryName(int index) {
   if (index < 0 || index >= static_cast<int>(formant::state::kFactoryPresetCount)) return nullptr;
   return formant::state::kFactoryPresets[static_cast<std::size_t>(index)].name;
+}
+
+// The name a preset file is offered under: the given one, else the matched factory preset's,
+// else "New Preset".
+std::string presetMenuSuggestedName(const std::string& name, int matchedFactoryPreset) {
+  if (!name.empty()) return name;
+  const char* factory = presetMenuFactoryName(matchedFactoryPreset);
+  return factory ? factory : "New Preset";
 }
 
 }  // namespace
@@ -27,7 +35,7 @@ void Editor::makePresetControls() {
   c.closePresetMenu.action = [this] { onClosePresetMenu(); };
   c.factoryRows.reserve(formant::state::kFactoryPresetCount);  // the context points at them
   for (int i = 0; i < static_cast<int>(formant::state::kFactoryPresetCount); ++i) {
-    c.factoryRows.emplace_back(Control::kButton, factoryPresetName(i));
+    c.factoryRows.emplace_back(Control::kButton, presetMenuFactoryName(i));
     c.factoryRows.back().action = [this, i] { onFactoryPresetRow(i); };
   }
   c.previousPreset.action = [this] { onStepPreset(-1); };
@@ -66,7 +74,8 @@ void Editor::readUserPresets() {
   userPresetNames_ = controller_.userPresetNames();
   makeUserPresetControls();
   const int count = static_cast<int>(userPresetNames_.size());
-  const auto current = std::find(userPresetNames_.begin(), userPresetNames_.end(), currentUserPreset_);
+  const auto current =
+      std::find(userPresetNames_.begin(), userPresetNames_.end(), currentUserPreset_);
   if (current != userPresetNames_.end()) {
     const int n = static_cast<int>(current - userPresetNames_.begin());
     if (n < firstUserPresetRow_ || n >= firstUserPresetRow_ + kPresetMenuUserRows) {
@@ -79,12 +88,7 @@ void Editor::readUserPresets() {
 }
 
 void Editor::saveAs() {
-  std::string suggestion = loadedPresetName_;
-  if (suggestion.empty()) {
-    const char* factory = factoryPresetName(matchedFactoryPreset_);
-    suggestion = factory ? factory : "New Preset";
-  }
-  controller_.savePresetFile(suggestion);
+  controller_.savePresetFile(presetMenuSuggestedName(loadedPresetName_, matchedFactoryPreset_));
 }
 
 Control* Editor::presetMenuControl(int keyRow) {
@@ -149,12 +153,7 @@ void Editor::onExport() {
   endGesture();
   syncFromController();
   closePresetMenu();
-  std::string name = currentUserPreset_;
-  if (name.empty()) {
-    const char* factory = factoryPresetName(matchedFactoryPreset_);
-    name = factory ? factory : "New Preset";
-  }
-  controller_.exportPresetFile(name);
+  controller_.exportPresetFile(presetMenuSuggestedName(currentUserPreset_, matchedFactoryPreset_));
 }
 
 void Editor::onFactoryPresetRow(int index) {

@@ -38,7 +38,8 @@ Lines factoryRowLabels() {
 // The user presets "User 00", "User 01", ...
 std::vector<std::string> userNames(int count) {
   std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back((i < 10 ? "User 0" : "User ") + std::to_string(i));
+  for (int i = 0; i < count; ++i)
+    names.push_back((i < 10 ? "User 0" : "User ") + std::to_string(i));
   return names;
 }
 
@@ -126,21 +127,20 @@ struct Scene {
   plimbtest::FakeController& controller;
 };
 
-const Lines kHeaderMenu{"Close theme menu", "Choose theme", "Nebula",     "Aurora",
-                        "Comet",            "Nova",         "Eclipse",    "Umbra",
-                        "Show hints",       "Off",          "2x",         "4x",
+const Lines kHeaderMenu{"Close theme menu", "Choose theme", "Nebula",     "Aurora", "Comet", "Nova",
+                        "Eclipse",          "Umbra",        "Show hints", "Off",    "2x",    "4x",
                         "About plimb"};
 const Lines kPresetBar{"Choose preset", "Previous preset", "Next preset", "Load preset",
                        "Save preset"};
+// clang-format off
 const Lines kCardsBeforeFormantBypass{
-    "Choose theme",     "1/16",           "1/8",          "1/4",
-    "1/2",              "1/1",            "LP",           "HP",
-    "BP",               "Filter Bite",    "Sub",          "Repeat",
-    "Repeat Triplet",   "Repeat Reverse", "Tape",         "Stretch",
-    "Randomize Repeat", "Repeat sections", "Vowel steps", "Vowel step octaves",
-    "Vowel Glide",      "Vowel Steps Bypass", "Filter Bypass"};
-const Lines kCardsAfterFormantBypass{"Bypass",     "Limiter",     "Gain reduction", "Output Level",
-                                     "Slower LFO", "Faster LFO",  "LFO Rate",       "Env Release",
+    "Choose theme", "1/16", "1/8", "1/4", "1/2", "1/1", "LP", "HP", "BP", "Filter Bite", "Sub",
+    "Repeat", "Repeat Triplet", "Repeat Reverse", "Tape", "Stretch", "Randomize Repeat",
+    "Repeat sections", "Vowel steps", "Vowel step octaves", "Vowel Glide", "Vowel Steps Bypass",
+    "Filter Bypass"};
+// clang-format on
+const Lines kCardsAfterFormantBypass{"Bypass",     "Limiter",    "Gain reduction", "Output Level",
+                                     "Slower LFO", "Faster LFO", "LFO Rate",       "Env Release",
                                      "LFO",        "Env"};
 
 TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
@@ -148,7 +148,8 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
   const auto examples = [](EditorProbe& p) {
     p.exampleRows() = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i) {
-      p.panelControls().examples[static_cast<std::size_t>(i)].label = "Example " + std::to_string(i);
+      p.panelControls().examples[static_cast<std::size_t>(i)].label =
+          "Example " + std::to_string(i);
     }
   };
   const auto askPanel = [](EditorProbe& p, int status) {
@@ -207,7 +208,7 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
            bool enabled;
            float y;
          } made[] = {{Row::kItem, "Type Value…", true, 104},  {Row::kSeparator, "", true, 126},
-                     {Row::kTitle, "Host", true, 135},         {Row::kItem, "Disabled", false, 155},
+                     {Row::kTitle, "Host", true, 135},        {Row::kItem, "Disabled", false, 155},
                      {Row::kCheckItem, "Checked", true, 177}, {Row::kItem, "Below", true, 216}};
          for (std::size_t i = 0; i < rows.size(); ++i) {
            rows[i].kind = made[i].kind;
@@ -238,8 +239,8 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
          t.probe.textFieldMode() = 4;
          t.probe.textFieldRect() = editor::askKeyRect();
        },
-       {"Close", "", "Generate", "API key", "Example 0", "Example 1", "Example 2", "Close",
-        "Clear", "Field"}},
+       {"Close", "", "Generate", "API key", "Example 0", "Example 1", "Example 2", "Close", "Clear",
+        "Field"}},
       {"ask panel in the key view",
        [&](Scene& t) {
          askPanel(t.probe, 4);
@@ -253,15 +254,17 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
          t.probe.textFieldMode() = 4;
        },
        {"Close", "Close"}},
-      {"preset menu, no user presets",
-       [](Scene& t) { t.probe.presetMenuOpen() = true; },
+      {"preset menu, no user presets", [](Scene& t) { t.probe.presetMenuOpen() = true; },
        joined({{"Close preset menu"}, kPresetBar, factoryRowLabels(), {"Save As", "Import"}})},
       {"preset menu, 7 user presets",
        [](Scene& t) {
          t.test.haveUserPresets(t.e, 7);
          t.probe.presetMenuOpen() = true;
        },
-       joined({{"Close preset menu"}, kPresetBar, factoryRowLabels(), userRowLabels(0, 7),
+       joined({{"Close preset menu"},
+               kPresetBar,
+               factoryRowLabels(),
+               userRowLabels(0, 7),
                {"Save As", "Import"}})},
       {"preset menu, 20 user presets from the third",
        [](Scene& t) {
@@ -270,7 +273,10 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
          t.probe.firstUserPresetRow() = 2;
          t.probe.deleteConfirmRow() = 1;  // above the shown rows: no confirmation
        },
-       joined({{"Close preset menu"}, kPresetBar, factoryRowLabels(), userRowLabels(2, 16),
+       joined({{"Close preset menu"},
+               kPresetBar,
+               factoryRowLabels(),
+               userRowLabels(2, 16),
                {"Save As", "Import"}})},
       {"preset menu with a pending confirmation and a rename",
        [](Scene& t) {
@@ -280,30 +286,43 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
          t.probe.textFieldMode() = 1;
          t.probe.textFieldRect() = editor::presetUserRowRect(3);
        },
-       joined({{"Close preset menu"}, kPresetBar, factoryRowLabels(), userRowLabels(0, 7),
+       joined({{"Close preset menu"},
+               kPresetBar,
+               factoryRowLabels(),
+               userRowLabels(0, 7),
                {"Save As", "Import", "Delete", "Cancel", "Field"}})},
-      {"normal",
-       [](Scene&) { editor::setRobotDisplay(true); },
-       joined({kPresetBar, {"Undo", "Redo"}, kCardsBeforeFormantBypass, {"Formant Bypass"},
-               kCardsAfterFormantBypass, dialLabels(true), {"Mix"}})},
+      {"normal", [](Scene&) { editor::setRobotDisplay(true); },
+       joined({kPresetBar,
+               {"Undo", "Redo"},
+               kCardsBeforeFormantBypass,
+               {"Formant Bypass"},
+               kCardsAfterFormantBypass,
+               dialLabels(true),
+               {"Mix"}})},
       {"normal with depths, the ask button and the spectrum",
        [&](Scene& t) {
          editor::setRobotDisplay(false);
          t.probe.askStatus().code = 2;
          depths(t);
        },
-       joined({kPresetBar, {"Prompt to preset", "Undo", "Redo"}, kCardsBeforeFormantBypass,
-               {"Formant Bypass"}, kCardsAfterFormantBypass, dialLabels(true),
-               {"Mix", "Formant peaks", pill(editor::lfoDepthRow(0)),
-                pill(editor::envDepthRow(1)), pill(editor::envDepthRow(4)),
-                pill(editor::lfoDepthRow(9))}})},
+       joined({kPresetBar,
+               {"Prompt to preset", "Undo", "Redo"},
+               kCardsBeforeFormantBypass,
+               {"Formant Bypass"},
+               kCardsAfterFormantBypass,
+               dialLabels(true),
+               {"Mix", "Formant peaks", pill(editor::lfoDepthRow(0)), pill(editor::envDepthRow(1)),
+                pill(editor::envDepthRow(4)), pill(editor::lfoDepthRow(9))}})},
       {"normal while a panel fades",
        [&](Scene& t) {
          editor::setRobotDisplay(true);
          t.probe.panelFade() = 0.5f;
          depths(t);
        },
-       joined({kPresetBar, {"Undo", "Redo"}, kCardsBeforeFormantBypass, kCardsAfterFormantBypass,
+       joined({kPresetBar,
+               {"Undo", "Redo"},
+               kCardsBeforeFormantBypass,
+               kCardsAfterFormantBypass,
                dialLabels(false),
                {"Mix", pill(editor::lfoDepthRow(0)), pill(editor::envDepthRow(1))}})},
   };
@@ -318,6 +337,47 @@ TEST_F(ControlLayoutTest, EachModePlacesItsControlsInOrder) {
     made->layoutControls();
     EXPECT_EQ(placedLabels(madeProbe), c.placed);
     made->endGesture();
+  }
+}
+
+// A rename field lives only in the open preset menu, the prompt and key fields only in the ask
+// panel while the ask feature is there; the preset menu's keyboard row and confirmation go with it.
+TEST_F(ControlLayoutTest, FieldsOutsideTheirPlaceAreClosed) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool presetMenu, panel, ask;
+    int status;
+    int modeAfter;
+  };
+  const Case cases[] = {
+      {"rename, menu closed", 1, false, false, false, 0, 0},
+      {"rename, menu open", 1, true, false, false, 0, 1},
+      {"value field, menu closed", 2, false, false, false, 0, 2},
+      {"prompt, no panel", 4, false, false, false, 2, 0},
+      {"prompt, About panel", 4, false, true, false, 2, 0},
+      {"key, ask panel without the feature", 5, false, true, true, 0, 0},
+      {"key, ask panel", 5, false, true, true, 1, 5},
+      {"prompt, ask panel", 4, false, true, true, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe.textFieldMode() = c.mode;
+    probe.textFieldRect() = {200, 298, 306, 28};
+    probe.fieldError() = true;
+    probe.presetMenuOpen() = c.presetMenu;
+    probe.panelOpen() = c.panel;
+    probe.panelIsAsk() = c.ask;
+    probe.askStatus().code = c.status;
+    probe.presetMenuKeyRow() = 3;
+    probe.deleteConfirmRow() = 0;
+    e->layoutControls();
+    EXPECT_EQ(probe.textFieldMode(), c.modeAfter);
+    EXPECT_EQ(placedRect(probe, panel.textField).width > 0, c.modeAfter != 0);
+    EXPECT_EQ(probe.fieldError(), c.modeAfter != 0 || c.mode < 4);
+    EXPECT_EQ(probe.presetMenuKeyRow(), c.presetMenu ? 3 : -1);
+    EXPECT_EQ(probe.deleteConfirmRow(), c.presetMenu ? 0 : -1);
+    EXPECT_FALSE(probe.relayout());
   }
 }
 
@@ -345,7 +405,8 @@ TEST_F(ControlLayoutTest, TheHeaderMenuHangsBelowTheNameButton) {
 
 // round(510.5) = 511 without the ask button: the undo group closes up when the feature is gone.
 TEST_F(ControlLayoutTest, TheUndoGroupMakesRoomForTheAskButton) {
-  expectPlaced({{"Undo", &header.undo, {511, 17, 26, 26}}, {"Redo", &header.redo, {541, 17, 26, 26}}});
+  expectPlaced(
+      {{"Undo", &header.undo, {511, 17, 26, 26}}, {"Redo", &header.redo, {541, 17, 26, 26}}});
   probe.askStatus().code = 2;
   expectPlaced({
       {"ask button", &panel.promptToPreset, {494, 17, 26, 26}},
