@@ -28,6 +28,7 @@ Rect layoutCardSwitchRect(const Rect& card) {
 }  // namespace
 
 void Editor::closeFieldForLayout() {
+  dropClipboardRead();
   textFieldMode_ = 0;
   context_.focus(nullptr);
 }

@@ -75,8 +75,8 @@ Rect octaveMarkRect(int step, double beatsPerBar) {
 
 int stepAtX(float x, double beatsPerBar) {
   const int count = barStepCount(beatsPerBar);
-  const double step = std::floor(static_cast<double>(x - kStepsLane.x) / kStepsLane.width * 4.0 *
-                                 beatsPerBar);
+  const double step =
+      std::floor(static_cast<double>(x - kStepsLane.x) / kStepsLane.width * 4.0 * beatsPerBar);
   // A NaN (an empty lane) reads the first step.
   return std::isnan(step) ? 0 : static_cast<int>(std::clamp(step, 0.0, count - 1.0));
 }
@@ -87,15 +87,17 @@ int vowelCodeOf(std::uint64_t steps, int step) {
 
 std::uint64_t setVowelCode(std::uint64_t steps, int step, int code) {
   const int shift = 3 * dragSlot(step);
-  return (steps & ~(std::uint64_t{7} << shift)) |
-         (static_cast<std::uint64_t>(code & 7) << shift);
+  return (steps & ~(std::uint64_t{7} << shift)) | (static_cast<std::uint64_t>(code & 7) << shift);
 }
 
 int octaveOf(std::uint64_t octaves, int step) {
   switch ((octaves >> (2 * dragSlot(step))) & 3u) {
-    case 1: return 1;
-    case 2: return -1;
-    default: return 0;
+    case 1:
+      return 1;
+    case 2:
+      return -1;
+    default:
+      return 0;
   }
 }
 

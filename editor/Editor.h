@@ -214,11 +214,11 @@ private:
   void openAskPanel();
   void syncAskState(bool queryKey);
   void closePanels();
+  void closeTextField(bool commit);
   void onApiKey();
   void onGetKey();
   void onClearPrompt();
   void onExamplePrompt(int chip);
-  // The control-specific drags and the tile's cable: not built yet, they do nothing.
   // The control-specific drags (EditorDrags.cpp); the press (pressed) ends any open gesture and
   // begins the drag's own.
   void dragVowelRing(dorv::ui::Point point, bool pressed);
@@ -229,7 +229,7 @@ private:
   void dragStepOctave(dorv::ui::Point point, bool pressed);
   void onOutputLevelDrag(dorv::ui::Point point, bool pressed);
   void onGlideDrag(dorv::ui::Point point, bool pressed);
-  // The tile's cable: not built yet, it does nothing.
+  // The tile's cable (EditorTick.cpp): started and rebuilt by the pointer code during a tile drag.
   void startCable();
   void buildCable();
 
@@ -385,7 +385,6 @@ private:
   void openDialMenu(Dial dial, dorv::ui::Point point, int windowX, int windowY,
                     const std::vector<EditorController::HostMenuItem>& items);
   void openValueField(Dial dial, dorv::ui::Point point);
-  void closeTextField(bool commit);
   void dropClipboardRead();
 
   // Control-specific drags (EditorDrags.cpp).
@@ -436,11 +435,11 @@ private:
 
   // Menus and panels.
   int dialMenuRow_ = -1;
+  Dial dialMenuDial_;
+  int dialMenuKeyRow_ = -1;
   std::vector<DialMenuRow> dialMenuRows_;
   dorv::ui::Rect dialMenuRect_;
   int dialMenuHoveredRow_ = -1;
-  Dial dialMenuDial_;
-  int dialMenuKeyRow_ = -1;
   bool headerMenuOpen_ = false;
   int seenThemeGeneration_ = 0, seenHintsGeneration_ = 0, seenDisplayGeneration_ = 0;
   bool panelOpen_ = false, panelIsAsk_ = false, keyView_ = false;

@@ -8,9 +8,9 @@
 #include "editor/DialGeometry.h"
 #include "editor/DragGeometry.h"
 #include "editor/Editor.h"
+#include "editor/ParamRows.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
-#include "engine/ParamIds.h"
 #include "engine/RepeatGrid.h"
 #include "engine/VowelFormants.h"
 
@@ -20,19 +20,7 @@ using dorv::ui::Point;
 
 namespace {
 
-constexpr int dragRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr int kDragRowFormantGain = dragRow(formant::kIdFormantGain);
-constexpr int kDragRowRepeatRate = dragRow(formant::kIdRepeatRate);
-constexpr int kDragRowTriplet = dragRow(formant::kIdRepeatTriplet);
-constexpr int kDragRowPattern = dragRow(formant::kIdRepeatPattern);
-constexpr int kDragRowVowel = dragRow(formant::kIdVowel);
-constexpr int kDragRowSteps = dragRow(formant::kIdVowelSteps);
-constexpr int kDragRowOctaves = dragRow(formant::kIdVowelStepOctaves);
-constexpr int kDragRowGlide = dragRow(formant::kIdVowelGlide);
-constexpr int kDragRowOutputLevel = dragRow(formant::kIdOutputLevel);
-constexpr std::array<int, 3> kDragPeakRows{dragRow(formant::kIdFormant1),
-                                           dragRow(formant::kIdFormant2),
-                                           dragRow(formant::kIdFormant3)};
+constexpr std::array<int, 3> kDragPeakRows{kRowFormant1, kRowFormant2, kRowFormant3};
 // Each peak's frequency range in hertz.
 constexpr std::array<double, 3> kDragPeakLowHz{80.0, 400.0, 1000.0};
 constexpr std::array<double, 3> kDragPeakHighHz{1200.0, 3500.0, 4500.0};
@@ -71,7 +59,7 @@ void Editor::dragFormantPeak(Point point, bool pressed) {
     peakAxis_ = 0;
     peakPress_ = point;
     peakPressHz_ = formantPeakHz(displayResponse(), peakDrag_);
-    peakPressGain_ = values_[kDragRowFormantGain];
+    peakPressGain_ = values_[static_cast<std::size_t>(kRowFormantGain)];
     needsRedraw_ = true;
     return;
   }
@@ -82,11 +70,11 @@ void Editor::dragFormantPeak(Point point, bool pressed) {
     const float dx = pointer_.x - peakPress_.x, dy = pointer_.y - peakPress_.y;
     if (!(std::hypot(dx, dy) > 3.0f)) return;
     peakAxis_ = std::abs(dx) >= std::abs(dy) ? 1 : 2;
-    beginGesture(peakAxis_ == 1 ? row : kDragRowFormantGain);
+    beginGesture(peakAxis_ == 1 ? row : kRowFormantGain);
   }
   if (peakAxis_ == 2) {
     // The plot spans 60 dB over the curve's height, so the peak follows the pointer; up is more.
-    setParameter(kDragRowFormantGain,
+    setParameter(kRowFormantGain,
                  peakPressGain_ + static_cast<double>(peakPress_.y - point.y) * 60.0 /
                                       static_cast<double>(kCurveBottom - kCurveTop));
     return;
@@ -97,17 +85,16 @@ void Editor::dragFormantPeak(Point point, bool pressed) {
   formant::VowelGlide glide;
   modulatedTargets(targets, &glide);
   const std::size_t k = static_cast<std::size_t>(peakDrag_);
-  const double vowel = formant::vowelGlideHz(peakDrag_, glide.previousVowel, targets[9],
-                                             glide.fraction);
-  const double octave = glide.fraction >= 1.0
-                            ? glide.currentOctave
-                            : glide.currentOctave * glide.fraction +
-                                  glide.previousOctave * (1.0 - glide.fraction);
+  const double vowel =
+      formant::vowelGlideHz(peakDrag_, glide.previousVowel, targets[9], glide.fraction);
+  const double octave = glide.fraction >= 1.0 ? glide.currentOctave
+                                              : glide.currentOctave * glide.fraction +
+                                                    glide.previousOctave * (1.0 - glide.fraction);
   const double shift = formant::formantShiftRatio(targets[10]) * std::exp2(octave);
-  const double hz = std::clamp(std::pow(1000.0, static_cast<double>(point.x - peakPress_.x) /
-                                                    kDisplay.width) *
-                                   peakPressHz_ / shift,
-                               kDragPeakLowHz[k], kDragPeakHighHz[k]);
+  const double hz =
+      std::clamp(std::pow(1000.0, static_cast<double>(point.x - peakPress_.x) / kDisplay.width) *
+                     peakPressHz_ / shift,
+                 kDragPeakLowHz[k], kDragPeakHighHz[k]);
   const formant::ParamInfo& info = formant::kParams[static_cast<std::size_t>(row)];
   const int dial = 5 + peakDrag_;
   const double modulation = lfoDepth(dial) * smoothedLfo_ + envDepth(dial) * smoothedEnvelope_;
@@ -116,9 +103,10 @@ void Editor::dragFormantPeak(Point point, bool pressed) {
 
 double Editor::repeatIntervalBeats() const {
   static constexpr std::array<double, 5> kBeats{0.25, 0.5, 1.0, 2.0, 4.0};
-  const double rate = values_[static_cast<std::size_t>(kDragRowRepeatRate)];
+  const double rate = values_[static_cast<std::size_t>(kRowRepeatRate)];
   const int index = std::isnan(rate) ? 0 : static_cast<int>(std::clamp(std::round(rate), 0.0, 4.0));
-  const double triplet = values_[static_cast<std::size_t>(kDragRowTriplet)] >= 0.5 ? 2.0 / 3.0 : 1.0;
+  const double triplet =
+      values_[static_cast<std::size_t>(kRowRepeatTriplet)] >= 0.5 ? 2.0 / 3.0 : 1.0;
   return kBeats[static_cast<std::size_t>(index)] * triplet;
 }
 
@@ -142,8 +130,8 @@ void Editor::markRepeatSections(std::uint64_t& pattern, double from, double to, 
       patternModeDecided_ = true;
     }
     const int start = static_cast<int>(std::floor(12.0 * r + 0.000001)) % kDragPatternBits;
-    const int bits = static_cast<int>(
-        std::clamp(std::ceil(12.0 * std::min(b - r, d) - 0.000001), 1.0, 48.0));
+    const int bits =
+        static_cast<int>(std::clamp(std::ceil(12.0 * std::min(b - r, d) - 0.000001), 1.0, 48.0));
     for (int i = 0; i < bits; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << ((start + i) % kDragPatternBits);
       pattern = patternDrawMode_ ? (pattern | bit) : (pattern & ~bit);
@@ -157,18 +145,17 @@ void Editor::dragRepeatPattern(Point point, bool pressed) {
   if (pressed) {
     patternLastX_ = point.x;
     patternModeDecided_ = false;
-    beginGesture(kDragRowPattern);
-  } else if (gestureRow_ != kDragRowPattern) {
+    beginGesture(kRowRepeatPattern);
+  } else if (gestureRow_ != kRowRepeatPattern) {
     return;
   }
   dragLastPoint_ = point;
   std::uint64_t pattern =
-      patternWord(values_[static_cast<std::size_t>(kDragRowPattern)]) & kDragPatternMask;
+      patternWord(values_[static_cast<std::size_t>(kRowRepeatPattern)]) & kDragPatternMask;
   // The beats swept since the last step, within the bar.
   const double below = std::nextafter(b, 0.0);
   const auto beatAt = [&](float x) {
-    return std::clamp(static_cast<double>(x - kRepeatStrip.x) / kRepeatStrip.width * b, 0.0,
-                      below);
+    return std::clamp(static_cast<double>(x - kRepeatStrip.x) / kRepeatStrip.width * b, 0.0, below);
   };
   const double b0 = beatAt(std::min(point.x, patternLastX_));
   const double b1 = beatAt(std::max(point.x, patternLastX_));
@@ -194,7 +181,7 @@ void Editor::dragRepeatPattern(Point point, bool pressed) {
     markRepeatSections(pattern, now, b, phaseOf(barStart - b), b0, b1, pressed);
   }
   patternLastX_ = point.x;
-  setParameter(kDragRowPattern, static_cast<double>(pattern));
+  setParameter(kRowRepeatPattern, static_cast<double>(pattern));
 }
 
 void Editor::dragDial(int dial, Point point, bool pressed) {
@@ -245,16 +232,16 @@ void Editor::dragDial(int dial, Point point, bool pressed) {
 
 void Editor::dragVowelRing(Point point, bool pressed) {
   if (pressed) {
-    beginGesture(kDragRowVowel);
+    beginGesture(kRowVowel);
     ringPress_ = point;
-    ringStart_ = dragPosition(kDragRowVowel, values_[static_cast<std::size_t>(kDragRowVowel)]);
+    ringStart_ = dragPosition(kRowVowel, values_[static_cast<std::size_t>(kRowVowel)]);
     ringSnapped_ = false;
     ringLast_ = ringPositionAt(point);
     ringLinear_ = false;
     if (dragDistance(point, vowelThumbPoint(ringStart_)) <= kRingThumbRadius + 2.0f) return;
     const float angle = ringAngle(point);
-    const bool onRing = dragDistance(point, kRingCenter) >= kRingInner && angle >= 30.0f &&
-                        angle <= 330.0f;
+    const bool onRing =
+        dragDistance(point, kRingCenter) >= kRingInner && angle >= 30.0f && angle <= 330.0f;
     if (!onRing) {
       // Inside the ring, over the mouth or in the top gap: a straight drag.
       ringLinear_ = true;
@@ -268,10 +255,10 @@ void Editor::dragVowelRing(Point point, bool pressed) {
         break;
       }
     }
-    setParameter(kDragRowVowel, positionToValue(kDragRowVowel, ringStart_));
+    setParameter(kRowVowel, positionToValue(kRowVowel, ringStart_));
     return;
   }
-  if (gestureRow_ != kDragRowVowel) return;
+  if (gestureRow_ != kRowVowel) return;
   // A press snapped to a vowel holds it for the first 3 px.
   if (ringSnapped_) {
     if (!(dragDistance(point, ringPress_) > 3.0f)) return;
@@ -287,22 +274,22 @@ void Editor::dragVowelRing(Point point, bool pressed) {
     ringLast_ = at;
     position = ringStart_;
   }
-  setParameter(kDragRowVowel, positionToValue(kDragRowVowel, std::clamp(position, 0.0, 1.0)));
+  setParameter(kRowVowel, positionToValue(kRowVowel, std::clamp(position, 0.0, 1.0)));
 }
 
 void Editor::dragVowelSteps(Point point, bool pressed) {
   const double b = barBeats();
   const int step = stepAtX(point.x, b);
-  std::uint64_t steps = patternWord(values_[static_cast<std::size_t>(kDragRowSteps)]);
+  std::uint64_t steps = patternWord(values_[static_cast<std::size_t>(kRowVowelSteps)]);
   if (pressed) {
-    beginGesture(kDragRowSteps);
+    beginGesture(kRowVowelSteps);
     stepsPress_ = point;
     vowelStepsDragStep_ = step;
     const int vowel = vowelCodeOf(steps, step);
     const bool filled = vowel >= 1 && vowel <= 5;
     stepsMode_ = filled ? 1 : 0;
     paintVowel_ = filled ? vowel : stepsBrush_;
-  } else if (gestureRow_ != kDragRowSteps || vowelStepsDragStep_ < 0) {
+  } else if (gestureRow_ != kRowVowelSteps || vowelStepsDragStep_ < 0) {
     return;
   }
   dragLastPoint_ = point;
@@ -327,7 +314,7 @@ void Editor::dragVowelSteps(Point point, bool pressed) {
     steps = setVowelCode(steps, i, vowel);
   }
   vowelStepsDragStep_ = step;
-  setParameter(kDragRowSteps, static_cast<double>(steps));
+  setParameter(kRowVowelSteps, static_cast<double>(steps));
 }
 
 int Editor::octaveMarkAt(Point point) const {
@@ -343,7 +330,8 @@ int Editor::octaveMarkAt(Point point) const {
 
 void Editor::dragStepOctave(Point point, bool pressed) {
   dragLastPoint_ = point;
-  const std::uint64_t octaves = patternWord(values_[static_cast<std::size_t>(kDragRowOctaves)]);
+  const std::uint64_t octaves =
+      patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
   if (pressed) {
     octaveDragStep_ = octaveMarkAt(point);
     octavePressY_ = point.y;
@@ -352,48 +340,46 @@ void Editor::dragStepOctave(Point point, bool pressed) {
   }
   if (octaveDragStep_ < 0) return;
   // One octave per 10 px upwards.
-  const long octave =
-      std::clamp(octaveStart_ + dragSteps(static_cast<double>(octavePressY_ - point.y) / 10.0),
-                 -1L, 1L);
+  const long octave = std::clamp(
+      octaveStart_ + dragSteps(static_cast<double>(octavePressY_ - point.y) / 10.0), -1L, 1L);
   const std::uint64_t changed = setOctaveCode(octaves, octaveDragStep_, static_cast<int>(octave));
   if (changed == octaves) return;
-  if (gestureRow_ != kDragRowOctaves) {
+  if (gestureRow_ != kRowVowelStepOctaves) {
     // Beginning the gesture ends the one before, which clears the step: keep it.
     const int step = octaveDragStep_;
-    beginGesture(kDragRowOctaves);
+    beginGesture(kRowVowelStepOctaves);
     octaveDragStep_ = step;
   }
-  setParameter(kDragRowOctaves, static_cast<double>(changed));
+  setParameter(kRowVowelStepOctaves, static_cast<double>(changed));
 }
 
 void Editor::onGlideDrag(Point point, bool pressed) {
   const float left = dragGlideLeft();
   if (pressed) {
+    const double glide = values_[static_cast<std::size_t>(kRowVowelGlide)];
     const float thumb =
-        left + kDragGlideLength *
-                   static_cast<float>(dragPosition(kDragRowGlide,
-                                                   values_[static_cast<std::size_t>(kDragRowGlide)]));
+        left + kDragGlideLength * static_cast<float>(dragPosition(kRowVowelGlide, glide));
     glideGrab_ = std::abs(point.x - thumb) <= kBarThumbRadius + 2.5f ? thumb - point.x : 0.0f;
-    beginGesture(kDragRowGlide);
-  } else if (gestureRow_ != kDragRowGlide) {
+    beginGesture(kRowVowelGlide);
+  } else if (gestureRow_ != kRowVowelGlide) {
     return;
   }
-  setParameter(kDragRowGlide, static_cast<double>(point.x + glideGrab_ - left) / kDragGlideLength);
+  setParameter(kRowVowelGlide, static_cast<double>(point.x + glideGrab_ - left) / kDragGlideLength);
 }
 
 void Editor::onOutputLevelDrag(Point point, bool pressed) {
   const float top = kMeters.levelTop, height = kMeters.levelHeight;
   if (pressed) {
     // The thumb: 0 dB at the meters' top, 60 dB over their height.
-    const double level = values_[static_cast<std::size_t>(kDragRowOutputLevel)];
+    const double level = values_[static_cast<std::size_t>(kRowOutputLevel)];
     const float thumb =
         top - static_cast<float>((std::isnan(level) ? 0.0 : level) / kDragLevelSpanDb) * height;
     outputLevelGrab_ = std::abs(thumb - point.y) <= 5.0f ? thumb - point.y : 0.0f;
-    beginGesture(kDragRowOutputLevel);
-  } else if (gestureRow_ != kDragRowOutputLevel) {
+    beginGesture(kRowOutputLevel);
+  } else if (gestureRow_ != kRowOutputLevel) {
     return;
   }
-  setParameter(kDragRowOutputLevel,
+  setParameter(kRowOutputLevel,
                static_cast<double>(point.y + outputLevelGrab_ - top) / height * -kDragLevelSpanDb);
 }
 

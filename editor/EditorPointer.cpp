@@ -9,9 +9,9 @@
 #include "editor/DialGeometry.h"
 #include "editor/DragGeometry.h"
 #include "editor/Editor.h"
+#include "editor/ParamRows.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
-#include "engine/ParamIds.h"
 
 namespace editor {
 
@@ -22,17 +22,6 @@ using dorv::ui::Rect;
 
 namespace {
 
-constexpr int pointerRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr int kPointerRowVowel = pointerRow(formant::kIdVowel);
-constexpr int kPointerRowPattern = pointerRow(formant::kIdRepeatPattern);
-constexpr int kPointerRowSteps = pointerRow(formant::kIdVowelSteps);
-constexpr int kPointerRowOctaves = pointerRow(formant::kIdVowelStepOctaves);
-constexpr int kPointerRowGlide = pointerRow(formant::kIdVowelGlide);
-constexpr int kPointerRowLfoRate = pointerRow(formant::kIdLfoRate);
-constexpr int kPointerRowMix = pointerRow(formant::kIdMix);
-constexpr int kPointerRowOutputLevel = pointerRow(formant::kIdOutputLevel);
-constexpr int kPointerRowEnvRelease = pointerRow(formant::kIdEnvRelease);
-constexpr int kPointerRowFormantQ = pointerRow(formant::kIdFormantQ);
 // The display's menu: one past the last parameter row.
 constexpr int kPointerDisplayMenuRow = static_cast<int>(formant::kParamCount);
 
@@ -115,18 +104,22 @@ Editor::Dial Editor::dialAt(float x, float y) const {
   }
   for (int dial = 0; dial < kModulatedDialCount; ++dial) {
     const std::size_t i = static_cast<std::size_t>(dial);
-    if (i < c.lfoDepthPills.size() && control == &c.lfoDepthPills[i]) return {control, lfoDepthRow(dial)};
-    if (i < c.envDepthPills.size() && control == &c.envDepthPills[i]) return {control, envDepthRow(dial)};
+    if (i < c.lfoDepthPills.size() && control == &c.lfoDepthPills[i]) {
+      return {control, lfoDepthRow(dial)};
+    }
+    if (i < c.envDepthPills.size() && control == &c.envDepthPills[i]) {
+      return {control, envDepthRow(dial)};
+    }
   }
   if (control == &c.formantPeaks) {
     if (shownPeakAt(point) < 0) return {};
-    return {&c.dials[8], kPointerRowFormantQ};
+    return {&c.dials[8], kRowFormantQ};
   }
-  if (control == &c.lfoRate) return {control, kPointerRowLfoRate};
-  if (control == &c.mix) return {control, kPointerRowMix};
-  if (control == &c.outputLevel) return {control, kPointerRowOutputLevel};
-  if (control == &c.vowelGlide) return {control, kPointerRowGlide};
-  if (control == &c.envRelease) return {control, kPointerRowEnvRelease};
+  if (control == &c.lfoRate) return {control, kRowLfoRate};
+  if (control == &c.mix) return {control, kRowMix};
+  if (control == &c.outputLevel) return {control, kRowOutputLevel};
+  if (control == &c.vowelGlide) return {control, kRowVowelGlide};
+  if (control == &c.envRelease) return {control, kRowEnvRelease};
   return {};
 }
 
@@ -140,7 +133,7 @@ Editor::Dial Editor::rightClickTarget(float x, float y) const {
     const Rect glide{right - kBarThumbRadius - 46.0f, kStepsCard.y + kCardHeader - 7.5f,
                      kBarThumbRadius + 46.0f, 15.0f};
     if (pointerInside(glide, point)) {
-      return {const_cast<Control*>(&cardControls_.vowelGlide), kPointerRowGlide};
+      return {const_cast<Control*>(&cardControls_.vowelGlide), kRowVowelGlide};
     }
     return {};
   }
@@ -236,12 +229,12 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
   // What the pointer was over, to repaint when it changes.
   const auto hoverMarks = [this] {
     const Control* hovered = context_.hovered();
-    const int peak = peakDrag_ >= 0 ? peakDrag_
+    const int peak = peakDrag_ >= 0                           ? peakDrag_
                      : hovered == &cardControls_.formantPeaks ? shownPeakAt(pointer_)
-                                                               : -1;
-    const int mark = octaveDragStep_ >= 0 ? octaveDragStep_
+                                                              : -1;
+    const int mark = octaveDragStep_ >= 0                         ? octaveDragStep_
                      : hovered == &cardControls_.vowelStepOctaves ? octaveMarkAt(pointer_)
-                                                                   : -1;
+                                                                  : -1;
     return std::array<int, 4>{peak, hoveredRingDial_, hoveredArcName_, mark};
   };
   const std::array<int, 4> marksBefore = hoverMarks();
@@ -279,21 +272,24 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
   }
   dragSpeed_ = 1.0f;
   if ((move || up) && pressed_) {
-    const bool fineRow = gestureRow_ >= 0 && gestureRow_ != kPointerRowPattern &&
-                         gestureRow_ != kPointerRowSteps && gestureRow_ != kPointerRowOctaves;
+    const bool fineRow = gestureRow_ >= 0 && gestureRow_ != kRowRepeatPattern &&
+                         gestureRow_ != kRowVowelSteps && gestureRow_ != kRowVowelStepOctaves;
     const bool fine = (modifiers & 1) != 0 && tileDragSource_ < 0 &&
                       (fineRow || (gestureRow_ < 0 && peakDrag_ >= 0));
     dragSpeed_ = fine ? 0.1f : 1.0f;
     // The arcs and the ring turned round scale their angle instead of the pointer.
-    const bool turning = (draggedRingDial_ >= 0 && draggedRingDial_ != 4 && arcSlider(draggedRingDial_)) ||
-                         (draggedRingDial_ == 4 && !ringLinear_);
+    const bool turning =
+        (draggedRingDial_ >= 0 && draggedRingDial_ != 4 && arcSlider(draggedRingDial_)) ||
+        (draggedRingDial_ == 4 && !ringLinear_);
     if (turning) {
       virtualPointer_ = at;
     } else {
       virtualPointer_.x += (at.x - lastRawPointer_.x) * dragSpeed_;
       virtualPointer_.y += (at.y - lastRawPointer_.y) * dragSpeed_;
       // A pointer flung beyond the float range starts again from where it is.
-      if (!std::isfinite(virtualPointer_.x) || !std::isfinite(virtualPointer_.y)) virtualPointer_ = at;
+      if (!std::isfinite(virtualPointer_.x) || !std::isfinite(virtualPointer_.y)) {
+        virtualPointer_ = at;
+      }
     }
     lastRawPointer_ = at;
   } else if (!down) {
@@ -304,15 +300,15 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
     if (up) {
       // The pattern, steps and octave drags take one last step where the pointer let go.
       if (!(virtualPointer_ == dragLastPoint_)) {
-        if (gestureRow_ == kPointerRowPattern) dragRepeatPattern(virtualPointer_, false);
-        if (gestureRow_ == kPointerRowSteps) dragVowelSteps(virtualPointer_, false);
+        if (gestureRow_ == kRowRepeatPattern) dragRepeatPattern(virtualPointer_, false);
+        if (gestureRow_ == kRowVowelSteps) dragVowelSteps(virtualPointer_, false);
         if (octaveDragStep_ >= 0) dragStepOctave(virtualPointer_, false);
       }
       // A press on a filled step released without a drag empties it.
       if (vowelStepsDragStep_ >= 0 && stepsMode_ == 1) {
-        const std::uint64_t steps =
-            patternWord(values_[static_cast<std::size_t>(kPointerRowSteps)]);
-        setParameter(kPointerRowSteps, static_cast<double>(setVowelCode(steps, vowelStepsDragStep_, 0)));
+        const std::uint64_t steps = patternWord(values_[static_cast<std::size_t>(kRowVowelSteps)]);
+        setParameter(kRowVowelSteps,
+                     static_cast<double>(setVowelCode(steps, vowelStepsDragStep_, 0)));
       }
     }
     vowelStepsDragStep_ = -1;
@@ -469,8 +465,8 @@ bool Editor::resetAt(double x, double y) {
   const auto toDefault = [this](Control* control, int row) {
     const formant::ParamInfo& info = formant::kParams[static_cast<std::size_t>(row)];
     if (control) {
-      control->value = static_cast<float>(std::clamp(
-          (info.defaultValue - info.minimum) / (info.maximum - info.minimum), 0.0, 1.0));
+      control->value = static_cast<float>(
+          std::clamp((info.defaultValue - info.minimum) / (info.maximum - info.minimum), 0.0, 1.0));
     }
     setParameter(row, info.defaultValue);
   };
@@ -478,7 +474,8 @@ bool Editor::resetAt(double x, double y) {
     const int peak = shownPeakAt(at);
     if (peak < 0) return false;
     endGesture();
-    toDefault(&cardControls_.dials[static_cast<std::size_t>(5 + peak)], kDialRows[static_cast<std::size_t>(5 + peak)]);
+    toDefault(&cardControls_.dials[static_cast<std::size_t>(5 + peak)],
+              kDialRows[static_cast<std::size_t>(5 + peak)]);
     return true;
   }
   if (pointerInside(kOctaveLane, at)) {
@@ -486,9 +483,10 @@ bool Editor::resetAt(double x, double y) {
     if (step < 0) return false;
     octaveDragStep_ = -1;
     endGesture();
-    setParameter(kPointerRowOctaves,
-                 static_cast<double>(setOctaveCode(
-                     patternWord(values_[static_cast<std::size_t>(kPointerRowOctaves)]), step, 0)));
+    setParameter(
+        kRowVowelStepOctaves,
+        static_cast<double>(setOctaveCode(
+            patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]), step, 0)));
     return true;
   }
   const Dial dial = dialAt(at.x, at.y);
@@ -513,26 +511,24 @@ bool Editor::rightClick(float x, float y, int windowX, int windowY) {
     rightClickDial_ = target;
     rightClickPoint_ = at;
     checkContextRevision();
-    const std::vector<EditorController::HostMenuItem> items =
-        controller_.hostMenuItems(target.row);
+    const std::vector<EditorController::HostMenuItem> items = controller_.hostMenuItems(target.row);
     // Vowel always has its own menu.
-    if (!items.empty() || target.row == kPointerRowVowel) {
+    if (!items.empty() || target.row == kRowVowel) {
       openDialMenu(target, at, windowX, windowY, items);
       return true;
     }
-    if (windowX >= 0 && windowY >= 0 &&
-        controller_.popupHostMenu(target.row, windowX, windowY)) {
+    if (windowX >= 0 && windowY >= 0 && controller_.popupHostMenu(target.row, windowX, windowY)) {
       return true;
     }
-    if (target.row == kPointerRowVowel || target.row == kPointerRowSteps ||
-        target.row == kPointerRowOctaves) {
+    if (target.row == kRowVowel || target.row == kRowVowelSteps ||
+        target.row == kRowVowelStepOctaves) {
       return false;
     }
     openValueField(target, at);
     return true;
   }
   if (!anyMenuOpen() && pointerInside(kStepsCard, at)) {
-    openDialMenu({&cardControls_.vowelSteps, kPointerRowSteps}, at, -1, -1, {});
+    openDialMenu({&cardControls_.vowelSteps, kRowVowelSteps}, at, -1, -1, {});
     return true;
   }
   if (isDisplayBackground(at.x, at.y)) {
@@ -557,16 +553,17 @@ bool Editor::wheelOnOctaves(Point at, float delta) {
   if (step < 0) return false;
   const bool otherGesture = gestureRow_ >= 0 && !wheelGestureOpen_;
   if (delta == 0.0f || !std::isfinite(delta) || otherGesture || octaveDragStep_ >= 0) return true;
-  if (!(wheelGestureOpen_ && gestureRow_ == kPointerRowOctaves && wheelOctaveStep_ == step)) {
-    beginGesture(kPointerRowOctaves);
+  if (!(wheelGestureOpen_ && gestureRow_ == kRowVowelStepOctaves && wheelOctaveStep_ == step)) {
+    beginGesture(kRowVowelStepOctaves);
     wheelGestureOpen_ = true;
     wheelOctaveStep_ = step;
   }
   idleTime_ = 0;
   const double notches = pointerNotches(wheelRemainder_, delta);
-  const std::uint64_t octaves = patternWord(values_[static_cast<std::size_t>(kPointerRowOctaves)]);
+  const std::uint64_t octaves =
+      patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
   const double octave = std::clamp(octaveOf(octaves, step) + notches, -1.0, 1.0);
-  setParameter(kPointerRowOctaves,
+  setParameter(kRowVowelStepOctaves,
                static_cast<double>(setOctaveCode(octaves, step, static_cast<int>(octave))));
   return true;
 }
@@ -635,11 +632,35 @@ void Editor::closeIdleWheelGesture(std::int64_t now) {
   if (wheelGestureOpen_ && idleTime_ >= kPointerWheelIdleNs) endGesture();
 }
 
-bool Editor::wheelOnPresetMenu(Point, float) { return true; }
+bool Editor::wheelOnPresetMenu(Point at, float delta) {
+  const int count = static_cast<int>(userPresetNames_.size());
+  if (count <= kPresetMenuUserRows || !std::isfinite(delta)) return true;
+  // The menu is 540 wide with its user column, centred; its rows run from y 48 to 461.
+  const float width = 540.0f, left = (kCanvasWidth - width) / 2.0f;
+  if (!(at.x >= left && at.x < left + width && at.y >= 48.0f && at.y < 461.0f)) return true;
+  const double notches = pointerNotches(presetWheelRemainder_, delta);
+  const int first = static_cast<int>(std::clamp(firstUserPresetRow_ - notches, 0.0,
+                                                static_cast<double>(count - kPresetMenuUserRows)));
+  if (first != firstUserPresetRow_) {
+    firstUserPresetRow_ = first;
+    layoutControls();
+    context_.pointer(Context::kPointerMove, 0, at.x, at.y, false);
+    needsRedraw_ = true;
+  }
+  return true;
+}
 
-void Editor::refocusAskField() {}
+void Editor::refocusAskField() {
+  Control* field = &panelControls_.textField;
+  if ((textFieldMode_ == 4 || textFieldMode_ == 5) && context_.focused() != field) {
+    context_.focus(field);
+  }
+}
 
-bool Editor::isDeleteConfirmButton(const Control*) const { return false; }
+bool Editor::isDeleteConfirmButton(const Control* control) const {
+  return control &&
+         (control == &presetControls_.confirmDelete || control == &presetControls_.cancelDelete);
+}
 
 // The dial menu, the value field and the clipboard at their simplest: enough for the pointer code
 // to open and close them.

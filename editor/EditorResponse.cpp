@@ -6,26 +6,19 @@
 #include "editor/DialGeometry.h"
 #include "editor/DisplayFlags.h"
 #include "editor/Editor.h"
-#include "engine/ParamIds.h"
+#include "editor/ParamRows.h"
 
 namespace editor {
 
 namespace {
 
-constexpr int responseRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr std::size_t kResponseRowFormantBypass = responseRow(formant::kIdFormantBypass);
-constexpr std::size_t kResponseRowMix = responseRow(formant::kIdMix);
-constexpr std::size_t kResponseRowFilterBypass = responseRow(formant::kIdFilterBypass);
-constexpr std::size_t kResponseRowFilterMode = responseRow(formant::kIdFilterMode);
-constexpr std::size_t kResponseRowSub = responseRow(formant::kIdSub);
 // The Vowel target's index in kModTargetIds.
 constexpr std::size_t kResponseVowelTarget = 9;
 // A handle picks within this distance.
 constexpr float kPeakPickRadius = 10.0f;
 
 // The value of a row given by id, 0 when the id has no row.
-double responseValueOfId(const std::array<double, formant::kParamCount>& values,
-                         std::uint32_t id) {
+double responseValueOfId(const std::array<double, formant::kParamCount>& values, std::uint32_t id) {
   const int row = id < formant::kParamRowById.size() ? formant::kParamRowById[id] : -1;
   return row >= 0 ? values[static_cast<std::size_t>(row)] : 0.0;
 }
@@ -49,7 +42,8 @@ void Editor::modulatedTargets(std::array<float, formant::kModTargetCount>& out,
                               formant::VowelGlide* glide) const {
   const VowelStepState sequence = vowelStepState();
   for (std::size_t t = 0; t < formant::kModTargetCount; ++t) {
-    const formant::ParamInfo& info = formant::kParams[formant::kParamRowById[formant::kModTargetIds[t]]];
+    const formant::ParamInfo& info =
+        formant::kParams[formant::kParamRowById[formant::kModTargetIds[t]]];
     const double lfo = responseValueOfId(values_, formant::kLfoDepthIds[t]);
     const double env = responseValueOfId(values_, formant::kEnvDepthIds[t]);
     const bool modulated = lfo > 0.0 || env != 0.0;
@@ -81,14 +75,14 @@ DisplayResponse Editor::displayResponse() const {
   const double rate = controller_.sampleRate();
   r.sampleRate = std::isfinite(rate) && rate > 0.0 ? rate : 48000.0;
   formant::filterResponse(targets, r.sampleRate, r.coefficients, true, true, true, glide);
-  r.formantMix = values_[kResponseRowFormantBypass] >= 0.5
+  r.formantMix = values_[static_cast<std::size_t>(kRowFormantBypass)] >= 0.5
                      ? 0.0f
                      : targets[formant::kFormantMixTarget];
-  r.mix = static_cast<float>(responseUnit(values_[kResponseRowMix]));
-  r.filterBypass = values_[kResponseRowFilterBypass] >= 0.5 ? 1.0f : 0.0f;
-  const double mode = values_[kResponseRowFilterMode];
+  r.mix = static_cast<float>(responseUnit(values_[static_cast<std::size_t>(kRowMix)]));
+  r.filterBypass = values_[static_cast<std::size_t>(kRowFilterBypass)] >= 0.5 ? 1.0f : 0.0f;
+  const double mode = values_[static_cast<std::size_t>(kRowFilterMode)];
   r.filterMode = std::isnan(mode) ? 0 : static_cast<int>(std::clamp(std::round(mode), 0.0, 2.0));
-  r.sub = values_[kResponseRowSub] >= 0.5 ? 1.0f : 0.0f;
+  r.sub = values_[static_cast<std::size_t>(kRowSub)] >= 0.5 ? 1.0f : 0.0f;
   return r;
 }
 

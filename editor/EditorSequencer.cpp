@@ -4,18 +4,12 @@
 
 #include "editor/DragGeometry.h"
 #include "editor/Editor.h"
-#include "engine/ParamIds.h"
+#include "editor/ParamRows.h"
 #include "engine/VowelSteps.h"
 
 namespace editor {
 
 namespace {
-
-constexpr int sequencerRow(std::uint32_t id) { return formant::kParamRowById[id]; }
-constexpr std::size_t kSequencerRowSteps = sequencerRow(formant::kIdVowelSteps);
-constexpr std::size_t kSequencerRowOctaves = sequencerRow(formant::kIdVowelStepOctaves);
-constexpr std::size_t kSequencerRowGlide = sequencerRow(formant::kIdVowelGlide);
-constexpr std::size_t kSequencerRowBypass = sequencerRow(formant::kIdVowelStepsBypass);
 
 // A bar of more than 1024 beats would make the pattern drag walk millions of sections per move;
 // hosts offer at most a few hundred (99/1 is 396).
@@ -36,8 +30,8 @@ double Editor::barBeats() const {
 }
 
 bool Editor::vowelSequencerActive() const {
-  if (values_[kSequencerRowBypass] >= 0.5) return false;
-  return formant::vowelStepAt(patternWord(values_[kSequencerRowSteps]), 0,
+  if (values_[static_cast<std::size_t>(kRowVowelStepsBypass)] >= 0.5) return false;
+  return formant::vowelStepAt(patternWord(values_[static_cast<std::size_t>(kRowVowelSteps)]), 0,
                               barStepCount(barBeats())) >= 0;
 }
 
@@ -52,7 +46,8 @@ VowelStepState Editor::vowelStepState() const {
     s = transport_.barStart;
     // At least 5 ms; a full glide lasts a quarter beat, one step.
     const double tempo = std::isfinite(transport_.tempo) ? std::max(transport_.tempo, 0.0) : 0.0;
-    glideBeats = std::max(tempo * 0.005 / 60.0, values_[kSequencerRowGlide] * 0.25);
+    glideBeats =
+        std::max(tempo * 0.005 / 60.0, values_[static_cast<std::size_t>(kRowVowelGlide)] * 0.25);
   }
   // The position within the bar in steps; far from the song start the subtraction can round
   // outside the bar, so it is held within it.
@@ -61,17 +56,18 @@ VowelStepState Editor::vowelStepState() const {
   if (!(q < 4.0 * b)) q = 0.0;
   const int r = static_cast<int>(std::min(std::trunc(q), n - 1.0));
 
-  const std::uint64_t steps = patternWord(values_[kSequencerRowSteps]);
-  const std::uint64_t octaves = patternWord(values_[kSequencerRowOctaves]);
+  const std::uint64_t steps = patternWord(values_[static_cast<std::size_t>(kRowVowelSteps)]);
+  const std::uint64_t octaves =
+      patternWord(values_[static_cast<std::size_t>(kRowVowelStepOctaves)]);
   VowelStepState state;
   state.currentVowel = sequencerVowelOf(steps, formant::vowelStepAt(steps, r, n));
   state.previousVowel = sequencerVowelOf(steps, formant::vowelStepAt(steps, r - 1, n));
   state.currentOctave = formant::vowelStepOctave(steps, octaves, r, n);
   state.previousOctave = formant::vowelStepOctave(steps, octaves, r - 1, n);
-  state.glideFraction = state.currentVowel == state.previousVowel &&
-                                state.currentOctave == state.previousOctave
-                            ? 1.0
-                            : formant::sliceFade(q, r, b, glideBeats);
+  state.glideFraction =
+      state.currentVowel == state.previousVowel && state.currentOctave == state.previousOctave
+          ? 1.0
+          : formant::sliceFade(q, r, b, glideBeats);
   return state;
 }
 

@@ -39,8 +39,8 @@ LinearSection stateVariableSection(double g, double k, double r, bool bandPass) 
 }
 
 Complex sectionResponse(const LinearSection& s, Complex z) {
-  const Complex numerator = s.c1 * (s.b1 * (z - s.a22) + s.a12 * s.b2) +
-                            s.c2 * (s.b2 * (z - s.a11) + s.a21 * s.b1);
+  const Complex numerator =
+      s.c1 * (s.b1 * (z - s.a22) + s.a12 * s.b2) + s.c2 * (s.b2 * (z - s.a11) + s.a21 * s.b1);
   const Complex denominator = (z - s.a11) * (z - s.a22) - s.a12 * s.a21;
   return numerator / denominator + s.d;
 }
@@ -53,8 +53,8 @@ Complex responseAt(const DisplayResponse& response, double hz) {
 
   // The filter, with its resonance factor in single precision as the engine computes it.
   const double g = c[formant::kCutoffG], k = c[formant::kDamping];
-  const double r = 1.0f + std::min(0.9f * c[formant::kCutoffG] * c[formant::kDamping],
-                                   c[formant::kDrive]);
+  const double r =
+      1.0f + std::min(0.9f * c[formant::kCutoffG] * c[formant::kDamping], c[formant::kDrive]);
   const Complex lowPass = sectionResponse(stateVariableSection(g, k, r, false), z);
   const Complex bandPass = sectionResponse(stateVariableSection(g, k, r, true), z);
   const double warped = g / (g + 1.0);
@@ -62,9 +62,15 @@ Complex responseAt(const DisplayResponse& response, double hz) {
   Complex allPass = (a + zInverse) / (1.0 + a * zInverse);
   Complex filter;
   switch (response.filterMode) {
-    case 1: filter = lowPass + (k - (r - 1.0) / g) * bandPass - 1.0; break;  // sign reversed
-    case 2: filter = k * bandPass * allPass; break;
-    default: filter = lowPass; break;
+    case 1:  // the high-pass, sign reversed
+      filter = lowPass + (k - (r - 1.0) / g) * bandPass - 1.0;
+      break;
+    case 2:
+      filter = k * bandPass * allPass;
+      break;
+    default:
+      filter = lowPass;
+      break;
   }
   const double bypass = response.filterBypass;
   filter += (1.0 - filter) * bypass;
@@ -73,13 +79,12 @@ Complex responseAt(const DisplayResponse& response, double hz) {
   // The three formant peaks, in parallel, then the formant stage's own mix.
   Complex peaks = 0.0;
   for (std::size_t i = 0; i < 3; ++i) {
-    peaks += sectionResponse(stateVariableSection(c[formant::kFormantG1 + i],
-                                                  c[formant::kFormantDamping], 1.0, true),
-                             z);
+    peaks += sectionResponse(
+        stateVariableSection(c[formant::kFormantG1 + i], c[formant::kFormantDamping], 1.0, true),
+        z);
   }
-  const Complex formants =
-      1.0 + static_cast<double>(response.formantMix) *
-                (static_cast<double>(c[formant::kFormantGain]) * peaks - 1.0);
+  const Complex formants = 1.0 + static_cast<double>(response.formantMix) *
+                                     (static_cast<double>(c[formant::kFormantGain]) * peaks - 1.0);
 
   // Dry/wet: the dry path keeps the filter's all-pass phase.
   const double mix = response.mix;
@@ -87,8 +92,8 @@ Complex responseAt(const DisplayResponse& response, double hz) {
   if (!(response.sub >= 0.5f)) return effect;
 
   // A fourth-order Linkwitz-Riley split at 110 Hz: only the high band is processed.
-  const double s = std::tan(std::numbers::pi * hz / rate) /
-                   std::tan(std::numbers::pi * kResponseSubHz / rate);
+  const double s =
+      std::tan(std::numbers::pi * hz / rate) / std::tan(std::numbers::pi * kResponseSubHz / rate);
   const Complex low = 1.0 / Complex(1.0 - s * s, std::numbers::sqrt2 * s);
   const Complex lowSquared = low * low;
   return effect * (s * s * s * s) * lowSquared + allPass * lowSquared;
@@ -99,8 +104,7 @@ float responseDb(const DisplayResponse& response, double hz) {
 }
 
 float displayXForHz(double hz) {
-  return kDisplay.x +
-         kDisplay.width * static_cast<float>(std::log(hz / 20.0) / std::log(1000.0));
+  return kDisplay.x + kDisplay.width * static_cast<float>(std::log(hz / 20.0) / std::log(1000.0));
 }
 
 float displayYForDb(double db) {

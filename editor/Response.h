@@ -13,7 +13,8 @@ namespace editor {
 
 // The response curve's parameters for the current sound (Editor::displayResponse fills them).
 struct DisplayResponse {
-  formant::ResponseCoefficients coefficients{};  // filterResponse's sections
+  // filterResponse's sections.
+  formant::ResponseCoefficients coefficients{};
   float formantMix = 0.0f;    // 0 while Formant Bypass is on
   float mix = 1.0f;           // dry/wet, 0..1
   float filterBypass = 0.0f;  // 0 or 1

@@ -64,6 +64,15 @@ public:
   int& dialMenuRow() { return e_.dialMenuRow_; }
   std::vector<DialMenuRow>& dialMenuRows() { return e_.dialMenuRows_; }
   dorv::ui::Rect& dialMenuRect() { return e_.dialMenuRect_; }
+  plugin::TransportView& transport() { return e_.transport_; }
+  bool& transportValid() { return e_.transportValid_; }
+  float& smoothedLfo() { return e_.smoothedLfo_; }
+  float& smoothedEnvelope() { return e_.smoothedEnvelope_; }
+  int& stepsBrush() { return e_.stepsBrush_; }
+  int valueFieldRow() const { return e_.valueFieldRow_; }
+  bool wheelGestureOpen() const { return e_.wheelGestureOpen_; }
+  int tileDragSource() const { return e_.tileDragSource_; }
+  bool resizing() const { return e_.resizing_; }
 
   // The tick, the animation and the spectrum.
   bool animate(std::int64_t now) { return e_.animate(now); }
