@@ -445,8 +445,8 @@ private:
   bool panelOpen_ = false, panelIsAsk_ = false, keyView_ = false;
   float panelFade_ = 0;
   std::array<float, 5> cardHoverFades_{};
-  bool cameraOn_ = false;      // the picture is wanted and the controller runs the camera
-  bool cameraChoice_ = false;  // the Vowel dial menu's "Show Camera"
+  bool cameraOn_ = false;      // the camera choice: the Vowel dial menu's "Show Camera"
+  bool cameraWanted_ = false;  // the picture is wanted, so the controller runs the camera
   plugin::CameraFrame cameraPicture_;
   int cameraGeneration_ = 0;
 

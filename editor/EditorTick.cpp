@@ -300,14 +300,14 @@ void Editor::updateModulationUse() {
 }
 
 void Editor::updateCamera() {
-  const bool wished = cameraChoice_ && cameraStatus_.state == 3 && panelFade_ < 0.5f;
-  if (wished != cameraOn_) {
-    cameraOn_ = wished;
+  const bool wished = cameraOn_ && cameraStatus_.state == 3 && panelFade_ < 0.5f;
+  if (wished != cameraWanted_) {
+    cameraWanted_ = wished;
     controller_.setCameraRunning(wished);
     if (!wished) cameraPicture_ = plugin::CameraFrame{};
     needsRedraw_ = true;
   }
-  if (cameraOn_ && controller_.takeCameraFrame(cameraPicture_)) {
+  if (cameraWanted_ && controller_.takeCameraFrame(cameraPicture_)) {
     ++cameraGeneration_;
     needsRedraw_ = true;
   }

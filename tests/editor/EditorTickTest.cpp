@@ -376,6 +376,29 @@ TEST_F(EditorTickTest, AOneSecondStepAdvancesTheCableSpring24StepsNot240) {
   EXPECT_FALSE(e->cableStarted());
 }
 
+TEST_F(EditorTickTest, TheCameraRunsWhileChosenRunningAndNotCoveredByAPanel) {
+  auto e = start();
+  EditorProbe probe(*e);
+  probe.cameraOn() = true;  // chosen, but no camera yet
+  e->tick(t0);
+  EXPECT_TRUE(controller.logged("setCameraRunning").empty());
+  controller.camera.state = 3;
+  controller.cameraFrameReady = true;
+  e->tick(t0 + 30 * kTickTestMs);
+  EXPECT_EQ(controller.logged("setCameraRunning"), std::vector<std::string>{"setCameraRunning true"});
+  EXPECT_EQ(controller.reads["takeCameraFrame"], 1);
+  // A panel that has faded in past half stops it at the next sync.
+  probe.panelOpen() = true;
+  e->tick(t0 + 300 * kTickTestMs);  // the fade passes half after this tick's sync
+  EXPECT_EQ(controller.reads["takeCameraFrame"], 2);
+  e->tick(t0 + 330 * kTickTestMs);
+  EXPECT_EQ(controller.logged("setCameraRunning"),
+            (std::vector<std::string>{"setCameraRunning true", "setCameraRunning false"}));
+  e->tick(t0 + 360 * kTickTestMs);
+  EXPECT_EQ(controller.reads["takeCameraFrame"], 2);
+  probe.cameraOn() = false;
+}
+
 TEST_F(EditorTickTest, AnIdleEditorTicksEvery25MsOnlyAndOnlyReads) {
   auto e = start();
   EditorProbe probe(*e);
