@@ -3,10 +3,11 @@
 // on both channels reads 0 dB in its band).
 //
 // Contracts:
-// - One analyser per editor, main thread only. Every buffer is allocated by the constructor;
-//   the analysis itself never allocates.
-// - The FFT is single precision, in place, without scaling; a sample that is not finite counts
-//   as 0 and every sample is clamped to -100000..100000 before it.
+// - One analyser per editor, main thread only. Every buffer is allocated by the constructor,
+//   but for the band caches, which are sized on first use; after that nothing allocates.
+// - The FFT is single precision, in place, without scaling, radix 2 with the butterflies in
+//   their usual order (four at a time with SSE2, the same operations). Before it a sample that
+//   is not finite counts as 0 and every sample is clamped to -100000..100000.
 // - Band bin edges are computed once per sample rate and band count and kept.
 #pragma once
 
