@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ask/ApiKey.h"
 #include "ask/AskHooks.h"
 #include "plugin/core/AskStatus.h"
 
@@ -28,10 +29,6 @@ class SoundTools;
 namespace plugin {
 
 class Plugin;
-
-// The key format: longer than 20 characters, the vendor's prefix "sk-ant-" first, and no space,
-// tab, CR or LF.
-bool looksLikeApiKey(const std::string& text);
 
 class AskState {
 public:

@@ -90,8 +90,7 @@ void Editor::layoutDialMenu() {
   context_.place(panelControls_.closeMenu, kLayoutWholeCanvas);
   const Rect inside = dialMenuRect_.inset(4.0f);
   for (DialMenuRow& row : dialMenuRows_) {
-    const bool selectable = row.kind == DialMenuRow::kItem || row.kind == DialMenuRow::kCheckItem;
-    if (!selectable || !row.enabled) continue;
+    if (!row.selectable()) continue;
     const Rect shown = row.rect.intersect(inside);
     if (shown.height > 0.0f) context_.place(row.control, shown);
   }

@@ -37,8 +37,11 @@ struct DialMenuRow {
   std::uint32_t actionId = 0;  // the host's id of a host item
   int depth = 0;               // the submenu level of a flattened host item
   DialMenuAction action = DialMenuAction::HostItem;
-  dorv::ui::Rect rect;  // canvas pixels
+  dorv::ui::Rect rect;  // canvas pixels; moves with the menu's scroll offset
   dorv::ui::Control control{dorv::ui::Control::kButton, ""};
+
+  // An item or check item that is enabled: the keys and clicks can choose it.
+  bool selectable() const { return (kind == kItem || kind == kCheckItem) && enabled; }
 };
 
 }  // namespace editor

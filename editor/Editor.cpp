@@ -180,6 +180,4 @@ void Editor::paint(dorv::ui::Canvas&, float, float) {
   if (modelsPending_) modelsWerePending_ = true;
 }
 
-bool Editor::loadUserPreset(const std::string& name) { return controller_.loadUserPreset(name); }
-
 }  // namespace editor

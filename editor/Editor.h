@@ -67,8 +67,26 @@ struct VowelStepState {
   bool operator==(const VowelStepState&) const = default;
 };
 
+// The single text field's mode.
+enum TextFieldMode : int {
+  kFieldClosed = 0,
+  kFieldRename = 1,  // a user preset's new name
+  kFieldValue = 2,   // a typed parameter value
+  kFieldPrompt = 4,  // the ask prompt
+  kFieldApiKey = 5,  // the API key
+};
+
+// Whether a row's value can be typed: not the vowel and its step patterns.
+bool canTypeValue(int row);
+
 class Editor {
 public:
+  // A control with the parameter row it edits; the display's menu has no control and row 74.
+  struct Dial {
+    dorv::ui::Control* control = nullptr;
+    int row = -1;
+  };
+
   explicit Editor(EditorController& controller);
   // Ends a gesture that is still open and stops the camera when it is on; nothing else is sent.
   ~Editor();
@@ -120,8 +138,25 @@ public:
   // Paints the whole editor into the canvas of that logical size.
   void paint(dorv::ui::Canvas& canvas, float width, float height);
 
-  // Loads the user preset of that name (the file link's load); true when it loaded.
+  // Loads the user preset of that name for the file link, after cancelling a drag, closing a
+  // rename or value field uncommitted and closing the menus; true when it loaded.
   bool loadUserPreset(const std::string& name);
+
+  // The keyboard (EditorKeyboard.cpp). A key from the window: code 1 Tab, 2 Enter, 4 Escape,
+  // 5..8 Left, Right, Up, Down, 9 Home, 10 End, 11 Backspace, 12 Delete, and with Ctrl (not Alt)
+  // 13 for A and 17..41 for B..Z; modifiers 1 Shift, 2 Ctrl, 4 Alt. True when taken; the window
+  // passes the others on to the host.
+  bool key(int code, bool down, int modifiers);
+  // Typed UTF-8 text; true when taken (the open field, or the preset menu's type-to-find).
+  bool text(const std::string& utf8);
+  // Whether the editor takes this one character (asked before the window swallows a key).
+  bool wantsText(const std::string& character) const;
+  bool isEditingText() const { return textFieldMode_ != kFieldClosed; }
+  // The window lost the keyboard: a rename or value field commits.
+  void focusLost();
+  // The host context menu's "Type Value…" for the right-clicked dial; false when the row cannot
+  // be typed or is not the right-clicked one.
+  bool openTypeValue(int row);
 
   // The preset menu's and the ask panel's operations (PresetControls.cpp, PanelControls.cpp).
   // Re-reads the user preset names, makes their rows anew, scrolls the current one into the 16
@@ -208,17 +243,6 @@ private:
   void layoutCards();
   void layoutTextField();
   void closeFieldForLayout();
-  // Filled in by the menus, text field and ask panel code; until then they do nothing.
-  void stepPreset(int direction);
-  void openRenameField(int index);
-  void openAskPanel();
-  void syncAskState(bool queryKey);
-  void closePanels();
-  void closeTextField(bool commit);
-  void onApiKey();
-  void onGetKey();
-  void onClearPrompt();
-  void onExamplePrompt(int chip);
   // The control-specific drags (EditorDrags.cpp); the press (pressed) ends any open gesture and
   // begins the drag's own.
   void dragVowelRing(dorv::ui::Point point, bool pressed);
@@ -307,11 +331,6 @@ private:
 public:
   // Pointer input and edit gestures (EditorPointer.cpp). Positions are editor pixels; a
   // coordinate that is not finite counts as -1, off the canvas.
-  // A dial or other value control the pointer acts on: its control (null: none) and row.
-  struct Dial {
-    dorv::ui::Control* control = nullptr;
-    int row = -1;
-  };
   // type 0 down, 1 move, 2 up, 3 cancel; modifiers 1 Shift, 2 Ctrl, 4 Alt.
   void pointer(int type, double x, double y, int modifiers);
   // True when used; on false the window follows with a down event.
@@ -380,12 +399,6 @@ private:
   bool wheelOnPresetMenu(dorv::ui::Point at, float delta);
   bool wheelOnOctaves(dorv::ui::Point at, float delta);
   bool wheelOnDial(dorv::ui::Point at, float delta, int modifiers);
-  // Menus and fields at their simplest: the dial menu's open row and target, the value field's
-  // mode and row, and dropping a pending clipboard read.
-  void openDialMenu(Dial dial, dorv::ui::Point point, int windowX, int windowY,
-                    const std::vector<EditorController::HostMenuItem>& items);
-  void openValueField(Dial dial, dorv::ui::Point point);
-  void dropClipboardRead();
 
   // Control-specific drags (EditorDrags.cpp).
   // The octave mark under a point in the octave lane, -1 when none.
@@ -396,6 +409,52 @@ private:
   // origin that lies `phase` beats past a grid line, where they meet the swept [b0, b1].
   void markRepeatSections(std::uint64_t& pattern, double from, double to, double phase,
                           double b0, double b1, bool pressed);
+
+  // Keyboard and text field (EditorKeyboard.cpp).
+  dorv::ui::Control& textField() { return panelControls_.textField; }
+  void openTextField(int mode, dorv::ui::Rect rect, const std::string& text);
+  void openValueField(Dial target, dorv::ui::Point point);
+  void openRenameField(int userPreset);
+  // Commits by mode when asked (a refused commit keeps the field open with its error flag).
+  void closeTextField(bool commit);
+  void closeField();
+  void closePanels();
+  bool fieldKey(int code, bool down, int modifiers);
+  void copyText(bool cut);
+  void paste();
+  // The callback gets the clipboard's text only while this read is still pending and the field
+  // is as it was when the read began.
+  void readClipboard(EditorController::TextCallback callback);
+  void dropClipboardRead();
+  void restartCaretBlink();
+  bool presetMenuKey(int code);
+  bool typeToFind(const std::string& text);
+  int currentPresetRow() const;
+  void highlightPresetRow(int row);
+
+  // Menus and preset stepping (EditorMenus.cpp).
+  void openDialMenu(Dial dial, dorv::ui::Point anchor, int windowX, int windowY,
+                    const std::vector<EditorController::HostMenuItem>& hostItems);
+  void activateMenuRow(int index);
+  bool dialMenuKey(int code);
+  void setDialMenuScroll(float offset);
+  void closeDialMenu();
+  void stepPreset(int direction);
+  // A user preset's load from the menu's rows, the keys or the arrows: ends the gesture, closes
+  // the preset menu, loads and syncs.
+  bool loadUserRow(const std::string& name);
+  // Camera picture wish: not built yet, does nothing.
+  void updateCamera();
+
+  // Ask panel (EditorAsk.cpp).
+  void openAskPanel();
+  void syncAskState(bool queryKey);
+  void shuffleExamples();
+  void onKeyFromClipboard(const std::string& clipboard);
+  void onApiKey();
+  void onGetKey();
+  void onExamplePrompt(int chip);
+  void onClearPrompt();
 
   // Link and resources.
   EditorController& controller_;
@@ -433,13 +492,19 @@ private:
   float presetWheelRemainder_ = 0;
   int deleteConfirmRow_ = -1;
 
-  // Menus and panels.
+  // Menus and panels. The dial menu: its row (74 the display, -1 closed), the dial, the click
+  // point and the click's window point (device pixels, -1 unknown), its rectangle and rows.
   int dialMenuRow_ = -1;
   Dial dialMenuDial_;
-  int dialMenuKeyRow_ = -1;
-  std::vector<DialMenuRow> dialMenuRows_;
+  dorv::ui::Point dialMenuAnchor_;
+  int dialMenuWindowX_ = -1, dialMenuWindowY_ = -1;
   dorv::ui::Rect dialMenuRect_;
-  int dialMenuHoveredRow_ = -1;
+  std::vector<DialMenuRow> dialMenuRows_;
+  int dialMenuHoveredRow_ = -1, dialMenuKeyRow_ = -1;
+  float dialMenuScroll_ = 0, dialMenuContentHeight_ = 0;
+  bool dialMenuHasChecks_ = false;
+  Dial rightClickDial_;  // the last right-clicked dial and where
+  dorv::ui::Point rightClickPoint_;
   bool headerMenuOpen_ = false;
   int seenThemeGeneration_ = 0, seenHintsGeneration_ = 0, seenDisplayGeneration_ = 0;
   bool panelOpen_ = false, panelIsAsk_ = false, keyView_ = false;
@@ -461,12 +526,12 @@ private:
   std::string keptPrompt_;
 
   // Text field.
-  int textFieldMode_ = 0;
+  int textFieldMode_ = kFieldClosed;
   dorv::ui::Rect textFieldRect_;
   std::string renameSource_;
   int valueFieldRow_ = -1;
   dorv::ui::Control* valueFieldControl_ = nullptr;
-  std::shared_ptr<bool> pendingClipboardRead_;  // its answer is ignored once dropped
+  std::shared_ptr<int> pendingClipboardRead_;  // the pending read; its answer counts only while set
   bool fieldError_ = false, fieldEdited_ = false;
   std::int64_t caretReference_ = kUnsetTime;
   bool caretShown_ = true;
@@ -502,8 +567,6 @@ private:
   bool resizing_ = false, gripHovered_ = false;
   dorv::ui::Point resizePress_;
   float resizeWidth0_ = 0, resizeHeight0_ = 0, resizeMarginX_ = 0, resizeMarginY_ = 0;
-  Dial rightClickDial_;
-  dorv::ui::Point rightClickPoint_;
   // Drags: peak (axis 0 undecided, 1 frequency, 2 gain), Repeat pattern, arc and straight
   // sliders, step octaves, the ring of vowels, vowel steps (mode 0 painting, 1 pressed on a
   // filled step, 2 erasing), Glide and Output Level.

@@ -662,43 +662,4 @@ bool Editor::isDeleteConfirmButton(const Control* control) const {
          (control == &presetControls_.confirmDelete || control == &presetControls_.cancelDelete);
 }
 
-// The dial menu, the value field and the clipboard at their simplest: enough for the pointer code
-// to open and close them.
-
-void Editor::openDialMenu(Dial dial, Point point, int windowX, int windowY,
-                          const std::vector<EditorController::HostMenuItem>& items) {
-  (void)point;
-  (void)windowX;
-  (void)windowY;
-  (void)items;
-  dialMenuDial_ = dial;
-  dialMenuRow_ = dial.row;
-  dialMenuKeyRow_ = -1;
-  relayout_ = true;
-  needsRedraw_ = true;
-}
-
-void Editor::openValueField(Dial dial, Point point) {
-  (void)point;
-  if (!dial.control || dial.row < 0) return;
-  textFieldMode_ = 2;
-  valueFieldRow_ = dial.row;
-  valueFieldControl_ = dial.control;
-  needsRedraw_ = true;
-}
-
-void Editor::closeTextField(bool commit) {
-  (void)commit;
-  dropClipboardRead();
-  textFieldMode_ = 0;
-  valueFieldRow_ = -1;
-  valueFieldControl_ = nullptr;
-  needsRedraw_ = true;
-}
-
-void Editor::dropClipboardRead() {
-  if (pendingClipboardRead_) *pendingClipboardRead_ = false;
-  pendingClipboardRead_.reset();
-}
-
 }  // namespace editor

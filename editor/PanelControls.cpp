@@ -47,12 +47,7 @@ void Editor::onGenerate() {
   }
 }
 
-void Editor::onCloseDialMenu() {
-  dialMenuRow_ = -1;
-  dialMenuHoveredRow_ = -1;
-  needsRedraw_ = true;
-  relayout_ = true;
-}
+void Editor::onCloseDialMenu() { closeDialMenu(); }
 
 void Editor::onUpdateAvailable() {
 #ifdef PLIMB_UPDATE_HOST
@@ -91,15 +86,5 @@ Rect Editor::exampleChipRect(int chip) const {
   for (int i = 0; i < chip; ++i) x += widths[static_cast<std::size_t>(i)] + kExampleChipGap;
   return {x, exampleChipsTop(), widths[static_cast<std::size_t>(chip)], 22.0f};
 }
-
-// Filled in by the ask panel code.
-void Editor::openAskPanel() {}
-void Editor::syncAskState(bool) {}
-void Editor::onApiKey() {}
-void Editor::onGetKey() {}
-void Editor::onClearPrompt() {}
-void Editor::onExamplePrompt(int) {}
-// Filled in by the text field code.
-void Editor::closePanels() {}
 
 }  // namespace editor

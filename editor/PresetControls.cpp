@@ -182,15 +182,8 @@ void Editor::onCancelDelete() {
 }
 
 void Editor::onUserPresetRow(int index) {
-  endGesture();
-  if (presetMenuOpen_) {
-    closePresetMenu();
-    relayout_ = true;
-  }
   // The rows are made anew with the names: the index names the same preset.
-  controller_.loadUserPreset(userPresetNames_[static_cast<std::size_t>(index)]);
-  syncFromController();
-  needsRedraw_ = true;
+  loadUserRow(userPresetNames_[static_cast<std::size_t>(index)]);
 }
 
 void Editor::onRenamePreset(int index) { openRenameField(index); }
@@ -200,10 +193,5 @@ void Editor::onDeletePresetAsk(int index) {
   needsRedraw_ = true;
   relayout_ = true;
 }
-
-// Filled in by the preset navigation code.
-void Editor::stepPreset(int) {}
-// Filled in by the text field code.
-void Editor::openRenameField(int) {}
 
 }  // namespace editor

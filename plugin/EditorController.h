@@ -39,7 +39,8 @@ public:
     int depth = 0;         // submenus open around the item
   };
 
-  // Called at most once with a text or a chosen path (UTF-8), possibly later.
+  // Called at most once with a text or a chosen path (UTF-8), on the main thread: at once, inside
+  // the call that takes it, or later from the main loop (the window's thread is the main thread).
   using TextCallback = std::function<void(const std::string&)>;
 
   virtual ~EditorController() = default;

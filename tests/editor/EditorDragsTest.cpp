@@ -113,6 +113,20 @@ TEST_F(EditorDragsTest, AnArcSliderKeepsOrJumpsAndClampsAfterTurningPastItsEnd) 
   EXPECT_EQ(value(editor::kRowFormantMix), 1.0);
 }
 
+TEST_F(EditorDragsTest, ShiftTurnsAnArcATenthAsFarAsThePointer) {
+  // Mix sweeps 72 degrees; turning the pointer 36 degrees round the ring moves it 0.05, not 0.5.
+  setValues({{editor::kRowFormantMix, 0.25}});
+  const Point thumb = editor::thumbPosition(3, 0.25f);
+  const Point c = editor::kRingCenter;
+  e->pointer(kDown, thumb.x, thumb.y, kShift);
+  for (int a = 6; a <= 36; a += 6) {
+    const double r = (252.0 + a) * 3.14159265358979 / 180.0;
+    e->pointer(kMove, c.x + 98 * std::sin(r), c.y - 98 * std::cos(r), kShift);
+  }
+  EXPECT_NEAR(value(editor::kRowFormantMix), 0.30, 1e-4);
+  e->pointer(kUp, c.x, c.y, kShift);
+}
+
 TEST_F(EditorDragsTest, TheRingSnapsToAMarkOrDragsStraightFromTheMouth) {
   setValues({{editor::kRowVowel, 0.0}});
   const Point e1 = editor::vowelMarkPoint(1);

@@ -69,10 +69,46 @@ public:
   float& smoothedLfo() { return e_.smoothedLfo_; }
   float& smoothedEnvelope() { return e_.smoothedEnvelope_; }
   int& stepsBrush() { return e_.stepsBrush_; }
-  int valueFieldRow() const { return e_.valueFieldRow_; }
   bool wheelGestureOpen() const { return e_.wheelGestureOpen_; }
   int tileDragSource() const { return e_.tileDragSource_; }
   bool resizing() const { return e_.resizing_; }
+  int& dialMenuKeyRow() { return e_.dialMenuKeyRow_; }
+  float dialMenuScroll() const { return e_.dialMenuScroll_; }
+  float dialMenuContentHeight() const { return e_.dialMenuContentHeight_; }
+  dorv::ui::Control& textField() { return e_.panelControls_.textField; }
+  int valueFieldRow() const { return e_.valueFieldRow_; }
+  std::string& keptPrompt() { return e_.keptPrompt_; }
+  const std::array<int, 10>& waitingOrder() const { return e_.waitingOrder_; }
+  bool& answerDismissed() { return e_.answerDismissed_; }
+  std::mt19937& exampleGenerator() { return e_.exampleGenerator_; }
+  const std::string& typeToFind() const { return e_.typeToFind_; }
+  void setRightClicked(Editor::Dial dial, dorv::ui::Point point) {
+    e_.rightClickDial_ = dial;
+    e_.rightClickPoint_ = point;
+  }
+
+  // The private operations the keyboard, menus and ask panel tests drive.
+  void openTextField(int mode, dorv::ui::Rect rect, const std::string& text) {
+    e_.openTextField(mode, rect, text);
+  }
+  void openValueField(Editor::Dial dial, dorv::ui::Point point) { e_.openValueField(dial, point); }
+  void openRenameField(int index) { e_.openRenameField(index); }
+  void closeTextField(bool commit) { e_.closeTextField(commit); }
+  void dropClipboardRead() { e_.dropClipboardRead(); }
+  void readUserPresets() { e_.readUserPresets(); }
+  void openDialMenu(Editor::Dial dial, dorv::ui::Point anchor, int windowX, int windowY,
+                    const std::vector<EditorController::HostMenuItem>& items) {
+    e_.openDialMenu(dial, anchor, windowX, windowY, items);
+  }
+  void activateMenuRow(int index) { e_.activateMenuRow(index); }
+  void setDialMenuScroll(float offset) { e_.setDialMenuScroll(offset); }
+  void stepPreset(int direction) { e_.stepPreset(direction); }
+  void openAskPanel() { e_.openAskPanel(); }
+  void syncAskState(bool queryKey) { e_.syncAskState(queryKey); }
+  void onApiKey() { e_.onApiKey(); }
+  void onGetKey() { e_.onGetKey(); }
+  void onExamplePrompt(int chip) { e_.onExamplePrompt(chip); }
+  void onClearPrompt() { e_.onClearPrompt(); }
 
   // The tick, the animation and the spectrum.
   bool animate(std::int64_t now) { return e_.animate(now); }

@@ -43,7 +43,7 @@ TEST_F(PanelControlsTest, OversamplingPillsSetTheOversamplingRow) {
 TEST_F(PanelControlsTest, GenerateStopsAnAskAndOtherwiseLeavesTheFieldToCommit) {
   probe.askStatus().code = 3;
   panel.generate.action();
-  EXPECT_EQ(controller.log, (Lines{"cancelAsk"}));
+  EXPECT_EQ(controller.log, (Lines{"cancelAsk", "askStatus false"}));  // and the status re-read
 
   controller.log.clear();
   probe.askStatus().code = 2;
