@@ -443,8 +443,6 @@ private:
   // A user preset's load from the menu's rows, the keys or the arrows: ends the gesture, closes
   // the preset menu, loads and syncs.
   bool loadUserRow(const std::string& name);
-  // Camera picture wish: not built yet, does nothing.
-  void updateCamera();
 
   // Ask panel (EditorAsk.cpp).
   void openAskPanel();

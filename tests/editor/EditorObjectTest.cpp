@@ -37,7 +37,8 @@ TEST_F(EditorObjectTest, ConstructionReadsTheSoundAndSendsNothing) {
   EXPECT_EQ(probe.pixelRatio(), 1.0f);
   EXPECT_EQ(probe.modelReveal(), 1.0f);
   e.reset();
-  EXPECT_TRUE(controller.log.empty()) << controller.log.front();  // the camera was off
+  // Its tick read the ask state; nothing was sent (the camera was off).
+  EXPECT_EQ(controller.log, std::vector<std::string>{"askStatus false"});
 }
 
 TEST_F(EditorObjectTest, DestructionEndsTheOpenGestureAndStopsARunningCamera) {
