@@ -328,6 +328,7 @@ private:
   // Spectrum (EditorSpectrum.cpp).
   // Reads the newest audio, analyses it when new, moves the shown bars, meters and holds.
   void updateSpectrum(std::int64_t now, double dt);
+
 public:
   // Pointer input and edit gestures (EditorPointer.cpp). Positions are editor pixels; a
   // coordinate that is not finite counts as -1, off the canvas.
