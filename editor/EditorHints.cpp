@@ -24,9 +24,12 @@ constexpr std::array<const char*, kDialCount> kDialHintTitles{
     "Chance: odds of a slice",  "Mix: repeat amount",             "Ceiling: limiter maximum"};
 
 // The dots are U+00B7 MIDDLE DOT.
-constexpr const char* kDialHintDetail = "Shift: fine \u00b7 Double-click: reset \u00b7 Right-click: type";
-constexpr const char* kPeakHintDetail = "Drag: frequency, gain \u00b7 Wheel: Q \u00b7 Double-click: reset";
-constexpr const char* kVowelHintDetail = "Press a letter \u00b7 Double-click: reset \u00b7 Right-click: type";
+constexpr const char* kDialHintDetail =
+    "Shift: fine \u00b7 Double-click: reset \u00b7 Right-click: type";
+constexpr const char* kPeakHintDetail =
+    "Drag: frequency, gain \u00b7 Wheel: Q \u00b7 Double-click: reset";
+constexpr const char* kVowelHintDetail =
+    "Press a letter \u00b7 Double-click: reset \u00b7 Right-click: type";
 constexpr const char* kOctaveHintDetail = "Drag up or down \u00b7 Double-click: reset";
 constexpr const char* kKnobHintDetail = "Double-click: reset \u00b7 Right-click: type";
 

@@ -270,7 +270,8 @@ void Editor::syncPresetState() {
 void Editor::syncControlValues() {
   // A control under the user's hand (its row is the open gesture's) never jumps.
   const auto setNormalised = [this](dorv::ui::Control& control, int row) {
-    if (row != gestureRow_) control.value = normalisedRowValue(row, values_[static_cast<std::size_t>(row)]);
+    if (row == gestureRow_) return;
+    control.value = normalisedRowValue(row, values_[static_cast<std::size_t>(row)]);
   };
   const auto setRaw = [this](dorv::ui::Control& control, int row) {
     if (row == gestureRow_) return;
@@ -278,7 +279,8 @@ void Editor::syncControlValues() {
   };
   EditorCardControls& c = cardControls_;
   for (int dial = 0; dial < kDialCount && dial < static_cast<int>(c.dials.size()); ++dial) {
-    setNormalised(c.dials[static_cast<std::size_t>(dial)], kDialRows[static_cast<std::size_t>(dial)]);
+    const auto d = static_cast<std::size_t>(dial);
+    setNormalised(c.dials[d], kDialRows[d]);
   }
   for (int dial = 0; dial < kModulatedDialCount; ++dial) {
     const auto d = static_cast<std::size_t>(dial);
@@ -448,8 +450,8 @@ void Editor::updateReveal(std::int64_t now) {
     revealStart_ = now;
   }
   if (revealStart_ == kUnsetTime) return;
-  const double x =
-      std::clamp(static_cast<double>(now - revealStart_) / static_cast<double>(kRevealNs), 0.0, 1.0);
+  const double elapsed = static_cast<double>(now - revealStart_);
+  const double x = std::clamp(elapsed / static_cast<double>(kRevealNs), 0.0, 1.0);
   modelReveal_ = static_cast<float>(1.0 - (1.0 - x) * (1.0 - x));
   needsRedraw_ = true;
   if (x >= 1.0) revealStart_ = kUnsetTime;

@@ -104,9 +104,10 @@ void loadSpectrumChannel(SpectrumAnalyser& analyser, const float* frames, int ch
 #endif
   for (; i < kSpectrumSize; ++i) {
     const float sample = frames[2 * i + channel];
-    re[to[i]] = (std::isfinite(sample) ? std::clamp(sample, -kSpectrumSampleLimit, kSpectrumSampleLimit)
-                                   : 0.0f) *
-            window[i];
+    const float kept = std::isfinite(sample)
+                           ? std::clamp(sample, -kSpectrumSampleLimit, kSpectrumSampleLimit)
+                           : 0.0f;
+    re[to[i]] = kept * window[i];
   }
 }
 

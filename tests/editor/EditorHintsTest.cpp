@@ -50,7 +50,9 @@ const std::string kShared = "Shift: fine \xC2\xB7 Double-click: reset \xC2\xB7 R
 using EditorHintsTest = plimbtest::EditorFixture;
 
 TEST_F(EditorHintsTest, EachPlaceUnderThePointerHasItsHint) {
-  const auto row = [](std::uint32_t id) { return static_cast<std::size_t>(formant::kParamRowById[id]); };
+  const auto row = [](std::uint32_t id) {
+    return static_cast<std::size_t>(formant::kParamRowById[id]);
+  };
   struct Case {
     const char* what;
     // Before the editor is made: the plug-in and the shared flags.

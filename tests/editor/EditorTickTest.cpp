@@ -85,7 +85,8 @@ TEST_F(EditorTickTest, ASoundMatchesTheFirstFactoryPresetEqualToItButForBypassAn
   EXPECT_FALSE(probe.modified());
 
   // Any other value: no match, and the factory preset shows as modified.
-  controller.values[0] = preset.values[0] == tickTestValue(0, 0.5) ? tickTestValue(0, 0.25) : tickTestValue(0, 0.5);
+  controller.values[0] =
+      preset.values[0] == tickTestValue(0, 0.5) ? tickTestValue(0, 0.25) : tickTestValue(0, 0.5);
   e->tick(t0);
   EXPECT_EQ(probe.matchedFactoryPreset(), -1);
   EXPECT_TRUE(probe.modified());
@@ -195,7 +196,8 @@ TEST_F(EditorTickTest, TheBypassPulseFollowsA16SecondCycle) {
     std::int64_t into;
     float pulse;
   };
-  for (const Case c : {Case{400 * kTickTestMs, 0.5f}, Case{800 * kTickTestMs, 1.0f}, Case{1200 * kTickTestMs, 0.5f},
+  for (const Case c : {Case{400 * kTickTestMs, 0.5f}, Case{800 * kTickTestMs, 1.0f},
+                       Case{1200 * kTickTestMs, 0.5f},
                        Case{0, 0.0f}}) {
     e->tick(base + cycle + c.into);
     EXPECT_NEAR(e->bypassPulse(), c.pulse, 1e-6) << c.into;
@@ -385,7 +387,8 @@ TEST_F(EditorTickTest, TheCameraRunsWhileChosenRunningAndNotCoveredByAPanel) {
   controller.camera.state = 3;
   controller.cameraFrameReady = true;
   e->tick(t0 + 30 * kTickTestMs);
-  EXPECT_EQ(controller.logged("setCameraRunning"), std::vector<std::string>{"setCameraRunning true"});
+  EXPECT_EQ(controller.logged("setCameraRunning"),
+            std::vector<std::string>{"setCameraRunning true"});
   EXPECT_EQ(controller.reads["takeCameraFrame"], 1);
   // A panel that has faded in past half stops it at the next sync.
   probe.panelOpen() = true;

@@ -35,7 +35,8 @@ struct PresetControlsTest : plimbtest::EditorFixture {
   void haveSound(const std::string& presetName, int matched, const std::string& userPreset = "") {
     controller.values.clear();
     if (matched >= 0) {
-      const auto& values = formant::state::kFactoryPresets[static_cast<std::size_t>(matched)].values;
+      const auto& preset = formant::state::kFactoryPresets[static_cast<std::size_t>(matched)];
+      const auto& values = preset.values;
       controller.values.assign(values.begin(), values.end());
     } else {
       for (const auto& info : formant::kParams) controller.values.push_back(info.defaultValue);
