@@ -219,7 +219,9 @@ TEST_F(EditorTickTest, AFlatWaveformHistoryNeverScrollsNorKeepsTheEditorAnimatin
     probe.needsRedraw() = false;
     e->tick(t0 + k * 15 * kTickTestMs);
     EXPECT_FALSE(e->isAnimating()) << k;
-    if (k > 0) EXPECT_FALSE(probe.needsRedraw()) << k;
+    if (k > 0) {
+      EXPECT_FALSE(probe.needsRedraw()) << k;
+    }
   }
   // One column that differs: the history scrolls, within the newest 12 columns.
   controller.peaks[60].level = 0.9f;
