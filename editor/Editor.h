@@ -138,7 +138,8 @@ public:
   // The periodic update: sync, ask waiting texts, generations, theme files, relayout, the
   // gain-reduction meter and (unless paused) the animation; returns whether a redraw is wanted.
   bool tick(std::int64_t now);
-  // Paints the whole editor into the canvas of that logical size.
+  // Paints the whole editor into the canvas of that logical size (editor pixels), the 706 x 830
+  // panel centred in it; a size not finite or not above 0 paints as 706 x 830.
   void paint(dorv::ui::Canvas& canvas, float width, float height);
 
   // Loads the user preset of that name for the file link, after cancelling a drag, closing a
@@ -484,10 +485,65 @@ private:
   // translation; unchanged under any other.
   dorv::ui::Rect snapToPixels(const dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect) const;
 
-  // Display painting (PaintDisplay.cpp): the robot face, the spectrum bars and the sonogram floor.
+  // The paint root's panel flip (PaintRoot.cpp), drawn while the panel fade is above 0: the
+  // Formant card turns away and the About or ask panel turns in. What the flip shows at angle a
+  // (radians, 0 at the card, pi at the panel).
+  enum class PanelFace { FormantCard, AskPanel, About };
+  void paintPanels(dorv::ui::Canvas& canvas);
+  PanelFace panelFace(float angle) const;
+
+  // Display painting (PaintDisplay.cpp): the bezel and screen with the robot face or the
+  // analyser (sonogram floor, spectrum bars, response curve with the formant handles) and the
+  // hint line.
+  void paintDisplay(dorv::ui::Canvas& canvas);
   void paintRobotFace(dorv::ui::Canvas& canvas);
   void paintSpectrumBars(dorv::ui::Canvas& canvas);
   void paintSonogramFloor(dorv::ui::Canvas& canvas);
+  void paintSpectrum(dorv::ui::Canvas& canvas);
+  void paintDisplayHint(dorv::ui::Canvas& canvas);
+
+  // Painters of the cards, panels and chrome
+  // Dials and the Filter, Modulation and Formant cards.
+  void paintFilterControls(dorv::ui::Canvas& canvas);
+  void paintModulationCard(dorv::ui::Canvas& canvas);
+  void paintKnob(dorv::ui::Canvas& canvas, int dial);
+  void paintKnobBody(dorv::ui::Canvas& canvas, int slot, dorv::ui::Point centre, bool large,
+                     float position, const dorv::ui::Color& accent, bool hot);
+  void paintSliderDial(dorv::ui::Canvas& canvas, int dial);
+  void paintDialLabel(dorv::ui::Canvas& canvas, dorv::ui::Point centre, bool large,
+                      std::string_view name, std::string_view text, const dorv::ui::Color& colour,
+                      bool showValue);
+  void paintDepthPill(dorv::ui::Canvas& canvas, dorv::ui::Point centre,
+                      const dorv::ui::Control& pill, int depthRow, const dorv::ui::Color& colour,
+                      bool dialHot, float position);
+  void paintCardSwitch(dorv::ui::Canvas& canvas, int which);
+  void paintPeakMarker(dorv::ui::Canvas& canvas);
+  void paintFormantCentre(dorv::ui::Canvas& canvas);
+  void paintFormantCard(dorv::ui::Canvas& canvas);
+  void paintFormantGrille(dorv::ui::Canvas& canvas);
+  void paintFormantVeil(dorv::ui::Canvas& canvas);
+  // Repeat, Output, the vowel sequencer, undo and redo.
+  void paintRepeatCard(dorv::ui::Canvas& canvas);
+  void paintOutputCard(dorv::ui::Canvas& canvas);
+  void paintVowelSteps(dorv::ui::Canvas& canvas);
+  void paintStepOctaves(dorv::ui::Canvas& canvas);
+  void paintGlideSlider(dorv::ui::Canvas& canvas);
+  void paintSequencerSwitch(dorv::ui::Canvas& canvas);
+  void paintUndoRedo(dorv::ui::Canvas& canvas);
+  // Panels, menus and chrome. paintName: size 0 means kTitleText.
+  void paintName(dorv::ui::Canvas& canvas, float x, float y, float size);
+  void paintAskButton(dorv::ui::Canvas& canvas);
+  void paintPresetBar(dorv::ui::Canvas& canvas);
+  void paintBypass(dorv::ui::Canvas& canvas);
+  void paintPresetMenu(dorv::ui::Canvas& canvas);
+  void paintHeaderMenu(dorv::ui::Canvas& canvas);
+  void paintDialMenu(dorv::ui::Canvas& canvas);
+  void paintTextField(dorv::ui::Canvas& canvas);
+  void paintAbout(dorv::ui::Canvas& canvas);
+  void paintAskPanel(dorv::ui::Canvas& canvas);
+  void paintDragCable(dorv::ui::Canvas& canvas);
+  void paintResizeGrip(dorv::ui::Canvas& canvas);
+  void paintLayoutInspector(dorv::ui::Canvas& canvas);
 
   // Link and resources.
   EditorController& controller_;
