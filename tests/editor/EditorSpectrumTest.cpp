@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 
+#include "editor/DisplayFlags.h"
 #include "editor/EditorFixture.h"
 
 namespace {
