@@ -26,9 +26,9 @@
 #include "editor/DialMenuRow.h"
 #include "editor/EditorControls.h"
 #include "editor/Response.h"
-#include "editor/Spectrum.h"
 #include "editor/scene/ModelViews.h"
 #include "editor/scene/SceneData.h"
+#include "editor/Spectrum.h"
 #include "engine/FilterResponse.h"
 #include "engine/ModTargets.h"
 #include "engine/ParamTable.h"
@@ -291,8 +291,8 @@ public:
   const std::array<float, 2>& peakHolds() const { return peakHolds_; }
   const std::array<float, 128>& sonogramBands() const { return sonogramBands_; }
   float gainReductionDb() const { return gainReductionDb_; }
-  float smoothedLfo() const { return smoothLfo_; }
-  float smoothedEnvelope() const { return smoothEnvelope_; }
+  float smoothedLfo() const { return smoothedLfo_; }
+  float smoothedEnvelope() const { return smoothedEnvelope_; }
   const std::array<plugin::PeakEntry, 133>& waveformColumns() const { return peakColumns_; }
   double waveformScroll() const { return waveformScroll_; }
   // The host's transport; valid false when the last read found none.
@@ -705,7 +705,7 @@ private:
   float gainReductionDb_ = 0;
   std::int64_t gainReductionEntryTime_ = kUnsetTime, gainReductionDecayTime_ = kUnsetTime;
   bool lfoInUse_ = false, envelopeInUse_ = false;
-  float rawLfo_ = 0, rawEnvelope_ = 0, smoothLfo_ = 0, smoothEnvelope_ = 0;
+  float rawLfo_ = 0, rawEnvelope_ = 0;
   double waveformScroll_ = 0;
   bool waveformScrolling_ = false;
   float breathLevel_ = 0;

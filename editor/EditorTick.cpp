@@ -350,8 +350,8 @@ bool Editor::animate(std::int64_t now) {
       if (inUse) redraw = true;
     }
   };
-  smooth(smoothLfo_, rawLfo_, lfoInUse_, needsRedraw_);
-  smooth(smoothEnvelope_, rawEnvelope_, envelopeInUse_, needsRedraw_);
+  smooth(smoothedLfo_, rawLfo_, lfoInUse_, needsRedraw_);
+  smooth(smoothedEnvelope_, rawEnvelope_, envelopeInUse_, needsRedraw_);
   // 7 to 9.
   updateWaveform(now);
   updateTransport(now);
