@@ -31,13 +31,6 @@ float displayBandShare(float levelDb) {
   return std::isfinite(levelDb) ? std::clamp((levelDb + 78) / 78, 0.0f, 1.0f) : 0.0f;
 }
 
-Color displayAlpha(Color c, float alpha) {
-  c.a = alpha;
-  return c;
-}
-
-dorv::ui::CornerRadii displayRadii(float r) { return {r, r, r, r}; }
-
 // The curve's sample frequencies: 480 on a log scale from 20 Hz to 20 kHz.
 constexpr int kCurvePoints = 480;
 
@@ -46,7 +39,7 @@ constexpr int kCurvePoints = 480;
 void Editor::paintDisplay(dorv::ui::Canvas& canvas) {
   paintCardFace(canvas, kBezel);
   paintSunkScreen(canvas, kDisplay, kScreenRadius, kWellLip, kWellRadius, 0);
-  canvas.pushClip(kDisplay, displayRadii(kScreenRadius));
+  canvas.pushClip(kDisplay, allCorners(kScreenRadius));
   if (robotDisplay()) {
     paintRobotFace(canvas);
     paintDisplayHint(canvas);
@@ -209,8 +202,8 @@ void Editor::paintSpectrum(dorv::ui::Canvas& canvas) {
   for (int k = 0; k < 3; ++k) {
     const Point p = peakHandlePoint(response, k);
     const Color& colour = kPeakColor[k];
-    if (k == hovered) canvas.fillCircle(p, 10, Paint(displayAlpha(colour, 0.25f)));
-    canvas.fillCircle(p, 6, Paint(displayAlpha(colour, alpha)));
+    if (k == hovered) canvas.fillCircle(p, 10, Paint(withAlpha(colour, 0.25f)));
+    canvas.fillCircle(p, 6, Paint(withAlpha(colour, alpha)));
     canvas.fillCircle(p, 3.8f, centre);
   }
 }
@@ -230,7 +223,7 @@ void Editor::paintDisplayHint(dorv::ui::Canvas& canvas) {
   }
   const float textsWidth = hint.detail.empty() ? titleWidth : detailX - x + detailWidth;
   canvas.fillRoundedRect({x - 6, y - 2, textsWidth + 12, 19},
-                         Paint(displayAlpha(kScreenBack, 0.85f)), displayRadii(6));
+                         Paint(withAlpha(kScreenBack, 0.85f)), allCorners(6));
   drawLabel(canvas, {x, y, titleWidth + 1, 15}, hint.title, size, kHintText, 0, false);
   if (!hint.detail.empty()) {
     drawLabel(canvas, {detailX, y, detailWidth, 15}, hint.detail, size, kHintFaintText, 0, false);

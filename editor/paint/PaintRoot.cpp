@@ -28,13 +28,6 @@ namespace {
 using dorv::ui::Color;
 using dorv::ui::Context;
 
-Color rootAlpha(Color c, float alpha) {
-  c.a = alpha;
-  return c;
-}
-
-dorv::ui::CornerRadii rootRadii(float r) { return {r, r, r, r}; }
-
 // A card with its title: the six cards in their painting order.
 struct RootCardTitle {
   const char* title;
@@ -82,7 +75,7 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
   const int nameState = context_.stateOf(headerControls_.chooseTheme);
   if (headerMenuOpen_ || (nameState & (Context::kHovered | Context::kPressed)) != 0) {
     canvas.fillRoundedRect(nameButtonRect(titleFont_ ? &*titleFont_ : nullptr),
-                           dorv::ui::Paint(rootAlpha(kButtonHot, 0.6f)), rootRadii(8));
+                           dorv::ui::Paint(withAlpha(kButtonHot, 0.6f)), allCorners(8));
   }
   paintName(canvas, kTitleX, kHeaderMiddle, 0);
   paintAskButton(canvas);
@@ -158,7 +151,7 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
   if (values_[static_cast<std::size_t>(kRowFilterBypass)] >= 0.5) {
     const dorv::ui::Rect& f = kFilterCard;
     canvas.fillRoundedRect({f.x + 1, f.y + 32, f.width - 2, f.height - 33},
-                           dorv::ui::Paint(rootAlpha(kCard, 0.65f)), rootRadii(9));
+                           dorv::ui::Paint(withAlpha(kCard, 0.65f)), allCorners(9));
   }
   if (panelShown) {
     paintPanels(canvas);
@@ -209,8 +202,8 @@ void Editor::paintPanels(dorv::ui::Canvas& canvas) {
   }
   // The card darkens as it turns away.
   if (turn > 0.001f) {
-    canvas.fillRoundedRect(card, dorv::ui::Paint(rootAlpha(kCardShadow, 0.5f * turn)),
-                           rootRadii(kCardRadius));
+    canvas.fillRoundedRect(card, dorv::ui::Paint(withAlpha(kCardShadow, 0.5f * turn)),
+                           allCorners(kCardRadius));
   }
   canvas.popTransform();
 }
