@@ -20,6 +20,7 @@
 namespace {
 
 using dorv::ui::Color;
+using dorv::ui::Rect;
 using plimbtest::DrawList;
 using DisplayPaintFixture = plimbtest::PaintFixture;
 
@@ -328,6 +329,64 @@ TEST_F(DisplayPaintFixture, TheScreenShowsTheFaceOrTheAnalyser) {
     EXPECT_EQ(drawn.boxes.front().rect.x, editor::kBezel.x);
     EXPECT_EQ(drawn.boxes.front().rect.y, editor::kBezel.y);
   }
+}
+
+using DisplayHintFixture = plimbtest::EditorFixture;
+
+TEST_F(DisplayHintFixture, TheHintLineNamesTheHandleUnderThePointer) {
+  plimbtest::useBuiltInEditorFonts();
+  const std::unique_ptr<editor::Editor> editor(makeEditor());
+  editor::EditorProbe probe(*editor);
+  editor->setLayoutInspector(true);
+  dorv::ui::Canvas canvas;
+  const Color back = [] {
+    Color c = editor::kScreenBack;
+    c.a = 0.85f;
+    return c;
+  }();
+  const auto backs = [&]() {
+    std::vector<plimbtest::DrawnBox> found;
+    for (const auto& box : DrawList(canvas).boxes) {
+      if (DrawList::sameColour(box.colour, back)) found.push_back(box);
+    }
+    return found;
+  };
+  const auto paintWithPointerOnHandle = [&](bool robot) {
+    editor::setRobotDisplay(robot);
+    editor->layoutControls();
+    const dorv::ui::Point at = editor::peakHandlePoint(editor->displayResponse(), 1);
+    editor->pointer(1, at.x, at.y, 0);
+    canvas.begin(editor::kCanvasWidth, editor::kCanvasHeight);
+    probe.paintDisplay(canvas);
+  };
+
+  // The robot face hides the handles: no hint.
+  paintWithPointerOnHandle(true);
+  EXPECT_TRUE(backs().empty());
+  EXPECT_TRUE(probe.inspectorRecords().empty());
+
+  paintWithPointerOnHandle(false);
+  const editor::Hint hint = editor->hintFor();
+  ASSERT_FALSE(hint.title.empty());
+  const auto records = probe.inspectorRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].second, "\"" + hint.title + "\"");
+  EXPECT_EQ(records[1].second, "\"" + hint.detail + "\"");
+  const Rect title = records[0].first, detail = records[1].first;
+  const float x = editor::kDisplay.x + 12, y = editor::kDisplay.bottom() - 22;
+  EXPECT_EQ(title.x, x);
+  EXPECT_EQ(title.y, y);
+  EXPECT_EQ(title.height, 15.0f);
+  // The detail starts 10 px after the title and ends at the latest 12 px inside the display.
+  EXPECT_FLOAT_EQ(detail.x, x + title.width - 1 + 10);
+  EXPECT_LE(detail.right(), editor::kDisplay.right() - 12 + 1e-3f);
+  const auto found = backs();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_FLOAT_EQ(found[0].rect.x, x - 6);
+  EXPECT_FLOAT_EQ(found[0].rect.y, y - 2);
+  EXPECT_EQ(found[0].rect.height, 19.0f);
+  EXPECT_FLOAT_EQ(found[0].rect.right(), detail.right() + 6);
+  EXPECT_EQ(found[0].radii.topLeft, 6.0f);
 }
 
 using DisplayAllocationFixture = plimbtest::EditorFixture;
