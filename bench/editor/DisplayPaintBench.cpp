@@ -30,6 +30,10 @@ struct DisplayBenchEditor {
   dorv::ui::Canvas canvas;
 };
 
+void paintWholeDisplay(editor::EditorProbe& probe, dorv::ui::Canvas& canvas) {
+  probe.paintDisplay(canvas);
+}
+
 template <typename Paint>
 void runDisplayFrames(benchmark::State& state, DisplayBenchEditor& e, Paint paint) {
   for (auto _ : state) {
@@ -42,13 +46,13 @@ void runDisplayFrames(benchmark::State& state, DisplayBenchEditor& e, Paint pain
 
 void BM_RobotDisplaySteadyFrame(benchmark::State& state) {
   DisplayBenchEditor e(true, -78.0f);  // silence: eyes and sparkles
-  runDisplayFrames(state, e, [](editor::EditorProbe& p, dorv::ui::Canvas& c) { p.paintDisplay(c); });
+  runDisplayFrames(state, e, paintWholeDisplay);
 }
 BENCHMARK(BM_RobotDisplaySteadyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_RobotDisplayAllColumnsLit(benchmark::State& state) {
   DisplayBenchEditor e(true, 0.0f);
-  runDisplayFrames(state, e, [](editor::EditorProbe& p, dorv::ui::Canvas& c) { p.paintDisplay(c); });
+  runDisplayFrames(state, e, paintWholeDisplay);
 }
 BENCHMARK(BM_RobotDisplayAllColumnsLit)->Unit(benchmark::kMicrosecond);
 
@@ -61,7 +65,7 @@ BENCHMARK(BM_RobotFaceSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_AnalyserDisplaySteadyFrame(benchmark::State& state) {
   DisplayBenchEditor e(false, -30.0f);
-  runDisplayFrames(state, e, [](editor::EditorProbe& p, dorv::ui::Canvas& c) { p.paintDisplay(c); });
+  runDisplayFrames(state, e, paintWholeDisplay);
 }
 BENCHMARK(BM_AnalyserDisplaySteadyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -45,22 +45,22 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
   }
   const bool panelShown = panelFade_ > 0;
 
-  // 1, 2: the controls for this frame, the marks of a drawn frame.
+  // The controls for this frame and the marks of a drawn frame.
   layoutControls();
   drawnRevision_ = context_.revision;
   needsRedraw_ = false;
   inspectorRecords_.clear();
   canvas.begin(width, height);
 
-  // 3, 4: the panel centred; a smaller canvas shows its middle. Half a pixel of slack before the
-  // canvas counts as larger.
+  // The panel centred; a smaller canvas shows its middle. Half a pixel of slack before the canvas
+  // counts as larger.
   if (width > kCanvasWidth + 0.5f || height > kCanvasHeight + 0.5f) {
     canvas.fillRect({0, 0, width, height}, kBackground);
   }
   canvas.pushTransform(dorv::ui::Affine::translation((width - kCanvasWidth) * 0.5f,
                                                      (height - kCanvasHeight) * 0.5f));
 
-  // 5 to 8: the scene marks, the backdrop, the stars and the card shadows.
+  // The scene marks, the backdrop, the stars and the card shadows.
   for (KnobInstance& knob : knobs_) knob.shown = false;
   if (modelsPending_) modelsWerePending_ = true;
   canvas.fillRect({0, 0, kCanvasWidth, kCanvasHeight}, kBackground);
@@ -71,7 +71,7 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
   }
   if (!panelShown) paintCardShadow(canvas, kFormantCard);
 
-  // 9 to 15: the header and the display.
+  // The header and the display.
   const int nameState = context_.stateOf(headerControls_.chooseTheme);
   if (headerMenuOpen_ || (nameState & (Context::kHovered | Context::kPressed)) != 0) {
     canvas.fillRoundedRect(nameButtonRect(titleFont_ ? &*titleFont_ : nullptr),
@@ -84,7 +84,7 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
   paintBypass(canvas);
   paintDisplay(canvas);
 
-  // 16: card faces and titles.
+  // Card faces and titles.
   const std::array<RootCardTitle, 6> cards{{{"Filter", &kDimText, &kFilterCard},
                                             {"Formant", &kDimText, &kFormantCard},
                                             {"Repeat", &kOrangeLight, &kRepeatCard},
@@ -101,7 +101,7 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
               *card.colour, 0, false);
   }
 
-  // 17 to 23: the cards' controls and the dials.
+  // The cards' controls and the dials.
   paintFilterControls(canvas);
   paintCardSwitch(canvas, 0);
   if (!panelShown) paintCardSwitch(canvas, 1);
@@ -123,20 +123,21 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
     }
   }
 
-  // 24: the Output card's Mix knob, which is no dial.
+  // The Output card's Mix knob, which is no dial.
   {
     const double value = values_[static_cast<std::size_t>(kRowMix)];
-    const float position = std::isnan(value) ? 0.0f : static_cast<float>(std::clamp(value, 0.0, 1.0));
-    const bool hot = (context_.stateOf(cardControls_.mix) & (Context::kHovered | Context::kPressed)) !=
-                         0 ||
-                     gestureRow_ == kRowMix;
+    const float position =
+        std::isnan(value) ? 0.0f : static_cast<float>(std::clamp(value, 0.0, 1.0));
+    const int state = context_.stateOf(cardControls_.mix);
+    const bool hot =
+        (state & (Context::kHovered | Context::kPressed)) != 0 || gestureRow_ == kRowMix;
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "%.0f%%", static_cast<double>(position) * 100.0);
     paintKnobBody(canvas, 18, kMeters.point, false, position, kGreen, hot);
     paintDialLabel(canvas, kMeters.point, false, "Mix", text.data(), kGreenLight, hot);
   }
 
-  // 25: the depth pills; the peaks have none, and the Formant card's go with the card.
+  // The depth pills; the peaks have none, and the Formant card's go with the card.
   for (int dial = 0; dial < kModulatedDialCount; ++dial) {
     if ((dial >= 5 && dial <= 7) || (panelShown && dial >= 3 && dial <= 10)) continue;
     const std::size_t i = static_cast<std::size_t>(dial);
@@ -147,7 +148,7 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
                    kPink, hot, static_cast<float>((envDepth(dial) + 1) * 0.5));
   }
 
-  // 26, 27: the veils, or the panel flip in the Formant card's place.
+  // The veils, or the panel flip in the Formant card's place.
   if (values_[static_cast<std::size_t>(kRowFilterBypass)] >= 0.5) {
     const dorv::ui::Rect& f = kFilterCard;
     canvas.fillRoundedRect({f.x + 1, f.y + 32, f.width - 2, f.height - 33},
@@ -159,7 +160,7 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
     paintFormantVeil(canvas);
   }
 
-  // 28 to 36: what lies over the cards.
+  // What lies over the cards.
   paintOutputCard(canvas);
   paintPeakMarker(canvas);
   paintDragCable(canvas);
@@ -170,7 +171,6 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
   paintTextField(canvas);
   if (layoutInspector_) paintLayoutInspector(canvas);
 
-  // 37.
   canvas.popTransform();
 }
 
