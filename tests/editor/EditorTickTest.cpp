@@ -44,7 +44,9 @@ bool tickTestPlaced(const dorv::ui::Context& context, const Control& control) {
 
 struct EditorTickTest : plimbtest::EditorFixture {
   // An editor whose own clock lies behind t0, so every explicit time below comes later.
+  // The spectrum display: the robot face's sparkles would repaint an idle editor.
   std::unique_ptr<Editor> start() {
+    editor::setRobotDisplay(false);
     std::unique_ptr<Editor> e(makeEditor());
     t0 = EditorProbe(*e).lastTickTime() + 1000 * kTickTestMs;
     return e;
