@@ -1,8 +1,10 @@
-// What the Repeat, Output, sequencer and undo/redo painting tests share: the paint fixture with
-// the layout inspector on, the pointer moved onto a placed control, the texts the painters drew
-// (from the inspector records) and the colours of the glyphs drawn inside a rectangle.
+// What the Repeat, Output, sequencer and undo/redo painting tests share: an editor as in the paint
+// fixture (optionally with the built-in editor fonts) with the layout inspector on, the pointer
+// moved onto a placed control, the texts the painters drew (from the inspector records) and the
+// colours of the glyphs drawn inside a rectangle.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +16,18 @@
 
 namespace plimbtest {
 
-struct CardPaintFixture : PaintFixture {
-  CardPaintFixture() { editor->setLayoutInspector(true); }
+struct CardPaintFixture : EditorFixture {
+  explicit CardPaintFixture(bool fonts = false)
+      : fontsLoaded(fonts && (useBuiltInEditorFonts(), true)), editor(makeEditor()), probe(*editor) {
+    editor->setPixelRatio(PaintFixture::kRatio);
+    editor->setLayoutInspector(true);
+  }
+
+  dorv::ui::Canvas& freshCanvas() {
+    canvas.begin(editor::kCanvasWidth, editor::kCanvasHeight);
+    return canvas;
+  }
+  DrawList drawn() const { return DrawList(canvas); }
 
   // Moves the pointer onto the middle of a placed control (nothing when it is not placed).
   void hover(const dorv::ui::Control& control) {
@@ -64,6 +76,11 @@ struct CardPaintFixture : PaintFixture {
     }
     return out;
   }
+
+  bool fontsLoaded;
+  std::unique_ptr<editor::Editor> editor;
+  editor::EditorProbe probe;
+  dorv::ui::Canvas canvas;
 };
 
 }  // namespace plimbtest

@@ -166,21 +166,19 @@ TEST_F(RepeatPaintFixture, TripletRatePillsCarryATAndTheChosenOneIsLit) {
 }
 
 TEST_F(RepeatPaintFixture, AHugeBarFromTheHostDrawsAs1024BeatsWithTwoShapesASlot) {
-  probe.rowValue(kRepeatTestRowOn) = 1;
-  probe.rowValue(editor::kRowRepeatRate) = 0;
-  probe.rowValue(editor::kRowRepeatTriplet) = 1;  // 1/6 beat: 6144 slots a bar
-  probe.rowValue(kRepeatTestRowCount) = 32;
-  probe.rowValue(kRepeatTestRowPitch) = 24;
-  probe.rowValue(kRepeatTestRowPitchMode) = 0;
+  // The heaviest slots: 1/16 triplet (6144 a 1024-beat bar), 32 plays, Tape at +24.
+  for (const auto& [row, value] :
+       {std::pair{kRepeatTestRowOn, 1.0}, {editor::kRowRepeatRate, 0.0},
+        {editor::kRowRepeatTriplet, 1.0}, {kRepeatTestRowCount, 32.0},
+        {kRepeatTestRowPitch, 24.0}, {kRepeatTestRowPitchMode, 0.0}}) {
+    controller.values[std::size_t(row)] = value;
+  }
   controller.transportKnown = true;
   std::vector<dorv::ui::Shape> frames[2];
   const double bars[2] = {1e6, 1024};
   for (int i = 0; i < 2; ++i) {
     controller.transport = {1000.5, bars[i], 120, 0, 0};
     editor->tick(editor::steadyClockNs());
-    probe.rowValue(kRepeatTestRowOn) = 1;  // the tick re-read the fake's values
-    probe.rowValue(editor::kRowRepeatRate) = 0;
-    probe.rowValue(editor::kRowRepeatTriplet) = 1;
     probe.paintRepeatStrip(freshCanvas());
     frames[i] = canvas.shapes();
   }
