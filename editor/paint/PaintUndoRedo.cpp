@@ -7,7 +7,6 @@
 
 namespace editor {
 
-using dorv::ui::Color;
 using dorv::ui::Context;
 using dorv::ui::Paint;
 using dorv::ui::Point;

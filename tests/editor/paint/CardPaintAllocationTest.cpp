@@ -34,13 +34,7 @@ TEST_F(CardPaintAllocationTest, SteadyFramesAllocateNothing) {
   editor->setKnobModelReady(true);
   const auto frame = [&] {
     freshCanvas();
-    probe.paintRepeatCard(canvas);
-    probe.paintVowelSteps(canvas);
-    probe.paintStepOctaves(canvas);
-    probe.paintGlideSlider(canvas);
-    probe.paintSequencerSwitch(canvas);
-    probe.paintOutputCard(canvas);
-    probe.paintUndoRedo(canvas);
+    paintCards();
   };
   frame();
   const std::size_t shapes = canvas.shapes().size();

@@ -28,6 +28,16 @@ struct CardPaintFixture : EditorFixture {
     return canvas;
   }
   DrawList drawn() const { return DrawList(canvas); }
+  // Every painter of these cards onto the canvas, in the paint root's order.
+  void paintCards() {
+    probe.paintUndoRedo(canvas);
+    probe.paintRepeatCard(canvas);
+    probe.paintVowelSteps(canvas);
+    probe.paintStepOctaves(canvas);
+    probe.paintGlideSlider(canvas);
+    probe.paintSequencerSwitch(canvas);
+    probe.paintOutputCard(canvas);
+  }
 
   // Moves the pointer onto the middle of a placed control (nothing when it is not placed).
   void hover(const dorv::ui::Control& control) {

@@ -19,19 +19,13 @@ struct CardFrameTest : plimbtest::CardPaintFixture {
   CardFrameTest() : CardPaintFixture(true) {}
 
   // The cards' faces, then every painter of this set.
-  void paintCards() {
+  void paintFrame() {
     freshCanvas();
     canvas.fillRect({0, 0, editor::kCanvasWidth, editor::kCanvasHeight}, editor::kBackground);
     for (const auto& card : {editor::kOutputCard, editor::kRepeatCard, editor::kStepsCard}) {
       editor::paintCardFace(canvas, card);
     }
-    probe.paintUndoRedo(canvas);
-    probe.paintRepeatCard(canvas);
-    probe.paintVowelSteps(canvas);
-    probe.paintStepOctaves(canvas);
-    probe.paintGlideSlider(canvas);
-    probe.paintSequencerSwitch(canvas);
-    probe.paintOutputCard(canvas);
+    paintCards();
   }
   void render(const std::string& name) {
     dorv::test::CanvasGpu gpu;
@@ -70,7 +64,7 @@ TEST_F(CardFrameTest, PlayingWithEverythingOn) {
   probe.gainReductionDb() = 4;
   probe.cardHoverFades()[4] = 1;
   probe.canUndo() = true;
-  paintCards();
+  paintFrame();
   render("cards-playing");
 }
 
@@ -78,7 +72,7 @@ TEST_F(CardFrameTest, IdleWithSmallSteps) {
   probe.transport().beatsPerBar = 15;
   probe.rowValue(editor::kRowVowelSteps) = double(0x29CB4E5A5A5ull);
   probe.rowValue(editor::paramRow(formant::kIdLimiter)) = 0;
-  paintCards();
+  paintFrame();
   render("cards-idle-15-beats");
 }
 
