@@ -45,7 +45,7 @@ double repeatWrap(double x, double period) {
 
 // Everything a slot's drawing reads of the transport, with the defaults of a missing one.
 struct RepeatTransport {
-  double position = 0, barStart = 0, offset = 0, tempo = 120;
+  double barStart = 0, offset = 0, tempo = 120;
 };
 
 // The grey of the colour's luma.
@@ -263,7 +263,7 @@ void Editor::paintRepeatSlot(dorv::ui::Canvas& canvas, double slotStart, double 
     now.barStart = std::isfinite(transport_.barStart) ? transport_.barStart : 0.0;
     now.offset = std::isfinite(transport_.positionOffset) ? transport_.positionOffset : 0.0;
   }
-  if (transport_.tempo > 0) now.tempo = transport_.tempo;
+  now.tempo = !(transport_.tempo > 0) ? 120.0 : transport_.tempo;
   const double interval = repeatIntervalBeats();
   const std::uint64_t pattern = patternWord(values_[std::size_t(kRepeatRowPattern)]);
   const bool skipped = formant::repeatPatternBit(pattern, repeatWrap(t - now.barStart, bar));
@@ -297,7 +297,8 @@ void Editor::paintRepeatSlot(dorv::ui::Canvas& canvas, double slotStart, double 
   formant::LfoRate lfo;
   double beatsPerSample = 0;
   if (decayDepth > 0) {
-    const double rate = controller_.sampleRate() > 0 ? controller_.sampleRate() : 48000.0;
+    const double sampleRate = controller_.sampleRate();
+    const double rate = !(sampleRate > 0) ? 48000.0 : sampleRate;
     lfo.cyclesPerBeat = formant::kLfoRateCyclesPerBeat[std::size_t(std::clamp(
         std::round(values_[std::size_t(kRowLfoRate)]), 0.0,
         double(formant::kLfoRateCyclesPerBeat.size() - 1)))];

@@ -149,6 +149,26 @@ TEST_F(RepeatPaintFixture, TwoPlaysOfALongSliceGiveOneRepeatCutAtTheSlotsEnd) {
   EXPECT_NEAR(slot[1].rect.right(), 28 + 24.5f - 0.5f, 1e-3f);
 }
 
+TEST_F(RepeatPaintFixture, TheLfoMovesAValueAlongItsRangeOnARisingSawtooth) {
+  probe.rowValue(kRepeatTestRowSize) = 0.125;  // halfway along 0.05 .. 0.2
+  probe.rowValue(editor::kRowLfoRate) = 3;      // one cycle a beat
+  const int depthRow = editor::paramRow(formant::kIdRepeatSizeLfo);
+  const struct {
+    double depth, beat, offset, expected;
+  } cases[] = {
+      {0, 0.25, 0, 0.125},       {0.5, 0.25, 0, 0.0875},  {0.5, 0.75, 0, 0.1625},
+      {1, 0.9, 0, 0.2},          {1, 0.1, 0, 0.05},       {0.5, 0.0, 0.75, 0.1625},
+      {0.5, 1000.25, 0, 0.0875},
+  };
+  for (const auto& c : cases) {
+    probe.rowValue(depthRow) = c.depth;
+    probe.transportValid() = true;
+    probe.transport().positionOffset = c.offset;
+    EXPECT_NEAR(probe.repeatValueAt(formant::kIdRepeatSize, c.beat), c.expected, 1e-9)
+        << c.depth << " " << c.beat;
+  }
+}
+
 TEST_F(RepeatPaintFixture, TripletRatePillsCarryATAndTheChosenOneIsLit) {
   probe.rowValue(editor::kRowRepeatTriplet) = 1;
   probe.rowValue(editor::kRowRepeatRate) = 1;
