@@ -67,11 +67,18 @@ void Editor::paintVowelSteps(dorv::ui::Canvas& canvas) {
     }
   }
 
-  const Color unlit = Color::mix(kScreenBack, kStepsWhite, 0.049f);
-  const Color unlitCurrent = Color::mix(unlit, kVioletLight, 0.14f * m);
-  const Color bright = cardColourWithAlpha(Color::mix(kVioletLight, kStepsWhite, 0.7f), m);
-  const Color plain = cardColourWithAlpha(kVioletLight, 0.75f * m);
-  const Color emptyDot = cardColourWithAlpha(kVioletLight, 0.3f * m);
+  // The paints, made once: a paint holds room for eight gradient stops.
+  const Paint unlit(Color::mix(kScreenBack, kStepsWhite, 0.049f));
+  const Paint unlitCurrent(Color::mix(unlit.color, kVioletLight, 0.14f * m));
+  const Paint bright(cardColourWithAlpha(Color::mix(kVioletLight, kStepsWhite, 0.7f), m));
+  const Paint plain(cardColourWithAlpha(kVioletLight, 0.75f * m));
+  const Paint emptyDot(cardColourWithAlpha(kVioletLight, 0.3f * m));
+  const Color octaveUp = kOrangeLight, octaveDown = kTealLight;
+  const Paint markPaints[2][2] = {
+      {Paint(cardColourWithAlpha(octaveDown, 0.85f * m)),
+       Paint(cardColourWithAlpha(Color::mix(octaveDown, kStepsWhite, 0.45f), m))},
+      {Paint(cardColourWithAlpha(octaveUp, 0.85f * m)),
+       Paint(cardColourWithAlpha(Color::mix(octaveUp, kStepsWhite, 0.45f), m))}};
 
   for (int i = 0; i < n; ++i) {
     const Rect column = stepRect(i, b);
@@ -86,7 +93,7 @@ void Editor::paintVowelSteps(dorv::ui::Canvas& canvas) {
     const int vowel = code >= 1 && code <= 5 ? code : 0;
     const int octave = octaveOf(octaves, i);
     const bool isCurrent = i == current;
-    const Color& letter = i == sounding ? bright : plain;
+    const Paint& letter = i == sounding ? bright : plain;
 
     const float p = std::min(lane.height / 9, cw / 9);
     const int cols = stepsOddCount(int(cw / p + 0.01f));
@@ -98,10 +105,8 @@ void Editor::paintVowelSteps(dorv::ui::Canvas& canvas) {
       const float top = lane.y + (lane.height - float(rows - 1) * p) / 2;
       const float dot = 0.372f * p;
       const int markColumn = std::min(cols - 1, g0 + 6);
-      const Color markBase = octave > 0 ? kOrangeLight : kTealLight;
-      const Color mark = isCurrent ? cardColourWithAlpha(Color::mix(markBase, kStepsWhite, 0.45f), m)
-                                   : cardColourWithAlpha(markBase, 0.85f * m);
-      const Paint background(isCurrent ? unlitCurrent : unlit);
+      const Paint& mark = markPaints[octave > 0 ? 1 : 0][isCurrent ? 1 : 0];
+      const Paint& background = isCurrent ? unlitCurrent : unlit;
       for (int q = 0; q < rows; ++q) {
         const int letterRow = q - r0;
         const bool markRow = octave > 0 ? letterRow == 0 || letterRow == 1
@@ -111,14 +116,14 @@ void Editor::paintVowelSteps(dorv::ui::Canvas& canvas) {
           canvas.fillCircle(centre, dot, background);
           const int letterColumn = j - g0;
           if (octave != 0 && cols > 5 && j == markColumn && markRow) {
-            canvas.fillCircle(centre, dot, Paint(mark));
+            canvas.fillCircle(centre, dot, mark);
           } else if (vowel != 0) {
             if (letterRow >= 0 && letterRow < 7 && letterColumn >= 0 && letterColumn < 5 &&
                 kStepFont[std::size_t(vowel - 1)][std::size_t(letterRow)][letterColumn] == '#') {
-              canvas.fillCircle(centre, dot, Paint(letter));
+              canvas.fillCircle(centre, dot, letter);
             }
           } else if (q == rows / 2 && j == cols / 2) {
-            canvas.fillCircle(centre, dot, Paint(emptyDot));
+            canvas.fillCircle(centre, dot, emptyDot);
           }
         }
       }
@@ -128,7 +133,7 @@ void Editor::paintVowelSteps(dorv::ui::Canvas& canvas) {
       if (vowel != 0) {
         const float h = (lane.height - 4) * float(vowel) / 5;
         const float e = cw > 3 ? 1.0f : 0.0f;
-        canvas.fillRoundedRect({cell.x + e, lane.bottom() - 2 - h, cw - 2 * e, h}, Paint(letter));
+        canvas.fillRoundedRect({cell.x + e, lane.bottom() - 2 - h, cw - 2 * e, h}, letter);
       }
     }
     canvas.popClip();
