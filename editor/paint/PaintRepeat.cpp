@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "dorv/ui/Canvas.h"
-#include "dorv/ui/Shadow.h"
 #include "editor/DragGeometry.h"
 #include "editor/Editor.h"
 #include "editor/ParamRows.h"
