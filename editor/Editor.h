@@ -545,6 +545,34 @@ private:
   void paintResizeGrip(dorv::ui::Canvas& canvas);
   void paintLayoutInspector(dorv::ui::Canvas& canvas);
 
+  // Repeat, Output, sequencer and undo/redo painting (PaintRepeat.cpp, PaintOutput.cpp,
+  // PaintSequencer.cpp, PaintUndoRedo.cpp).
+  // The Repeat card: the strip, the rate and option pills, Tape and Stretch, the dice and the
+  // on/off dot. The strip shows the last bar: its interval slots with their slices and repeats,
+  // the waveform columns and the playhead.
+  void paintRepeatCard(dorv::ui::Canvas& canvas);
+  void paintRepeatStrip(dorv::ui::Canvas& canvas);
+  // One interval slot starting at slotStart, placed from the reference beat and drawn over
+  // [visibleStart, visibleEnd).
+  void paintRepeatSlot(dorv::ui::Canvas& canvas, double slotStart, double reference,
+                       double visibleStart, double visibleEnd);
+  // Repeat Chance, Size, Pitch or Count (by parameter id) at a beat with its LFO applied; any
+  // other id reads its row's value.
+  double repeatValueAt(std::uint32_t id, double beat) const;
+  void paintRepeatPill(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect,
+                       std::string_view label, bool chosen, bool hovered);
+  // The Output card: switches, scale, level and gain-reduction meters, the Output Level line
+  // and the numbers over and under the meters.
+  void paintOutputCard(dorv::ui::Canvas& canvas);
+  // The vowel sequencer: the step screens, the octave knobs (and knob instances 19 to 22), the
+  // Glide slider and the card's on/off dot.
+  void paintVowelSteps(dorv::ui::Canvas& canvas);
+  void paintStepOctaves(dorv::ui::Canvas& canvas);
+  void paintGlideSlider(dorv::ui::Canvas& canvas);
+  void paintSequencerSwitch(dorv::ui::Canvas& canvas);
+  // Undo and redo, Undo first.
+  void paintUndoRedo(dorv::ui::Canvas& canvas);
+
   // Link and resources.
   EditorController& controller_;
   std::optional<dorv::ui::Font> editorFont_, titleFont_, logoFont_;

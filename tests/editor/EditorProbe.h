@@ -176,6 +176,30 @@ public:
   dorv::ui::Point& pointer() { return e_.pointer_; }
   bool& gripHovered() { return e_.gripHovered_; }
 
+  // Repeat, Output, sequencer and undo/redo painting.
+  void paintRepeatCard(dorv::ui::Canvas& canvas) { e_.paintRepeatCard(canvas); }
+  void paintRepeatStrip(dorv::ui::Canvas& canvas) { e_.paintRepeatStrip(canvas); }
+  double repeatValueAt(std::uint32_t id, double beat) const { return e_.repeatValueAt(id, beat); }
+  void paintOutputCard(dorv::ui::Canvas& canvas) { e_.paintOutputCard(canvas); }
+  void paintVowelSteps(dorv::ui::Canvas& canvas) { e_.paintVowelSteps(canvas); }
+  void paintStepOctaves(dorv::ui::Canvas& canvas) { e_.paintStepOctaves(canvas); }
+  void paintGlideSlider(dorv::ui::Canvas& canvas) { e_.paintGlideSlider(canvas); }
+  void paintSequencerSwitch(dorv::ui::Canvas& canvas) { e_.paintSequencerSwitch(canvas); }
+  void paintUndoRedo(dorv::ui::Canvas& canvas) { e_.paintUndoRedo(canvas); }
+  double& rowValue(int row) { return e_.values_[static_cast<std::size_t>(row)]; }
+  std::array<float, 2>& peakHolds() { return e_.peakHolds_; }
+  float& gainReductionDb() { return e_.gainReductionDb_; }
+  std::array<float, 5>& cardHoverFades() { return e_.cardHoverFades_; }
+  bool& pointerPressed() { return e_.pressed_; }
+  int& openGestureRow() { return e_.gestureRow_; }
+  std::array<plugin::PeakEntry, 133>& waveformColumns() { return e_.peakColumns_; }
+  double& waveformScroll() { return e_.waveformScroll_; }
+  std::uint64_t& peakCounter() { return e_.peakCounter_; }
+  bool& canUndo() { return e_.canUndo_; }
+  bool& canRedo() { return e_.canRedo_; }
+  bool& modelsPending() { return e_.modelsPending_; }
+  void clearInspectorRecords() { e_.inspectorRecords_.clear(); }
+
 private:
   Editor& e_;
 };
