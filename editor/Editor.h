@@ -522,14 +522,6 @@ private:
   void paintFormantCard(dorv::ui::Canvas& canvas);
   void paintFormantGrille(dorv::ui::Canvas& canvas);
   void paintFormantVeil(dorv::ui::Canvas& canvas);
-  // Repeat, Output, the vowel sequencer, undo and redo.
-  void paintRepeatCard(dorv::ui::Canvas& canvas);
-  void paintOutputCard(dorv::ui::Canvas& canvas);
-  void paintVowelSteps(dorv::ui::Canvas& canvas);
-  void paintStepOctaves(dorv::ui::Canvas& canvas);
-  void paintGlideSlider(dorv::ui::Canvas& canvas);
-  void paintSequencerSwitch(dorv::ui::Canvas& canvas);
-  void paintUndoRedo(dorv::ui::Canvas& canvas);
   // Panels, menus and chrome. paintName: size 0 means kTitleText.
   void paintName(dorv::ui::Canvas& canvas, float x, float y, float size);
   void paintAskButton(dorv::ui::Canvas& canvas);

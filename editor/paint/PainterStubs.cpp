@@ -28,15 +28,6 @@ void Editor::paintFormantCard(Canvas&) {}
 void Editor::paintFormantGrille(Canvas&) {}
 void Editor::paintFormantVeil(Canvas&) {}
 
-// Repeat, Output, sequencer, undo/redo
-void Editor::paintRepeatCard(Canvas&) {}
-void Editor::paintOutputCard(Canvas&) {}
-void Editor::paintVowelSteps(Canvas&) {}
-void Editor::paintStepOctaves(Canvas&) {}
-void Editor::paintGlideSlider(Canvas&) {}
-void Editor::paintSequencerSwitch(Canvas&) {}
-void Editor::paintUndoRedo(Canvas&) {}
-
 // panels, menus and chrome
 void Editor::paintName(Canvas&, float, float, float) {}
 void Editor::paintAskButton(Canvas&) {}

@@ -143,7 +143,9 @@ TEST_F(RootPaintFixture, ThePanelFlipTakesTheFormantCardsPlace) {
   for (const auto& box : drawn.boxes) EXPECT_FALSE(rootSameRect(box.rect, editor::kFormantCard));
   const std::vector<std::string> titles = rootRecordTexts(probe);
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "\"Formant\""), 0);
-  EXPECT_EQ(titles.size(), 5u);
+  for (const char* other : {"\"Filter\"", "\"Repeat\"", "\"Modulation\"", "\"Sequencer\"", "\"Output\""}) {
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), other), 1) << other;
+  }
 
   // Fades 0.25 and 0.75: a = 0.15625 pi and 0.84375 pi, both scaled by (1 - 0.06 sin a, |cos a|)
   // = (0.972, 0.882) about the card's centre, shaded by 0.5 sin a.
@@ -165,12 +167,14 @@ TEST_F(RootPaintFixture, ThePanelFlipTakesTheFormantCardsPlace) {
       EXPECT_NEAR(shadow.transform.d * cy + shadow.transform.ty, cy, 1e-3f);
     }
     EXPECT_EQ(flipped, 2u);
-    const auto& shade = drawn.boxes.back();
-    EXPECT_TRUE(rootScales(shade.transform));
-    EXPECT_TRUE(rootSameRect(shade.rect, card));
+    // The shade: the card's rectangle under the flip's scale, the last such box.
     Color expected = editor::kCardShadow;
     expected.a = 0.5f * std::sin(0.15625f * std::numbers::pi_v<float>);
-    EXPECT_TRUE(DrawList::sameColour(shade.colour, expected, 1e-4f));
+    const auto shade = std::find_if(drawn.boxes.rbegin(), drawn.boxes.rend(), [&](const auto& box) {
+      return rootScales(box.transform) && rootSameRect(box.rect, card);
+    });
+    ASSERT_NE(shade, drawn.boxes.rend());
+    EXPECT_TRUE(DrawList::sameColour(shade->colour, expected, 1e-4f));
   }
 }
 
@@ -244,11 +248,18 @@ TEST_F(RootPaintFixture, WithTheInspectorOnEveryCardTitleIsRecordedOnceInQuotes)
   } titles[] = {{"\"Filter\"", &editor::kFilterCard},   {"\"Formant\"", &editor::kFormantCard},
                 {"\"Repeat\"", &editor::kRepeatCard},   {"\"Modulation\"", &editor::kModCard},
                 {"\"Sequencer\"", &editor::kStepsCard}, {"\"Output\"", &editor::kOutputCard}};
-  ASSERT_EQ(records.size(), std::size(titles));
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  // The cards' titles among every label, in the root's order, each once.
+  std::vector<std::pair<Rect, std::string>> cardTitles;
+  for (const auto& record : records) {
+    for (const auto& title : titles) {
+      if (record.second == title.text) cardTitles.push_back(record);
+    }
+  }
+  ASSERT_EQ(cardTitles.size(), std::size(titles));
+  for (std::size_t i = 0; i < cardTitles.size(); ++i) {
     const Rect& card = *titles[i].card;
-    EXPECT_EQ(records[i].second, titles[i].text);
-    EXPECT_TRUE(rootSameRect(records[i].first,
+    EXPECT_EQ(cardTitles[i].second, titles[i].text);
+    EXPECT_TRUE(rootSameRect(cardTitles[i].first,
                              {card.x + 14, card.y + editor::kCardHeader - 10, 100, 20}));
   }
 }
