@@ -174,6 +174,7 @@ public:
   // Dials and the Filter, Modulation and Formant cards painting.
   std::array<double, formant::kParamCount>& paintedValues() { return e_.values_; }
   int& openGestureRow() { return e_.gestureRow_; }
+  void clearInspectorRecords() { e_.inspectorRecords_.clear(); }
   int& hoveredRingDial() { return e_.hoveredRingDial_; }
   float& reveal() { return e_.modelReveal_; }
   std::array<KnobInstance, kKnobSlots>& knobSlots() { return e_.knobs_; }

@@ -13,6 +13,7 @@
 #include "editor/ParamRows.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
+#include "editor/paint/CardPainters.h"
 #include "editor/paint/PaintFixture.h"
 #include "editor/paint/Recipes.h"
 #include "engine/ParamTable.h"
@@ -23,11 +24,6 @@ using dorv::ui::Color;
 using dorv::ui::Point;
 using plimbtest::DrawList;
 using plimbtest::DrawnArc;
-
-Color withAlpha(Color c, float a) {
-  c.a = a;
-  return c;
-}
 
 struct DialPaintFixture : plimbtest::PaintFixture {
   // Sets a dial's row so that its position is v.
@@ -63,7 +59,7 @@ TEST_F(DialPaintFixture, KnobsAndSlidersDrawTheirValueAndModulationArcs) {
     int arcs;
     float start, sweep;
   };
-  const Color gold = withAlpha(editor::kGold, 0.8f), pink = withAlpha(editor::kPink, 0.8f);
+  const Color gold = editor::cardAlpha(editor::kGold, 0.8f), pink = editor::cardAlpha(editor::kPink, 0.8f);
   const Case cases[] = {
       {"knob at 0.002", 0, 0.002, 0, 0, r, editor::kTrackWidth, editor::kTeal, 0, 0, 0},
       {"knob at 0.003", 0, 0.003, 0, 0, r, editor::kTrackWidth, editor::kTeal, 1, -135, 0.81f},
@@ -183,7 +179,7 @@ TEST_F(DialPaintFixture, ADraggedLfoTileMarksEveryDialAndTheDropTargetStrongly) 
   for (const int dial : {3, 8, 9, 10}) probe.paintSliderDial(canvas, dial);
   probe.paintFormantCentre(canvas);
   const DrawList list = drawn();
-  const Color faint = withAlpha(editor::kGold, 0.3f), strong = withAlpha(editor::kGold, 0.95f);
+  const Color faint = editor::cardAlpha(editor::kGold, 0.3f), strong = editor::cardAlpha(editor::kGold, 0.95f);
   int faintMarks = 0, strongMarks = 0;
   std::vector<Point> strongCentres;
   for (const auto& a : list.arcs) {
