@@ -94,23 +94,30 @@ struct FormantLedCell {
 
 FormantLedCell formantLedCell(Point cell, Point c, float a, const MouthShape& shape) {
   const float w = 0.88f * shape.spread, h = shape.opening, t = 1.6f * shape.depth;
+  const float outer = w + t;
+  // Cells wholly beside, above or below the lips hold no sample on them.
+  if (std::abs(cell.x - c.x) - a / 2 >= outer || cell.y + a / 2 < c.y - (h + 1.2f * t) - 0.6f * t ||
+      cell.y - a / 2 > c.y + h + 1.3f * t) {
+    return {};
+  }
   const bool tongueShows = h > 6;
   const float tongueY = c.y + 0.45f * h;
   int lips = 0, tongues = 0;
-  for (int ky = 0; ky < 4; ++ky) {
-    const float y = cell.y + ((float(ky) + 0.5f) / 4 - 0.5f) * a;
-    for (int kx = 0; kx < 4; ++kx) {
-      const float x = cell.x + ((float(kx) + 0.5f) / 4 - 0.5f) * a - c.x;
-      const float u = x / (w + t);
-      if (!(std::abs(u) < 1) || y < formantLipTop(c.y, u, h, t) ||
-          y > formantLipBottom(c.y, u, h, t)) {
-        continue;
-      }
-      const float o = formantHalfHeight(x, w, h);
+  for (int kx = 0; kx < 4; ++kx) {
+    const float x = cell.x + ((float(kx) + 0.5f) / 4 - 0.5f) * a - c.x;
+    const float u = x / outer;
+    if (!(std::abs(u) < 1)) continue;
+    // What each of the column's four samples is measured against.
+    const float top = formantLipTop(c.y, u, h, t), bottom = formantLipBottom(c.y, u, h, t);
+    const float o = formantHalfHeight(x, w, h);
+    const bool inTongue = tongueShows && std::abs(x) < 0.42f * w;
+    const float tongueHalf = inTongue ? formantHalfHeight(x, 0.42f * w, 0.3f * h) : 0.0f;
+    for (int ky = 0; ky < 4; ++ky) {
+      const float y = cell.y + ((float(ky) + 0.5f) / 4 - 0.5f) * a;
+      if (y < top || y > bottom) continue;
       if (o < 0.3f || std::abs(y - c.y) >= o) {
         ++lips;
-      } else if (tongueShows && std::abs(x) < 0.42f * w &&
-                 std::abs(y - tongueY) < formantHalfHeight(x, 0.42f * w, 0.3f * h)) {
+      } else if (inTongue && std::abs(y - tongueY) < tongueHalf) {
         ++tongues;
       }
     }
@@ -309,7 +316,8 @@ void Editor::paintLedMouth(Canvas& canvas, float vowel) {
     for (int j = -n - 1; j <= n; ++j) {
       for (int i = -n - 1; i <= n; ++i) {
         const Point cell{c.x + (float(i) + 0.5f) * a, c.y + (float(j) + 0.5f) * a};
-        if (std::hypot(cell.x - c.x, cell.y - c.y) > usable) continue;
+        const float dx = cell.x - c.x, dy = cell.y - c.y;
+        if (dx * dx + dy * dy > usable * usable) continue;
         visit(cell);
       }
     }
@@ -395,15 +403,15 @@ void Editor::paintFormantGrille(Canvas& canvas) {
     for (int j = -columns; j <= columns; ++j) {
       const float x = c.x + 7 * float(j);
       if (x < card.x + 5 || x > card.x + card.width - 5) continue;
-      float t = (std::hypot(x - c.x, y - c.y) - 128) / span;
+      float t = (std::sqrt((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y)) - 128) / span;
       if (!(t > 0)) continue;
       t = std::min(t, 1.0f);
       const float s = t * t * (3 - 2 * t);
       const float r = 1.1f * s + 0.5f;
       const float dx = std::max({name.x - x, 0.0f, x - (name.x + name.width)});
       const float dy = std::max({name.y - y, 0.0f, y - (name.y + name.height)});
-      const float toName = std::hypot(dx, dy);
-      const float toDot = std::hypot(x - dot.x, y - dot.y) - 6;
+      const float toName = std::sqrt(dx * dx + dy * dy);
+      const float toDot = std::sqrt((x - dot.x) * (x - dot.x) + (y - dot.y) * (y - dot.y)) - 6;
       if (r + 1.5f > toName || r + 1.5f > toDot) continue;
       canvas.fillCircle({x, y + 0.55f}, r, cardAlpha(kCardLight, 0.9f * s));
       canvas.fillCircle({x, y}, r, cardAlpha(kWellBack, s));
