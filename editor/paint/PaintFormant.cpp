@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "dorv/ui/Canvas.h"
+#include "dorv/ui/CanvasText.h"
 #include "dorv/ui/ImageRef.h"
 #include "editor/DialGeometry.h"
 #include "editor/DisplayFlags.h"
 #include "editor/Editor.h"
-#include "dorv/ui/CanvasText.h"
 #include "editor/LedFace.h"
 #include "editor/ParamRows.h"
 #include "editor/Theme.h"

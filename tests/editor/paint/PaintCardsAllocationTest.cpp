@@ -40,7 +40,6 @@ TEST_F(CardPaintAllocationTest, ASteadyFrameOfTheCardsAllocatesNothing) {
     for (int i = 0; i < 10; ++i) frame(led);
     EXPECT_EQ(watch.counts().allocations, 0u);
   }
-  editor::setLedMouth(true);
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ bool sameRgb(const Color& a, const Color& b) {
 }
 
 struct FormantPaintFixture : plimbtest::PaintFixture {
-  ~FormantPaintFixture() override { editor::setLedMouth(true); }
   void setRow(int row, double value) { probe.paintedValues()[std::size_t(row)] = value; }
   int shapesOfKind(int kind) const {
     return int(std::count_if(canvas.shapes().begin(), canvas.shapes().end(),
