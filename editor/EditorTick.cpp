@@ -364,7 +364,7 @@ bool Editor::animate(std::int64_t now) {
   // 14 to 16.
   updateBypassPulse(now);
   updateReveal(now);
-  updateStarTwinkles(now, !animationPaused_ && isAnimating());
+  updateStarTwinkles(now, isAnimating());
   return needsRedraw_;
 }
 

@@ -43,10 +43,11 @@ bool tickTestPlaced(const dorv::ui::Context& context, const Control& control) {
 }
 
 struct EditorTickTest : plimbtest::EditorFixture {
-  // An editor whose own clock lies behind t0, so every explicit time below comes later; the
-  // display shows the spectrum (the robot face's sparkles repaint 12.5 times a second).
+  // The robot face's sparkles repaint 12.5 times a second: these editors show the spectrum.
+  EditorTickTest() { editor::setRobotDisplay(false); }
+  ~EditorTickTest() override { editor::setRobotDisplay(true); }
+  // An editor whose own clock lies behind t0, so every explicit time below comes later.
   std::unique_ptr<Editor> start() {
-    editor::setRobotDisplay(false);
     std::unique_ptr<Editor> e(makeEditor());
     t0 = EditorProbe(*e).lastTickTime() + 1000 * kTickTestMs;
     return e;
