@@ -18,7 +18,8 @@ void BM_FormantCentreWithGrilleAndLedMouth(benchmark::State& state) {
   editor::Editor editor(*instance.plugin);
   editor::EditorProbe probe(editor);
   editor::setLedMouth(true);
-  probe.paintedValues()[std::size_t(editor::kDialRows[4])] = 0.1;  // between A and E: lips and tongue
+  // Between A and E: lips and tongue.
+  probe.paintedValues()[std::size_t(editor::kDialRows[4])] = 0.1;
   dorv::ui::Canvas canvas;
   for (auto _ : state) {
     canvas.begin(706, 830);
@@ -36,15 +37,18 @@ void BM_EighteenDialsWithRingsAndPills(benchmark::State& state) {
   editor::EditorProbe probe(editor);
   // Every modulated dial at its middle with an LFO and an envelope depth.
   for (int dial = 0; dial < editor::kDialCount; ++dial) {
-    probe.paintedValues()[std::size_t(editor::kDialRows[std::size_t(dial)])] = 0.5;
-    if (editor::lfoDepthRow(dial) >= 0) probe.paintedValues()[std::size_t(editor::lfoDepthRow(dial))] = 0.3;
-    if (editor::envDepthRow(dial) >= 0) probe.paintedValues()[std::size_t(editor::envDepthRow(dial))] = -0.2;
+    auto& values = probe.paintedValues();
+    values[std::size_t(editor::kDialRows[std::size_t(dial)])] = 0.5;
+    if (editor::lfoDepthRow(dial) >= 0) values[std::size_t(editor::lfoDepthRow(dial))] = 0.3;
+    if (editor::envDepthRow(dial) >= 0) values[std::size_t(editor::envDepthRow(dial))] = -0.2;
   }
   dorv::ui::Canvas canvas;
   for (auto _ : state) {
     canvas.begin(706, 830);
     for (const int dial : {0, 1, 2, 17}) probe.paintKnob(canvas, dial);
-    for (const int dial : {10, 3, 8, 9, 11, 12, 13, 14, 15, 16}) probe.paintSliderDial(canvas, dial);
+    for (const int dial : {10, 3, 8, 9, 11, 12, 13, 14, 15, 16}) {
+      probe.paintSliderDial(canvas, dial);
+    }
     for (int dial = 0; dial < editor::kModulatedDialCount; ++dial) {
       if (dial >= 5 && dial <= 7) continue;
       probe.paintDepthPill(canvas, dial, 0, true);

@@ -306,7 +306,8 @@ void Editor::paintSliderDial(Canvas& canvas, int dial) {
       canvas.drawLine({x + w / 2, y - 7}, {x + w / 2, y - 4}, 1, kFaintText, true);
     }
     const auto mark = [&](float offset, float a, float b, int source) {
-      const float x0 = x + w * dialClamp01(std::min(a, b)), x1 = x + w * dialClamp01(std::max(a, b));
+      const float x0 = x + w * dialClamp01(std::min(a, b));
+      const float x1 = x + w * dialClamp01(std::max(a, b));
       if (x1 - x0 > 0.5f) {
         canvas.drawLine({x0, y + offset}, {x1, y + offset}, modWidth(dial, source),
                         modColour(dial, source), true);

@@ -70,8 +70,8 @@ void Editor::paintFilterControls(Canvas& canvas) {
   const bool on = values_[std::size_t(kFilterBiteRow)] >= 0.5;
   const bool hovered = (context_.stateOf(cardControls_.filterBite) & Context::kHovered) != 0;
   const Point centre{f.x + 75, f.y + 177};
-  paintSwitchDot(canvas, centre, 7, on ? kOrange : Color::mix(kCard, kOrange, hovered ? 0.5f : 0.3f),
-                 on);
+  const Color dot = on ? kOrange : Color::mix(kCard, kOrange, hovered ? 0.5f : 0.3f);
+  paintSwitchDot(canvas, centre, 7, dot, on);
   paintBiteIcon(canvas, centre, 0.608696f,
                 on ? cardAlpha(kWellBack, 0.85f) : hovered ? kText : kFaintText);
 

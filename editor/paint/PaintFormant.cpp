@@ -75,7 +75,8 @@ float formantClamp01(float x) { return std::isfinite(x) ? std::clamp(x, 0.0f, 1.
 // The lips' top and bottom edges at u (-1..1 across the mouth's outer width) for an opening
 // half-height h and a lip thickness l.
 float formantLipTop(float cy, float u, float h, float l) {
-  return cy - (h + 1.2f * l) * std::pow(1 - u * u, 0.8f) + 0.6f * l * std::exp(-(u / 0.18f) * (u / 0.18f));
+  const float bump = u / 0.18f;
+  return cy - (h + 1.2f * l) * std::pow(1 - u * u, 0.8f) + 0.6f * l * std::exp(-bump * bump);
 }
 float formantLipBottom(float cy, float u, float h, float l) {
   return cy + (h + 1.3f * l) * std::pow(1 - u * u, 0.9f);
@@ -140,7 +141,8 @@ void paintVowelBars(Canvas& canvas, float vowel) {
                           : delta <= 10.5f ? kVowelBarLit
                           : delta <= 22.5f ? kVowelBarNear
                                            : kVowelBarOff;
-    const Point p0 = cardPointAt(c, kVowelBarInner, angle), p1 = cardPointAt(c, kVowelBarOuter, angle);
+    const Point p0 = cardPointAt(c, kVowelBarInner, angle);
+    const Point p1 = cardPointAt(c, kVowelBarOuter, angle);
     if (delta <= 10.5f) canvas.drawLine(p0, p1, kVowelBarWidth + 2, cardAlpha(colour, 0.3f), true);
     canvas.drawLine(p0, p1, kVowelBarWidth, colour, true);
   }
@@ -194,7 +196,8 @@ void Editor::paintFormantCentre(Canvas& canvas) {
   const VowelStepState steps = vowelStepState();
   float e = v;
   if (gestureRow_ != kRowVowel && steps.currentVowel > 0) {
-    const float from = float((steps.previousVowel > 0 ? steps.previousVowel : steps.currentVowel) - 1) / 4;
+    const int previous = steps.previousVowel > 0 ? steps.previousVowel : steps.currentVowel;
+    const float from = float(previous - 1) / 4;
     const float to = float(steps.currentVowel - 1) / 4;
     e = from + (to - from) * formantClamp01(float(steps.glideFraction));
   }
@@ -258,11 +261,11 @@ void Editor::paintFormantCentre(Canvas& canvas) {
   if (tileDragSource_ >= 0) {
     const bool target = dropTarget() == vowelDial;
     const float r = kRingOuter + 3;
-    canvas.strokeRoundedRect({kRingBox.x - 3, kRingBox.y - 3, kRingBox.width + 6, kRingBox.height + 6},
-                             cardAlpha(tileDragSource_ == 1 ? kPink : kGold, target ? 0.95f : 0.3f),
-                             {r, r, r, r},
-                             {target ? 2.0f : 1.0f, target ? 2.0f : 1.0f, target ? 2.0f : 1.0f,
-                              target ? 2.0f : 1.0f});
+    const float w = target ? 2.0f : 1.0f;
+    canvas.strokeRoundedRect(
+        {kRingBox.x - 3, kRingBox.y - 3, kRingBox.width + 6, kRingBox.height + 6},
+        cardAlpha(tileDragSource_ == 1 ? kPink : kGold, target ? 0.95f : 0.3f), {r, r, r, r},
+        {w, w, w, w});
   }
 }
 

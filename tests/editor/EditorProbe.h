@@ -176,6 +176,7 @@ public:
   int& openGestureRow() { return e_.gestureRow_; }
   void clearInspectorRecords() { e_.inspectorRecords_.clear(); }
   int& hoveredRingDial() { return e_.hoveredRingDial_; }
+  int& peakDrag() { return e_.peakDrag_; }
   float& reveal() { return e_.modelReveal_; }
   std::array<KnobInstance, kKnobSlots>& knobSlots() { return e_.knobs_; }
   bool& effectsReadyFlag() { return e_.effectsReady_; }
@@ -196,7 +197,8 @@ public:
     const std::size_t i = static_cast<std::size_t>(dial);
     const auto& pills = line == 0 ? e_.cardControls_.lfoDepthPills : e_.cardControls_.envDepthPills;
     e_.paintDepthPill(canvas, labelAnchor(dial, line), pills[i],
-                      line == 0 ? lfoDepthRow(dial) : envDepthRow(dial), {1, 1, 1, 1}, dialHot, 0.5f);
+                      line == 0 ? lfoDepthRow(dial) : envDepthRow(dial), {1, 1, 1, 1}, dialHot,
+                      0.5f);
   }
   void paintCardSwitch(dorv::ui::Canvas& canvas, int which) { e_.paintCardSwitch(canvas, which); }
   bool modLabel(int dial, std::array<char, 32>& text, dorv::ui::Color& colour) const {

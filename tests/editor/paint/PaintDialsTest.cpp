@@ -10,6 +10,7 @@
 
 #include "dorv/ui/CanvasShape.h"
 #include "editor/DialGeometry.h"
+#include "editor/DisplayFlags.h"
 #include "editor/ParamRows.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
@@ -59,7 +60,8 @@ TEST_F(DialPaintFixture, KnobsAndSlidersDrawTheirValueAndModulationArcs) {
     int arcs;
     float start, sweep;
   };
-  const Color gold = editor::cardAlpha(editor::kGold, 0.8f), pink = editor::cardAlpha(editor::kPink, 0.8f);
+  const Color gold = editor::cardAlpha(editor::kGold, 0.8f);
+  const Color pink = editor::cardAlpha(editor::kPink, 0.8f);
   const Case cases[] = {
       {"knob at 0.002", 0, 0.002, 0, 0, r, editor::kTrackWidth, editor::kTeal, 0, 0, 0},
       {"knob at 0.003", 0, 0.003, 0, 0, r, editor::kTrackWidth, editor::kTeal, 1, -135, 0.81f},
@@ -179,7 +181,8 @@ TEST_F(DialPaintFixture, ADraggedLfoTileMarksEveryDialAndTheDropTargetStrongly) 
   for (const int dial : {3, 8, 9, 10}) probe.paintSliderDial(canvas, dial);
   probe.paintFormantCentre(canvas);
   const DrawList list = drawn();
-  const Color faint = editor::cardAlpha(editor::kGold, 0.3f), strong = editor::cardAlpha(editor::kGold, 0.95f);
+  const Color faint = editor::cardAlpha(editor::kGold, 0.3f);
+  const Color strong = editor::cardAlpha(editor::kGold, 0.95f);
   int faintMarks = 0, strongMarks = 0;
   std::vector<Point> strongCentres;
   for (const auto& a : list.arcs) {
@@ -229,9 +232,10 @@ TEST_F(DialPaintFixture, KnobsHandTheirCapsToTheSceneOnlyOnceTheKnobModelIsReady
     EXPECT_EQ(knobs[std::size_t(slot)].large, slot == 0);
   }
   const DrawList ready = drawn();
-  const auto previews = std::count_if(canvas.shapes().begin(), canvas.shapes().end(), [](const auto& s) {
-    return int(s.placement.z) == dorv::ui::Shape::kPreview;
-  });
+  const auto previews =
+      std::count_if(canvas.shapes().begin(), canvas.shapes().end(), [](const auto& s) {
+        return int(s.placement.z) == dorv::ui::Shape::kPreview;
+      });
   EXPECT_EQ(previews, 5);
   EXPECT_EQ(ready.circlesOf(editor::kDisc), 0u);
 
@@ -285,6 +289,32 @@ TEST_F(DialPaintFixture, ACardSwitchIsLitInItsSectionColourWhileTheCardIsOn) {
   editor->pointer(1, card.x + card.width - 21, card.y + 19, 0);
   probe.paintCardSwitch(freshCanvas(), 0);
   EXPECT_TRUE(same(drawn(), dotOf(Color::mix(editor::kCard, editor::kTeal, 0.5f), false)));
+}
+
+TEST_F(DialPaintFixture, TheDraggedPeakShowsItsBandwidthOnlyOverTheSpectrum) {
+  const Color colour = editor::cardAlpha(editor::kPeakColor[1], 0.7f);
+  const auto marks = [&] {
+    probe.paintPeakMarker(freshCanvas());
+    int n = 0;
+    for (const auto& s : drawn().segments) n += DrawList::sameColour(s.colour, colour) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(marks(), 0);  // no peak under the pointer
+  probe.peakDrag() = 1;
+  editor::setRobotDisplay(false);
+  ASSERT_EQ(marks(), 3);
+  // The line spans the peak's centre on the log axis, level at its ends.
+  const auto& line = drawn().segments[0];
+  EXPECT_EQ(line.from.y, line.to.y);
+  const editor::DisplayResponse response = editor->displayResponse();
+  const float centre = editor::displayXForHz(editor::formantPeakHz(response, 1));
+  EXPECT_LT(line.from.x, centre);
+  EXPECT_GT(line.to.x, centre);
+  probe.tileDragSource() = 0;
+  EXPECT_EQ(marks(), 0);
+  probe.tileDragSource() = -1;
+  editor::setRobotDisplay(true);
+  EXPECT_EQ(marks(), 0);
 }
 
 }  // namespace

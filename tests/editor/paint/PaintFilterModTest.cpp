@@ -87,7 +87,9 @@ TEST_F(ModPaintFixture, TheEnvelopeFallsByTheReleaseAndItsBarShowsTheLevel) {
   };
   const auto track = [&] {
     int n = 0;
-    for (const auto& b : drawn().boxes) n += DrawList::sameColour(b.colour, editor::kEnvTrack) ? 1 : 0;
+    for (const auto& b : drawn().boxes) {
+      n += DrawList::sameColour(b.colour, editor::kEnvTrack) ? 1 : 0;
+    }
     return n;
   };
   probe.smoothedEnvelope() = 0.5f / 54;

@@ -73,7 +73,8 @@ TEST_F(FormantPaintFixture, TheRingLightsTheNearestVowelAndItsThumbShowsTheDials
     const Point thumb = editor::cardPointAt(editor::kRingCenter, 62.5f, c.thumbAngle);
     int thumbs = 0;
     for (const auto& circle : list.circles) {
-      if (circle.radius != editor::kRingThumbRadius || !DrawList::sameColour(circle.colour, editor::kDisc)) {
+      if (circle.radius != editor::kRingThumbRadius ||
+          !DrawList::sameColour(circle.colour, editor::kDisc)) {
         continue;
       }
       ++thumbs;
@@ -131,7 +132,9 @@ TEST_F(FormantPaintFixture, TheScreenShowsTheFirstContentThatApplies) {
     const DrawList list = drawn();
     EXPECT_EQ(list.circlesOf(unlit) > 0, c.ledDots);
     int glows = 0, bubbles = 0;
-    for (const auto& b : list.boxes) glows += b.paintKind == dorv::ui::Paint::kRadial && b.stopCount == 8;
+    for (const auto& b : list.boxes) {
+      glows += b.paintKind == dorv::ui::Paint::kRadial && b.stopCount == 8;
+    }
     for (const auto& b : list.circles) bubbles += b.paintKind == dorv::ui::Paint::kRadial;
     EXPECT_EQ(glows == 1, c.glow);
     EXPECT_EQ(bubbles > 0, c.glow);
@@ -202,8 +205,8 @@ TEST_F(FormantPaintFixture, BubblesTakeTheColoursOfTheThemeInForce) {
     for (const auto& c : drawn().circles) {
       if (c.paintKind != dorv::ui::Paint::kSolid) continue;
       ++cores;
-      EXPECT_TRUE(sameRgb(c.colour, editor::kVioletLight) || sameRgb(c.colour, editor::kPinkLight) ||
-                  sameRgb(c.colour, editor::kTitle));
+      EXPECT_TRUE(sameRgb(c.colour, editor::kVioletLight) ||
+                  sameRgb(c.colour, editor::kPinkLight) || sameRgb(c.colour, editor::kTitle));
     }
     EXPECT_GT(cores, 0);
   }
