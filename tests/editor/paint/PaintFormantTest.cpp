@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 
 #include "dorv/ui/CanvasShape.h"
 #include "editor/BuiltinThemes.h"
@@ -82,6 +83,27 @@ TEST_F(FormantPaintFixture, TheRingLightsTheNearestVowelAndItsThumbShowsTheDials
       EXPECT_NEAR(circle.centre.y, thumb.y, 1e-3f);
     }
     EXPECT_EQ(thumbs, 1);
+  }
+}
+
+using FormantLetterFixture = plimbtest::EditorFixture;
+
+TEST_F(FormantLetterFixture, TheNearestVowelsLetterIsLit) {
+  plimbtest::useBuiltInEditorFonts();
+  std::unique_ptr<editor::Editor> e(makeEditor());
+  editor::EditorProbe probe(*e);
+  probe.paintedValues()[std::size_t(editor::kRowVowel)] = 0.6;
+  dorv::ui::Canvas canvas;
+  canvas.begin(editor::kCanvasWidth, editor::kCanvasHeight);
+  editor::setLedMouth(true);
+  probe.paintFormantCentre(canvas);
+  // The five letters, one glyph each, in the order A, E, I, O, U.
+  const auto& quads = canvas.glyphQuads();
+  ASSERT_EQ(quads.size(), 5u);
+  for (std::size_t j = 0; j < 5; ++j) {
+    SCOPED_TRACE(j);
+    const Color expected = j == 2 ? editor::kVioletLight : editor::kDimText;
+    EXPECT_TRUE(DrawList::sameColour(quads[j].fill, expected));
   }
 }
 
