@@ -304,7 +304,8 @@ TEST_F(DialPaintFixture, TheDraggedPeakShowsItsBandwidthOnlyOverTheSpectrum) {
   editor::setRobotDisplay(false);
   ASSERT_EQ(marks(), 3);
   // The line spans the peak's centre on the log axis, level at its ends.
-  const auto& line = drawn().segments[0];
+  const DrawList marked = drawn();
+  const auto& line = marked.segments[0];
   EXPECT_EQ(line.from.y, line.to.y);
   const editor::DisplayResponse response = editor->displayResponse();
   const float centre = editor::displayXForHz(editor::formantPeakHz(response, 1));
