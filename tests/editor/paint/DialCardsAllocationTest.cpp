@@ -11,9 +11,9 @@
 
 namespace {
 
-using CardPaintAllocationTest = plimbtest::EditorFixture;
+using DialCardsAllocationTest = plimbtest::EditorFixture;
 
-TEST_F(CardPaintAllocationTest, ASteadyFrameOfTheCardsAllocatesNothing) {
+TEST_F(DialCardsAllocationTest, ASteadyFrameOfTheCardsAllocatesNothing) {
   plimbtest::useBuiltInEditorFonts();
   const std::unique_ptr<editor::Editor> e{makeEditor()};
   editor::EditorProbe probe{*e};
