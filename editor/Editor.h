@@ -503,25 +503,6 @@ private:
   void paintDisplayHint(dorv::ui::Canvas& canvas);
 
   // Painters of the cards, panels and chrome
-  // Dials and the Filter, Modulation and Formant cards.
-  void paintFilterControls(dorv::ui::Canvas& canvas);
-  void paintModulationCard(dorv::ui::Canvas& canvas);
-  void paintKnob(dorv::ui::Canvas& canvas, int dial);
-  void paintKnobBody(dorv::ui::Canvas& canvas, int slot, dorv::ui::Point centre, bool large,
-                     float position, const dorv::ui::Color& accent, bool hot);
-  void paintSliderDial(dorv::ui::Canvas& canvas, int dial);
-  void paintDialLabel(dorv::ui::Canvas& canvas, dorv::ui::Point centre, bool large,
-                      std::string_view name, std::string_view text, const dorv::ui::Color& colour,
-                      bool showValue);
-  void paintDepthPill(dorv::ui::Canvas& canvas, dorv::ui::Point centre,
-                      const dorv::ui::Control& pill, int depthRow, const dorv::ui::Color& colour,
-                      bool dialHot, float position);
-  void paintCardSwitch(dorv::ui::Canvas& canvas, int which);
-  void paintPeakMarker(dorv::ui::Canvas& canvas);
-  void paintFormantCentre(dorv::ui::Canvas& canvas);
-  void paintFormantCard(dorv::ui::Canvas& canvas);
-  void paintFormantGrille(dorv::ui::Canvas& canvas);
-  void paintFormantVeil(dorv::ui::Canvas& canvas);
   // Panels, menus and chrome. paintName: size 0 means kTitleText.
   void paintName(dorv::ui::Canvas& canvas, float x, float y, float size);
   void paintAskButton(dorv::ui::Canvas& canvas);
@@ -564,6 +545,51 @@ private:
   void paintSequencerSwitch(dorv::ui::Canvas& canvas);
   // Undo and redo, Undo first.
   void paintUndoRedo(dorv::ui::Canvas& canvas);
+
+  // Dials and the Filter, Modulation and Formant cards painting (PaintDials.cpp,
+  // PaintFilterMod.cpp, PaintFormant.cpp). Positions are 0..1 along a dial's travel; source 0 is
+  // the LFO, 1 the envelope.
+  void paintKnob(dorv::ui::Canvas& canvas, int dial);
+  void paintKnobBody(dorv::ui::Canvas& canvas, int slot, dorv::ui::Point centre, bool large,
+                     float position, const dorv::ui::Color& accent, bool hot);
+  void paintSliderDial(dorv::ui::Canvas& canvas, int dial);
+  void paintDialLabel(dorv::ui::Canvas& canvas, dorv::ui::Point centre, bool large,
+                      std::string_view name, std::string_view text, const dorv::ui::Color& colour,
+                      bool showValue);
+  void paintModDot(dorv::ui::Canvas& canvas, dorv::ui::Point point, int dial);
+  void paintDepthPill(dorv::ui::Canvas& canvas, dorv::ui::Point centre,
+                      const dorv::ui::Control& pill, int depthRow, const dorv::ui::Color& colour,
+                      bool dialHot, float position);
+  // which: 0 Filter, 1 Formant.
+  void paintCardSwitch(dorv::ui::Canvas& canvas, int which);
+  void paintPeakMarker(dorv::ui::Canvas& canvas);
+  // The hover text of a dial's depth pill ("lfo 25%", "env -40%", "lfo off") with its colour and
+  // true; else the row's value text and false.
+  bool modLabel(int dial, std::array<char, 32>& text, dorv::ui::Color& colour) const;
+  // The dial's position moved by its LFO and envelope (and, for Vowel, the sequencer's glide).
+  float modulatedPosition(int dial) const;
+  dorv::ui::Color modColour(int dial, int source) const;
+  float modWidth(int dial, int source) const;
+  void paintFilterControls(dorv::ui::Canvas& canvas);
+  void paintModulationCard(dorv::ui::Canvas& canvas);
+  void paintModTile(dorv::ui::Canvas& canvas, const dorv::ui::Rect& tile,
+                    const dorv::ui::Color& colour, const dorv::ui::Control& jack,
+                    dorv::ui::Point jackPoint, int source, std::string_view title);
+  void paintFormantCentre(dorv::ui::Canvas& canvas);
+  void paintFormantCard(dorv::ui::Canvas& canvas);
+  void paintFormantGrille(dorv::ui::Canvas& canvas);
+  void paintFormantVeil(dorv::ui::Canvas& canvas);
+  void paintLedMouth(dorv::ui::Canvas& canvas, float vowel);
+  void paintFlatMouth(dorv::ui::Canvas& canvas, float vowel);
+  void paintMouthGlow(dorv::ui::Canvas& canvas);
+  void paintBubbles(dorv::ui::Canvas& canvas);
+  // A control is hot while hovered or pressed or while the open gesture is on its row.
+  bool isControlHot(const dorv::ui::Control& control, int row) const;
+  // A dial's position of its local value (0 when not a number) and its depths (0 when not a
+  // number).
+  float dialPosition(int dial) const;
+  float shownLfoDepth(int dial) const;
+  float shownEnvDepth(int dial) const;
 
   // Link and resources.
   EditorController& controller_;

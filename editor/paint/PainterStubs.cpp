@@ -12,22 +12,6 @@ using dorv::ui::Color;
 using dorv::ui::Control;
 using dorv::ui::Point;
 
-// dials and the Filter, Modulation and Formant cards
-void Editor::paintFilterControls(Canvas&) {}
-void Editor::paintModulationCard(Canvas&) {}
-void Editor::paintKnob(Canvas&, int) {}
-void Editor::paintKnobBody(Canvas&, int, Point, bool, float, const Color&, bool) {}
-void Editor::paintSliderDial(Canvas&, int) {}
-void Editor::paintDialLabel(Canvas&, Point, bool, std::string_view, std::string_view,
-                            const Color&, bool) {}
-void Editor::paintDepthPill(Canvas&, Point, const Control&, int, const Color&, bool, float) {}
-void Editor::paintCardSwitch(Canvas&, int) {}
-void Editor::paintPeakMarker(Canvas&) {}
-void Editor::paintFormantCentre(Canvas&) {}
-void Editor::paintFormantCard(Canvas&) {}
-void Editor::paintFormantGrille(Canvas&) {}
-void Editor::paintFormantVeil(Canvas&) {}
-
 // panels, menus and chrome
 void Editor::paintName(Canvas&, float, float, float) {}
 void Editor::paintAskButton(Canvas&) {}

@@ -1,6 +1,7 @@
 // The one friend of editor::Editor: reads and sets the private state that tests look at.
 #pragma once
 
+#include "editor/DialGeometry.h"
 #include "editor/Editor.h"
 
 namespace editor {
@@ -199,6 +200,47 @@ public:
   bool& canRedo() { return e_.canRedo_; }
   bool& modelsPending() { return e_.modelsPending_; }
   void clearInspectorRecords() { e_.inspectorRecords_.clear(); }
+
+  // Dials and the Filter, Modulation and Formant cards painting.
+  std::array<double, formant::kParamCount>& paintedValues() { return e_.values_; }
+  int& hoveredRingDial() { return e_.hoveredRingDial_; }
+  float& reveal() { return e_.modelReveal_; }
+  std::array<KnobInstance, kKnobSlots>& knobSlots() { return e_.knobs_; }
+  bool& effectsReadyFlag() { return e_.effectsReady_; }
+  BreathParams& breathState() { return e_.breath_; }
+  float& breathLevelValue() { return e_.breathLevel_; }
+  double& breathPhaseValue() { return e_.breathPhase_; }
+  void paintKnob(dorv::ui::Canvas& canvas, int dial) { e_.paintKnob(canvas, dial); }
+  void paintKnobBody(dorv::ui::Canvas& canvas, int slot, dorv::ui::Point centre, bool large,
+                     float position, const dorv::ui::Color& accent, bool hot) {
+    e_.paintKnobBody(canvas, slot, centre, large, position, accent, hot);
+  }
+  void paintSliderDial(dorv::ui::Canvas& canvas, int dial) { e_.paintSliderDial(canvas, dial); }
+  void paintDialLabel(dorv::ui::Canvas& canvas, dorv::ui::Point centre, bool large,
+                      std::string_view name, std::string_view text, bool showValue) {
+    e_.paintDialLabel(canvas, centre, large, name, text, {1, 1, 1, 1}, showValue);
+  }
+  void paintDepthPill(dorv::ui::Canvas& canvas, int dial, int line, bool dialHot) {
+    const std::size_t i = static_cast<std::size_t>(dial);
+    const auto& pills = line == 0 ? e_.cardControls_.lfoDepthPills : e_.cardControls_.envDepthPills;
+    e_.paintDepthPill(canvas, labelAnchor(dial, line), pills[i],
+                      line == 0 ? lfoDepthRow(dial) : envDepthRow(dial), {1, 1, 1, 1}, dialHot,
+                      0.5f);
+  }
+  void paintCardSwitch(dorv::ui::Canvas& canvas, int which) { e_.paintCardSwitch(canvas, which); }
+  bool modLabel(int dial, std::array<char, 32>& text, dorv::ui::Color& colour) const {
+    return e_.modLabel(dial, text, colour);
+  }
+  float modulatedPosition(int dial) const { return e_.modulatedPosition(dial); }
+  void paintFilterControls(dorv::ui::Canvas& canvas) { e_.paintFilterControls(canvas); }
+  void paintModulationCard(dorv::ui::Canvas& canvas) { e_.paintModulationCard(canvas); }
+  void paintFormantCentre(dorv::ui::Canvas& canvas) { e_.paintFormantCentre(canvas); }
+  void paintFormantCard(dorv::ui::Canvas& canvas) { e_.paintFormantCard(canvas); }
+  void paintFormantGrille(dorv::ui::Canvas& canvas) { e_.paintFormantGrille(canvas); }
+  void paintFormantVeil(dorv::ui::Canvas& canvas) { e_.paintFormantVeil(canvas); }
+  void paintLedMouth(dorv::ui::Canvas& canvas, float vowel) { e_.paintLedMouth(canvas, vowel); }
+  void paintBubbles(dorv::ui::Canvas& canvas) { e_.paintBubbles(canvas); }
+  void paintPeakMarker(dorv::ui::Canvas& canvas) { e_.paintPeakMarker(canvas); }
 
 private:
   Editor& e_;

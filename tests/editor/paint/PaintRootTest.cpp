@@ -158,7 +158,11 @@ TEST_F(RootPaintFixture, ThePanelFlipTakesTheFormantCardsPlace) {
     EXPECT_EQ(rootFormantShadows(drawn), 0u);
     std::size_t flipped = 0;
     for (const auto& shadow : drawn.shadows) {
-      if (shadow.inset || !rootScales(shadow.transform)) continue;
+      // The card's own shadows (the face's wells cast theirs too).
+      if (shadow.inset || !rootScales(shadow.transform) || shadow.box.x != card.x ||
+          shadow.box.width != card.width) {
+        continue;
+      }
       ++flipped;
       EXPECT_NEAR(shadow.transform.a, 0.972f, 5e-4f);
       EXPECT_NEAR(shadow.transform.d, 0.882f, 5e-4f);
