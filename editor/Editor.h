@@ -26,12 +26,9 @@
 #include "editor/DialMenuRow.h"
 #include "editor/EditorControls.h"
 #include "editor/Response.h"
-<<<<<<< HEAD
+#include "editor/Spectrum.h"
 #include "editor/scene/ModelViews.h"
 #include "editor/scene/SceneData.h"
-=======
-#include "editor/Spectrum.h"
->>>>>>> issue-50
 #include "engine/FilterResponse.h"
 #include "engine/ModTargets.h"
 #include "engine/ParamTable.h"
@@ -329,11 +326,6 @@ private:
   void updateReveal(std::int64_t now);
   void syncPresetState();
   void syncControlValues();
-  // Filled by the scene-data work; until then they report "not moving".
-  void updateLedFace(std::int64_t now, double dt);
-  void updateSonogram(double dt);
-  void updateBreath(double dt);
-  void updateStarTwinkles(std::int64_t now);
 
   // Hints (EditorHints.cpp).
 public:
@@ -497,6 +489,39 @@ private:
   void paintSpectrumBars(dorv::ui::Canvas& canvas);
   void paintSonogramFloor(dorv::ui::Canvas& canvas);
 
+  // Panels, menus and chrome painting (PaintPanels.cpp, PaintMenus.cpp, PaintChrome.cpp). The
+  // panels draw on the Formant card's place; the text field draws whichever field is open.
+  void paintAbout(dorv::ui::Canvas& canvas);
+  void paintAskPanel(dorv::ui::Canvas& canvas);
+  void paintTextField(dorv::ui::Canvas& canvas);
+  void paintCloseButton(dorv::ui::Canvas& canvas);
+  void paintKeyButton(dorv::ui::Canvas& canvas);
+  void paintClearButton(dorv::ui::Canvas& canvas);
+  void paintPanelName(dorv::ui::Canvas& canvas, float y);
+  void paintPanelButton(dorv::ui::Canvas& canvas, const dorv::ui::Control& control,
+                        const dorv::ui::Rect& rect, std::string_view text, bool primary,
+                        bool disabled);
+  void paintPresetBar(dorv::ui::Canvas& canvas);
+  void paintPresetMenu(dorv::ui::Canvas& canvas);
+  void paintDeleteConfirmation(dorv::ui::Canvas& canvas);
+  void paintHeaderMenu(dorv::ui::Canvas& canvas);
+  void paintOversamplingPills(dorv::ui::Canvas& canvas);
+  void paintDialMenu(dorv::ui::Canvas& canvas);
+  // One text row of a menu; hot when forced, or (while a user row is renamed) when it is that
+  // row's control, else when the control is hot.
+  void paintMenuRow(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect,
+                    const dorv::ui::Control& control, std::string_view text, bool selected,
+                    float rightInset, bool forceHot, float iconsWidth, bool tabularDigits);
+  // size 0: the header's title size.
+  void paintName(dorv::ui::Canvas& canvas, float x, float y, float size);
+  void paintLogo(dorv::ui::Canvas& canvas, dorv::ui::Point centre);
+  void paintAskButton(dorv::ui::Canvas& canvas);
+  void paintBypass(dorv::ui::Canvas& canvas);
+  void paintResizeGrip(dorv::ui::Canvas& canvas);
+  void paintDragCable(dorv::ui::Canvas& canvas);
+  // Sets inspectorSuspended_ while it paints, so its own texts are not recorded.
+  void paintLayoutInspector(dorv::ui::Canvas& canvas);
+
   // Link and resources.
   EditorController& controller_;
   std::optional<dorv::ui::Font> editorFont_, titleFont_, logoFont_;
@@ -649,11 +674,6 @@ private:
   std::array<float, 2> peakHolds_{};
   std::array<plugin::PeakEntry, 133> peakColumns_{};
   std::uint64_t peakCounter_ = ~0ull, gainReductionCounter_ = ~0ull;
-<<<<<<< HEAD
-  float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1;
-  double faceTime_ = 0;
-  std::int64_t sparkleFrame_ = -1;
-=======
   SpectrumAnalyser spectrum_;
   std::uint64_t scopeCounter_ = ~0ull;  // all ones: never read
   std::int64_t lastAudioArrival_ = 0, audioArrivalInterval_ = 0;
@@ -670,9 +690,9 @@ private:
   bool breathActive_ = false;
   bool sonogramMoving_ = false, breathRunning_ = false;
   float bypassPulse_ = 0;
-  float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1, faceTime_ = 0;
-  int sparkleFrame_ = -1;
->>>>>>> issue-50
+  float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1;
+  double faceTime_ = 0;
+  std::int64_t sparkleFrame_ = -1;
   bool faceAnimating_ = false;
   std::vector<std::uint8_t> starTwinkles_;
   bool animationPaused_ = false;

@@ -364,7 +364,7 @@ bool Editor::animate(std::int64_t now) {
   // 14 to 16.
   updateBypassPulse(now);
   updateReveal(now);
-  updateStarTwinkles(now);
+  updateStarTwinkles(now, true);
   return needsRedraw_;
 }
 
@@ -544,10 +544,5 @@ void Editor::buildCable() {
   }
 }
 
-// Filled by the scene-data and display work; until then nothing of theirs moves.
-void Editor::updateLedFace(std::int64_t, double) { faceAnimating_ = false; }
-void Editor::updateSonogram(double) { sonogramMoving_ = false; }
-void Editor::updateBreath(double) { breathRunning_ = false; }
-void Editor::updateStarTwinkles(std::int64_t) {}
 
 }  // namespace editor
