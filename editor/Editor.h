@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dorv/ui/Color.h"
 #include "dorv/ui/Context.h"
 #include "dorv/ui/Font.h"
 #include "dorv/ui/Rect.h"
@@ -521,6 +522,17 @@ private:
   void paintDragCable(dorv::ui::Canvas& canvas);
   // Sets inspectorSuspended_ while it paints, so its own texts are not recorded.
   void paintLayoutInspector(dorv::ui::Canvas& canvas);
+  // One box the layout inspector outlines; the name is valid until the next paint.
+  struct InspectorBox {
+    dorv::ui::Rect rect;
+    std::string_view name;
+    dorv::ui::Color colour;
+  };
+  using InspectorVisit = void (*)(void* context, const InspectorBox& box);
+  // The named theme rectangles, the controls placed this frame, then this frame's records.
+  void forEachInspectorBox(InspectorVisit visit, void* context) const;
+  // The smallest box holding the point (the earlier on a tie); false when none does.
+  bool inspectorBoxAt(dorv::ui::Point point, InspectorBox& found) const;
 
   // Link and resources.
   EditorController& controller_;

@@ -48,7 +48,7 @@ struct ChromeMarkShape {
 };
 constexpr std::array<ChromeMarkShape, 12> kChromeMarkShapes{{
     {550, 0, 180, 180, 90, false},      // antenna ball
-    {568, 100, 144, 120, 40, false},    // antenna stalk
+    {568, 60, 144, 160, 40, false},     // antenna stalk
     {0, 330, 200, 320, 80, false},      // left ear
     {1080, 330, 200, 320, 80, false},   // right ear
     {160, 160, 960, 740, 200, false},   // head
@@ -252,28 +252,52 @@ void Editor::paintDragCable(Canvas& canvas) {
   paintCablePlug(canvas, tilePointer_, 6.5f, c);
 }
 
-void Editor::paintLayoutInspector(Canvas& canvas) {
-  inspectorSuspended_ = true;
+void Editor::forEachInspectorBox(InspectorVisit visit, void* context) const {
   const Color named = Color::fromHsl(0, 0, 100, 0.45f);
   const Color controlColour = Color::fromHsl(182.5f, 100, 50, 0.9f);
   const Color labelColour = Color::fromHsl(56.9f, 100, 50, 0.7f);
-  // Every box in the collection order: the named rectangles, the placed controls, the labels.
-  const auto eachBox = [&](auto&& visit) {
-    for (const ChromeNamedRect& n : kChromeInspectorRects) visit(*n.rect, std::string_view(n.name), named);
-    for (const dorv::ui::PlacedControl& placed : context_.placed()) {
-      const dorv::ui::Control& c = *placed.control;
-      const std::string_view name = !c.inspectorName.empty() ? std::string_view(c.inspectorName)
-                                    : !c.label.empty()        ? std::string_view(c.label)
-                                                              : std::string_view("control");
-      visit(placed.rect, name, controlColour);
-    }
-    for (const InspectorRecord& record : inspectorRecords_) {
-      visit(record.rect, std::string_view(record.text), labelColour);
-    }
-  };
-  eachBox([&](const Rect& rect, std::string_view, const Color& colour) {
-    canvas.strokeRoundedRect(rect, Paint(colour), {}, chrome::border(1));
-  });
+  for (const ChromeNamedRect& n : kChromeInspectorRects) {
+    visit(context, {*n.rect, n.name, named});
+  }
+  for (const dorv::ui::PlacedControl& placed : context_.placed()) {
+    const dorv::ui::Control& c = *placed.control;
+    const std::string_view name = !c.inspectorName.empty() ? std::string_view(c.inspectorName)
+                                  : !c.label.empty()        ? std::string_view(c.label)
+                                                            : std::string_view("control");
+    visit(context, {placed.rect, name, controlColour});
+  }
+  for (const InspectorRecord& record : inspectorRecords_) {
+    visit(context, {record.rect, record.text, labelColour});
+  }
+}
+
+bool Editor::inspectorBoxAt(Point point, InspectorBox& found) const {
+  struct Search {
+    Point p;
+    InspectorBox* best;
+    bool any = false;
+  } search{point, &found};
+  forEachInspectorBox(
+      [](void* context, const InspectorBox& box) {
+        auto& s = *static_cast<Search*>(context);
+        const Rect& r = box.rect;
+        if (!(r.x <= s.p.x && s.p.x < r.right() && r.y <= s.p.y && s.p.y < r.bottom())) return;
+        if (s.any && !(r.width * r.height < s.best->rect.width * s.best->rect.height)) return;
+        s.any = true;
+        *s.best = box;
+      },
+      &search);
+  return search.any;
+}
+
+void Editor::paintLayoutInspector(Canvas& canvas) {
+  inspectorSuspended_ = true;
+  forEachInspectorBox(
+      [](void* context, const InspectorBox& box) {
+        static_cast<Canvas*>(context)->strokeRoundedRect(box.rect, Paint(box.colour), {},
+                                                         chrome::border(1));
+      },
+      &canvas);
 
   const Point p = pointer_;
   if (p.x >= 0 && editorFont_) {
@@ -281,36 +305,23 @@ void Editor::paintLayoutInspector(Canvas& canvas) {
     canvas.drawLine({0, p.y}, {kCanvasWidth, p.y}, 1, hair, true);
     canvas.drawLine({p.x, 0}, {p.x, kCanvasHeight}, 1, hair, true);
 
-    bool found = false;
-    Rect box;
-    std::string_view name;
-    Color colour = named;
-    float area = 0;
-    eachBox([&](const Rect& rect, std::string_view boxName, const Color& boxColour) {
-      if (!(rect.x <= p.x && p.x < rect.right() && rect.y <= p.y && p.y < rect.bottom())) return;
-      const float a = rect.width * rect.height;
-      if (found && !(a < area)) return;
-      found = true;
-      box = rect;
-      name = boxName;
-      colour = boxColour;
-      area = a;
-    });
+    InspectorBox box{};
+    const bool found = inspectorBoxAt(p, box);
     if (found) {
-      canvas.fillRect(box, withAlpha(colour, 0.14f));
-      canvas.strokeRoundedRect(box, Paint(colour), {}, chrome::border(2));
+      canvas.fillRect(box.rect, withAlpha(box.colour, 0.14f));
+      canvas.strokeRoundedRect(box.rect, Paint(box.colour), {}, chrome::border(2));
     }
 
     char nx[32], ny[32], nw[32], nh[32], place[160], at[96];
-    chromeTenths(nx, sizeof nx, box.x);
-    chromeTenths(ny, sizeof ny, box.y);
-    chromeTenths(nw, sizeof nw, box.width);
-    chromeTenths(nh, sizeof nh, box.height);
+    chromeTenths(nx, sizeof nx, box.rect.x);
+    chromeTenths(ny, sizeof ny, box.rect.y);
+    chromeTenths(nw, sizeof nw, box.rect.width);
+    chromeTenths(nh, sizeof nh, box.rect.height);
     std::snprintf(place, sizeof place, "%s, %s   %s x %s", nx, ny, nw, nh);
     chromeTenths(nx, sizeof nx, p.x);
     chromeTenths(ny, sizeof ny, p.y);
     std::snprintf(at, sizeof at, "at %s, %s", nx, ny);
-    std::array<std::string_view, 3> lines{name, place, at};
+    const std::array<std::string_view, 3> lines{box.name, place, at};
     const std::size_t first = found ? 0 : 2;
     float widest = 0;
     for (std::size_t i = first; i < lines.size(); ++i) {
@@ -321,7 +332,7 @@ void Editor::paintLayoutInspector(Canvas& canvas) {
     const float x = p.x + 14 + w > 702 ? p.x - 14 - w : p.x + 14;
     const float y = p.y + 18 + h > 826 ? p.y - 18 - h : p.y + 18;
     chrome::roundBox(canvas, {x, y, w, h}, Color::fromHsl(273.2f, 100, 3.3f, 0.92f), 4,
-                     found ? colour : named);
+                     found ? box.colour : Color::fromHsl(0, 0, 100, 0.45f));
     for (std::size_t i = first; i < lines.size(); ++i) {
       const bool bright = found && i == 0;
       drawLabel(canvas, {x + 6, y + 6 + 14 * static_cast<float>(i - first), w, 14}, lines[i], 10,
