@@ -60,6 +60,50 @@ void menuIcon(Canvas& canvas, Point c, const std::array<Point, N>& offsets, bool
 
 Point menuCentre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
+// A theme's chip colours: its own kCard, kSwatchFrom and kSwatchTo, read from the base text and
+// then from its overlay (later values win). The built-in texts never change: read once.
+struct MenuThemeChip {
+  Color card, from, to;
+};
+const std::array<MenuThemeChip, kBuiltinThemeCount>& menuThemeChips() {
+  static const auto chips = [] {
+    std::array<MenuThemeChip, kBuiltinThemeCount> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const BuiltinTheme& theme = builtinThemes[i];
+      const std::string_view overlay =
+          theme.overlay ? std::string_view(theme.overlay, theme.overlayLength) : std::string_view();
+      for (const std::string_view text : {baseThemeText(), overlay}) {
+        themeValueOf(text, "kCard", out[i].card);
+        themeValueOf(text, "kSwatchFrom", out[i].from);
+        themeValueOf(text, "kSwatchTo", out[i].to);
+      }
+    }
+    return out;
+  }();
+  return chips;
+}
+
+// The camera line written into the buffer; empty for a state outside 1..6.
+std::string_view menuCameraLine(const plugin::CameraStatus& status, std::array<char, 64>& buffer) {
+  switch (status.state) {
+    case 1: return "Vowel follows your mouth";
+    case 2: return "Starting";
+    case 3: {
+      if (!status.faceFound) return "No face in view";
+      const auto percent = [](float share) {
+        return std::isfinite(share) ? std::lround(double(share) * 100.0) : 0L;
+      };
+      const int n = std::snprintf(buffer.data(), buffer.size(), "Open %ld  Wide %ld",
+                                  percent(status.mouthOpen), percent(status.mouthWidth));
+      return {buffer.data(), std::size_t(std::clamp(n, 0, int(buffer.size()) - 1))};
+    }
+    case 4: return "Not allowed by macOS";
+    case 5: return "No camera found";
+    case 6: return "Stopped. Turn off and on";
+    default: return {};
+  }
+}
+
 }  // namespace
 
 namespace chrome {
@@ -95,24 +139,8 @@ std::string factoryRowText(int index) {
 }
 
 std::string cameraStatusText(const plugin::CameraStatus& status) {
-  switch (status.state) {
-    case 1: return "Vowel follows your mouth";
-    case 2: return "Starting";
-    case 3: {
-      if (!status.faceFound) return "No face in view";
-      const auto percent = [](float share) {
-        return std::isfinite(share) ? std::lround(double(share) * 100.0) : 0L;
-      };
-      char text[64];
-      std::snprintf(text, sizeof text, "Open %ld  Wide %ld", percent(status.mouthOpen),
-                    percent(status.mouthWidth));
-      return text;
-    }
-    case 4: return "Not allowed by macOS";
-    case 5: return "No camera found";
-    case 6: return "Stopped. Turn off and on";
-    default: return {};
-  }
+  std::array<char, 64> buffer;
+  return std::string(menuCameraLine(status, buffer));
 }
 
 void paintMenuToggle(Canvas& canvas, const Rect& row, bool on) {
@@ -347,20 +375,11 @@ void Editor::paintHeaderMenu(Canvas& canvas) {
     } else if (theme == current) {
       canvas.fillRoundedRect({x0 + 4, y, 142, 22}, Paint(kButtonHot), radii(5));
     }
-    // The theme's own colours: the base text, then its overlay (later values win).
-    Color card = kCard, from = kSwatchFrom, to = kSwatchTo;
-    for (const std::string_view text :
-         {baseThemeText(), std::string_view(builtinThemes[std::size_t(theme)].overlay
-                                                ? builtinThemes[std::size_t(theme)].overlay
-                                                : "",
-                                            builtinThemes[std::size_t(theme)].overlayLength)}) {
-      themeValueOf(text, "kCard", card);
-      themeValueOf(text, "kSwatchFrom", from);
-      themeValueOf(text, "kSwatchTo", to);
-    }
+    const MenuThemeChip& colours = menuThemeChips()[std::size_t(theme)];
     const Rect chip{x0 + 14, y + 5, 22, 12};
-    chrome::roundBox(canvas, chip, card, 4, kPillEdge);
-    canvas.fillRoundedRect(chip.inset(3), Paint::linear(90, {{from, 0}, {to, 1}}), radii(2));
+    chrome::roundBox(canvas, chip, colours.card, 4, kPillEdge);
+    canvas.fillRoundedRect(chip.inset(3), Paint::linear(90, {{colours.from, 0}, {colours.to, 1}}),
+                           radii(2));
     drawLabel(canvas, {x0 + 44, y, 92, 22}, themeName(theme), kHeaderText.size,
               hot || theme == current ? kText : kDimText, 0, false);
   }
@@ -399,8 +418,9 @@ void Editor::paintHeaderMenu(Canvas& canvas) {
     drawLabel(canvas, {row.x + 10, row.y, row.width - 50, row.height}, h.camera.label,
               kHeaderText.size, hot ? kText : kDimText, 0, false);
     paintMenuToggle(canvas, row, cameraStatus_.state != 1);
+    std::array<char, 64> buffer;
     drawLabel(canvas, {row.x + 10, row.y + 19, row.width - 20, 15},
-              cameraStatusText(cameraStatus_), kSmallText.size,
+              menuCameraLine(cameraStatus_, buffer), kSmallText.size,
               Color::mix(kDimText, kFaintText, 0.5f), 0, false);
   }
 }
