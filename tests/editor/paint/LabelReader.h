@@ -1,11 +1,13 @@
 // Reading labels back from a painted canvas: the inspector records of a frame (the editor's
-// layout inspector on), and the colour of the glyphs drawn inside a record's rectangle; plus a
-// paint fixture whose editor has its built-in fonts, for the painters that measure text.
+// layout inspector on), the colour of the glyphs drawn inside a record's rectangle and the boxes
+// drawn on a rectangle; plus a paint fixture whose editor has its built-in fonts, for the painters that measure text.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dorv/ui/Canvas.h"
 #include "dorv/ui/CanvasText.h"
@@ -41,6 +43,28 @@ inline std::optional<dorv::ui::Color> labelColour(const editor::EditorProbe& pro
                                                   std::string_view text) {
   const auto rect = labelRect(probe, text);
   return rect ? glyphColour(canvas, *rect) : std::nullopt;
+}
+
+// A colour read back equals the expected one.
+inline bool sameColour(const std::optional<dorv::ui::Color>& a, const dorv::ui::Color& b) {
+  return a && DrawList::sameColour(*a, b, 1e-4f);
+}
+
+inline dorv::ui::Color withAlpha(dorv::ui::Color c, float alpha) {
+  c.a = alpha;
+  return c;
+}
+
+// The boxes drawn exactly on a rectangle, in drawing order.
+inline std::vector<DrawnBox> boxesAt(const DrawList& list, const dorv::ui::Rect& r) {
+  std::vector<DrawnBox> out;
+  for (const DrawnBox& box : list.boxes) {
+    if (std::abs(box.rect.x - r.x) < 1e-3f && std::abs(box.rect.y - r.y) < 1e-3f &&
+        std::abs(box.rect.width - r.width) < 1e-3f && std::abs(box.rect.height - r.height) < 1e-3f) {
+      out.push_back(box);
+    }
+  }
+  return out;
 }
 
 // PaintFixture with the editor's built-in fonts loaded.

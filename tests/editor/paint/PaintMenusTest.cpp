@@ -21,21 +21,8 @@ using plimbtest::labelRect;
 
 using MenuPaint = plimbtest::FontPaintFixture;
 
-bool same(const std::optional<dorv::ui::Color>& a, const dorv::ui::Color& b) {
-  return a && DrawList::sameColour(*a, b, 1e-4f);
-}
-
-// Boxes exactly on a rectangle.
-std::vector<plimbtest::DrawnBox> boxesAt(const DrawList& list, const dorv::ui::Rect& r) {
-  std::vector<plimbtest::DrawnBox> out;
-  for (const auto& box : list.boxes) {
-    if (std::abs(box.rect.x - r.x) < 1e-3f && std::abs(box.rect.y - r.y) < 1e-3f &&
-        std::abs(box.rect.width - r.width) < 1e-3f && std::abs(box.rect.height - r.height) < 1e-3f) {
-      out.push_back(box);
-    }
-  }
-  return out;
-}
+using plimbtest::boxesAt;
+using plimbtest::sameColour;
 
 bool hotBackdropAt(const DrawList& list, const dorv::ui::Rect& r) {
   for (const auto& box : boxesAt(list, r)) {
@@ -65,11 +52,11 @@ TEST_F(MenuPaint, ThePresetBarKeepsTheModifiedMarkAndSaysCustomOtherwise) {
   probe.shownFactoryPreset() = -1;
   dorv::ui::Canvas& canvas = freshCanvas();
   probe.paintPresetBar(canvas);
-  EXPECT_TRUE(same(labelColour(probe, canvas, "Custom"), editor::kDimText));
+  EXPECT_TRUE(sameColour(labelColour(probe, canvas, "Custom"), editor::kDimText));
   editor->pointer(1, 350, 30, 0);  // over the bar
   dorv::ui::Canvas& hot = freshCanvas();
   probe.paintPresetBar(hot);
-  EXPECT_TRUE(same(labelColour(probe, hot, "Custom"), editor::kText));
+  EXPECT_TRUE(sameColour(labelColour(probe, hot, "Custom"), editor::kText));
 }
 
 TEST_F(MenuPaint, ThePresetMenuWidensAndScrollsWithTheUserPresets) {
@@ -135,7 +122,7 @@ TEST_F(MenuPaint, TheKeyboardRowIsHotAndHoverAloneIsNot) {
   const DrawList list(canvas);
   EXPECT_TRUE(hotBackdropAt(list, editor::presetRowRect(5, 3)));
   EXPECT_FALSE(hotBackdropAt(list, row2));
-  EXPECT_TRUE(same(labelColour(probe, canvas, editor::factoryRowText(5)), editor::kText));
+  EXPECT_TRUE(sameColour(labelColour(probe, canvas, editor::factoryRowText(5)), editor::kText));
 
   probe.presetMenuKeyRow() = 35;  // the second user preset
   dorv::ui::Canvas& user = freshCanvas();
@@ -220,7 +207,7 @@ TEST_F(MenuPaint, TheChosenOversamplingPill) {
     probe.mutableValues()[std::size_t(editor::paramRow(formant::kIdOversampling))] = c.value;
     dorv::ui::Canvas& canvas = freshCanvas();
     probe.paintHeaderMenu(canvas);
-    EXPECT_TRUE(same(labelColour(probe, canvas, c.chosen), editor::kOversamplingLight)) << c.value;
+    EXPECT_TRUE(sameColour(labelColour(probe, canvas, c.chosen), editor::kOversamplingLight)) << c.value;
   }
 }
 

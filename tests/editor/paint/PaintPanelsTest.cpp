@@ -25,24 +25,13 @@ const std::array<const char*, 10> kWaiting{
     "Balancing the knobs...",  "Putting it together...",     "Dialling it in...",
     "Fine-tuning..."};
 
-bool same(const std::optional<dorv::ui::Color>& a, const dorv::ui::Color& b) {
-  return a && DrawList::sameColour(*a, b, 1e-4f);
-}
+using plimbtest::sameColour;
 
-dorv::ui::Color alpha(dorv::ui::Color c, float a) {
-  c.a = a;
-  return c;
-}
-
-// The bordered box drawn exactly on a rectangle, or null.
-const plimbtest::DrawnBox* boxAt(const DrawList& list, const dorv::ui::Rect& r) {
-  for (const auto& box : list.boxes) {
-    if (std::abs(box.rect.x - r.x) < 1e-3f && std::abs(box.rect.y - r.y) < 1e-3f &&
-        std::abs(box.rect.width - r.width) < 1e-3f && std::abs(box.rect.height - r.height) < 1e-3f) {
-      return &box;
-    }
-  }
-  return nullptr;
+// The first box drawn exactly on a rectangle, or null.
+std::optional<plimbtest::DrawnBox> boxAt(const DrawList& list, const dorv::ui::Rect& r) {
+  const auto boxes = plimbtest::boxesAt(list, r);
+  if (boxes.empty()) return std::nullopt;
+  return boxes.front();
 }
 
 TEST_F(PanelPaint, AboutShowsTheVersionAndRecordsTheLogo) {
@@ -80,13 +69,13 @@ TEST_F(PanelPaint, AskPanelFollowsTheAskState) {
     EXPECT_TRUE(labelRect(probe, c.status == 3 ? waiting.c_str() : c.expectText));
     EXPECT_TRUE(labelRect(probe, c.mainText));
     const DrawList list(canvas);
-    const auto* button = boxAt(list, editor::generateButtonRect(c.status == 1));
+    const auto button = boxAt(list, editor::generateButtonRect(c.status == 1));
     ASSERT_TRUE(button);
     if (c.primary) {
-      EXPECT_TRUE(DrawList::sameColour(button->colour, alpha(editor::kOversamplingOn, 0.2f)));
+      EXPECT_TRUE(DrawList::sameColour(button->colour, plimbtest::withAlpha(editor::kOversamplingOn, 0.2f)));
     } else {
       EXPECT_TRUE(DrawList::sameColour(button->colour, editor::kCard));
-      EXPECT_TRUE(DrawList::sameColour(button->border, alpha(editor::kPillEdge, 0.6f)));
+      EXPECT_TRUE(DrawList::sameColour(button->border, plimbtest::withAlpha(editor::kPillEdge, 0.6f)));
     }
     // The key button's ring is drawn only while a key can be entered.
     const dorv::ui::Point ring{editor::kFormantCard.x + 17.5f, editor::kFormantCard.y + 19};
@@ -96,7 +85,7 @@ TEST_F(PanelPaint, AskPanelFollowsTheAskState) {
     }
     EXPECT_EQ(keyRing, c.status != 1);
     if (c.status == 1) {
-      EXPECT_TRUE(same(labelColour(probe, canvas, "Kept in your keychain and sent only to Anthropic"),
+      EXPECT_TRUE(sameColour(labelColour(probe, canvas, "Kept in your keychain and sent only to Anthropic"),
                        editor::kDimText));
     }
   }
@@ -109,7 +98,7 @@ TEST_F(PanelPaint, AnAnswerShowsInItsColourAndIsCutToTheWidth) {
     probe.answerDismissed() = false;
     dorv::ui::Canvas& canvas = freshCanvas();
     probe.paintAskPanel(canvas);
-    EXPECT_TRUE(same(labelColour(probe, canvas, probe.askStatus().text),
+    EXPECT_TRUE(sameColour(labelColour(probe, canvas, probe.askStatus().text),
                      status == 4 ? editor::kText : editor::kPinkLight));
   }
   probe.askStatus() = {4, std::string(300, 'w')};
@@ -143,7 +132,7 @@ TEST_F(PanelPaint, ARejectedKeyNamesWhyInPink) {
     probe.fieldError() = true;
     dorv::ui::Canvas& canvas = freshCanvas();
     probe.paintAskPanel(canvas);
-    EXPECT_TRUE(same(labelColour(probe, canvas, c.line), editor::kPinkLight)) << c.line;
+    EXPECT_TRUE(sameColour(labelColour(probe, canvas, c.line), editor::kPinkLight)) << c.line;
   }
 }
 
@@ -217,7 +206,7 @@ TEST_F(PanelPaint, TheCaretSitsAfterTheMeasuredBytes) {
   EXPECT_NEAR(list.segments[0].from.x, x, 1e-3f);
   EXPECT_EQ(list.segments[0].from.y, r.y + 5);
   EXPECT_EQ(list.segments[0].to.y, r.bottom() - 5);
-  const auto* frame = boxAt(list, r);
+  const auto frame = boxAt(list, r);
   ASSERT_TRUE(frame);
   EXPECT_TRUE(DrawList::sameColour(frame->border, editor::kPink));
 }
