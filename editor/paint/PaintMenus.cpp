@@ -111,7 +111,20 @@ namespace chrome {
 std::string_view fitted(std::string_view text, const dorv::ui::Font* font, float size,
                         float width, std::string& storage) {
   if (!font || dorv::ui::measureTextAtSize(text, *font, size) <= width) return text;
-  storage = fitTextToWidth(text, *font, size, width);
+  // fitTextToWidth measures once per dropped character: hand it only a start of the text that
+  // already overflows (doubling from 64 bytes, cut before a lead byte), so that a name of
+  // thousands of bytes costs no more than a short one.
+  std::string_view start = text;
+  for (std::size_t n = 64; n < text.size(); n *= 2) {
+    std::size_t cut = n;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    const std::string_view prefix = text.substr(0, cut > 0 ? cut : n);
+    if (dorv::ui::measureTextAtSize(prefix, *font, size) > width) {
+      start = prefix;
+      break;
+    }
+  }
+  storage = fitTextToWidth(start, *font, size, width);
   return storage;
 }
 

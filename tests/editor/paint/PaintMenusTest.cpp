@@ -246,3 +246,20 @@ TEST_F(MenuPaint, TheDialMenuMarksItsKeyboardRowChecksAndScrollEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuPaint, HugeAndBrokenNamesAreFitted) {
+  for (const std::string& name : {std::string(10000, 'W'), std::string(10000, '\x80')}) {
+    probe.currentUserPreset() = name;
+    probe.presetModified() = true;
+    probe.paintPresetBar(freshCanvas());
+    bool fitted = false;
+    for (const auto& [rect, text] : probe.inspectorRecords()) {
+      if (rect.x == 293) fitted = text.size() < 200 && text.compare(text.size() - 3, 3, " *\"") == 0;
+    }
+    EXPECT_TRUE(fitted);
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // 1.2). With PLIMB_CAPTURE_DIR set each frame is saved there to be looked at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,7 +74,9 @@ TEST(PanelsMenusFrame, EachStateDrawsOnTheGpu) {
          probe.paintBypass(c);
        }},
   };
+  const char* only = std::getenv("PLIMB_FRAME_ONLY");
   for (const auto& f : frames) {
+    if (only && std::string(only) != f.name) continue;
     SCOPED_TRACE(f.name);
     gpu.scene->paint = [&](PaintedScene& s) {
       s.backCanvas().begin(s.logicalWidth(), s.logicalHeight());
