@@ -1,9 +1,9 @@
 // The About and ask panels, the preset menu and the header menu drawn by the editor's painters on
 // the software Vulkan driver at the window's default size (847 x 996, the 706 x 830 panel at
-// 1.2). With PLIMB_CAPTURE_DIR set each frame is saved there to be looked at.
+// 1.2), and the maker's mark large. With PLIMB_CAPTURE_DIR set each frame is saved there to be
+// looked at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +16,7 @@
 #include "editor/FakeController.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
+#include "editor/paint/PaintPieces.h"
 #include "editor/paint/Recipes.h"
 
 namespace {
@@ -29,15 +30,14 @@ TEST(PanelsMenusFrame, EachStateDrawsOnTheGpu) {
   editor::Editor editor(controller);
   editor::EditorProbe probe(editor);
 
-  dorv::test::SceneRenderer gpu{847, 996};
-  dorv::Renderer& renderer = *gpu.gpu.renderer;
-  ASSERT_TRUE(dorv::test::waitReady(renderer)) << renderer.errorText();
-  gpu.scene->setLogicalSize(706, 830);
-
   const struct {
     const char* name;
     std::function<void(dorv::ui::Canvas&)> paint;
   } frames[] = {
+      {"maker-mark-large",
+       [&](dorv::ui::Canvas& c) {
+         editor::paintRobotMark(c, 193, 300, 0.25f, editor::kText, editor::kBackground);
+       }},
       {"panels-about",
        [&](dorv::ui::Canvas& c) {
          editor::paintCardShadow(c, editor::kFormantCard);
@@ -74,10 +74,13 @@ TEST(PanelsMenusFrame, EachStateDrawsOnTheGpu) {
          probe.paintBypass(c);
        }},
   };
-  const char* only = std::getenv("PLIMB_FRAME_ONLY");
   for (const auto& f : frames) {
-    if (only && std::string(only) != f.name) continue;
     SCOPED_TRACE(f.name);
+    // A renderer of its own for each frame.
+    dorv::test::SceneRenderer gpu{847, 996};
+    dorv::Renderer& renderer = *gpu.gpu.renderer;
+    ASSERT_TRUE(dorv::test::waitReady(renderer)) << renderer.errorText();
+    gpu.scene->setLogicalSize(706, 830);
     gpu.scene->paint = [&](PaintedScene& s) {
       s.backCanvas().begin(s.logicalWidth(), s.logicalHeight());
       dorv::ui::Canvas& c = s.frontCanvas();
