@@ -83,6 +83,14 @@ const std::array<MenuThemeChip, kBuiltinThemeCount>& menuThemeChips() {
   return chips;
 }
 
+// Factory row i's text written into the buffer; empty outside 0..33.
+std::string_view menuFactoryRow(int index, std::array<char, 96>& buffer) {
+  if (index < 0 || index >= static_cast<int>(formant::state::kFactoryPresetCount)) return {};
+  const int n = std::snprintf(buffer.data(), buffer.size(), "%02d - %s", index + 1,
+                              formant::state::kFactoryPresets[std::size_t(index)].name);
+  return {buffer.data(), std::size_t(std::clamp(n, 0, int(buffer.size()) - 1))};
+}
+
 // The camera line written into the buffer; empty for a state outside 1..6.
 std::string_view menuCameraLine(const plugin::CameraStatus& status, std::array<char, 64>& buffer) {
   switch (status.state) {
@@ -145,10 +153,8 @@ void separator(Canvas& canvas, Point from, Point to) {
 }  // namespace chrome
 
 std::string factoryRowText(int index) {
-  if (index < 0 || index >= static_cast<int>(formant::state::kFactoryPresetCount)) return {};
-  char number[8];
-  std::snprintf(number, sizeof number, "%02d - ", index + 1);
-  return std::string(number) + formant::state::kFactoryPresets[std::size_t(index)].name;
+  std::array<char, 96> buffer;
+  return std::string(menuFactoryRow(index, buffer));
 }
 
 std::string cameraStatusText(const plugin::CameraStatus& status) {
@@ -277,13 +283,11 @@ void Editor::paintPresetMenu(Canvas& canvas) {
 
   // The row the keys steer, drawn hot (never asked for -1).
   const Control* keyRow = presetMenuKeyRow_ >= 0 ? presetMenuControl(presetMenuKeyRow_) : nullptr;
-  char rowText[96];
+  std::array<char, 96> rowText;
   for (int i = 0; i < static_cast<int>(c.factoryRows.size()); ++i) {
     const Control& row = c.factoryRows[std::size_t(i)];
-    const char* name = formant::state::kFactoryPresets[std::size_t(i)].name;
-    std::snprintf(rowText, sizeof rowText, "%02d - %s", i + 1, name);
-    paintMenuRow(canvas, presetRowRect(i, v), row, rowText, i == chosenFactoryPreset_, 0,
-                 &row == keyRow, 0, true);
+    paintMenuRow(canvas, presetRowRect(i, v), row, menuFactoryRow(i, rowText),
+                 i == chosenFactoryPreset_, 0, &row == keyRow, 0, true);
   }
 
   chrome::separator(canvas, {x0 + 10, 430.5f}, {x0 + width - 10, 430.5f});
