@@ -172,12 +172,4 @@ std::uint64_t Editor::modulatedDialsMask() const {
   return mask;
 }
 
-void Editor::paint(dorv::ui::Canvas&, float, float) {
-  layoutControls();
-  drawnRevision_ = context_.revision;
-  needsRedraw_ = false;
-  inspectorRecords_.clear();
-  if (modelsPending_) modelsWerePending_ = true;
-}
-
 }  // namespace editor

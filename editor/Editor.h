@@ -27,9 +27,9 @@
 #include "editor/DialMenuRow.h"
 #include "editor/EditorControls.h"
 #include "editor/Response.h"
-#include "editor/Spectrum.h"
 #include "editor/scene/ModelViews.h"
 #include "editor/scene/SceneData.h"
+#include "editor/Spectrum.h"
 #include "engine/FilterResponse.h"
 #include "engine/ModTargets.h"
 #include "engine/ParamTable.h"
@@ -139,7 +139,8 @@ public:
   // The periodic update: sync, ask waiting texts, generations, theme files, relayout, the
   // gain-reduction meter and (unless paused) the animation; returns whether a redraw is wanted.
   bool tick(std::int64_t now);
-  // Paints the whole editor into the canvas of that logical size.
+  // Paints the whole editor into the canvas of that logical size (editor pixels), the 706 x 830
+  // panel centred in it; a size not finite or not above 0 paints as 706 x 830.
   void paint(dorv::ui::Canvas& canvas, float width, float height);
 
   // Loads the user preset of that name for the file link, after cancelling a drag, closing a
@@ -291,8 +292,8 @@ public:
   const std::array<float, 2>& peakHolds() const { return peakHolds_; }
   const std::array<float, 128>& sonogramBands() const { return sonogramBands_; }
   float gainReductionDb() const { return gainReductionDb_; }
-  float smoothedLfo() const { return smoothLfo_; }
-  float smoothedEnvelope() const { return smoothEnvelope_; }
+  float smoothedLfo() const { return smoothedLfo_; }
+  float smoothedEnvelope() const { return smoothedEnvelope_; }
   const std::array<plugin::PeakEntry, 133>& waveformColumns() const { return peakColumns_; }
   double waveformScroll() const { return waveformScroll_; }
   // The host's transport; valid false when the last read found none.
@@ -485,10 +486,51 @@ private:
   // translation; unchanged under any other.
   dorv::ui::Rect snapToPixels(const dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect) const;
 
-  // Display painting (PaintDisplay.cpp): the robot face, the spectrum bars and the sonogram floor.
+  // The paint root's panel flip (PaintRoot.cpp), drawn while the panel fade is above 0: the
+  // Formant card turns away and the About or ask panel turns in. What the flip shows at angle a
+  // (radians, 0 at the card, pi at the panel).
+  enum class PanelFace { FormantCard, AskPanel, About };
+  void paintPanels(dorv::ui::Canvas& canvas);
+  PanelFace panelFace(float angle) const;
+
+  // Display painting (PaintDisplay.cpp): the bezel and screen with the robot face or the
+  // analyser (sonogram floor, spectrum bars, response curve with the formant handles) and the
+  // hint line.
+  void paintDisplay(dorv::ui::Canvas& canvas);
   void paintRobotFace(dorv::ui::Canvas& canvas);
   void paintSpectrumBars(dorv::ui::Canvas& canvas);
   void paintSonogramFloor(dorv::ui::Canvas& canvas);
+  void paintSpectrum(dorv::ui::Canvas& canvas);
+  void paintDisplayHint(dorv::ui::Canvas& canvas);
+
+  // Painters of the cards, panels and chrome
+  // Dials and the Filter, Modulation and Formant cards.
+  void paintFilterControls(dorv::ui::Canvas& canvas);
+  void paintModulationCard(dorv::ui::Canvas& canvas);
+  void paintKnob(dorv::ui::Canvas& canvas, int dial);
+  void paintKnobBody(dorv::ui::Canvas& canvas, int slot, dorv::ui::Point centre, bool large,
+                     float position, const dorv::ui::Color& accent, bool hot);
+  void paintSliderDial(dorv::ui::Canvas& canvas, int dial);
+  void paintDialLabel(dorv::ui::Canvas& canvas, dorv::ui::Point centre, bool large,
+                      std::string_view name, std::string_view text, const dorv::ui::Color& colour,
+                      bool showValue);
+  void paintDepthPill(dorv::ui::Canvas& canvas, dorv::ui::Point centre,
+                      const dorv::ui::Control& pill, int depthRow, const dorv::ui::Color& colour,
+                      bool dialHot, float position);
+  void paintCardSwitch(dorv::ui::Canvas& canvas, int which);
+  void paintPeakMarker(dorv::ui::Canvas& canvas);
+  void paintFormantCentre(dorv::ui::Canvas& canvas);
+  void paintFormantCard(dorv::ui::Canvas& canvas);
+  void paintFormantGrille(dorv::ui::Canvas& canvas);
+  void paintFormantVeil(dorv::ui::Canvas& canvas);
+  // Repeat, Output, the vowel sequencer, undo and redo.
+  void paintRepeatCard(dorv::ui::Canvas& canvas);
+  void paintOutputCard(dorv::ui::Canvas& canvas);
+  void paintVowelSteps(dorv::ui::Canvas& canvas);
+  void paintStepOctaves(dorv::ui::Canvas& canvas);
+  void paintGlideSlider(dorv::ui::Canvas& canvas);
+  void paintSequencerSwitch(dorv::ui::Canvas& canvas);
+  void paintUndoRedo(dorv::ui::Canvas& canvas);
 
   // Panels, menus and chrome painting (PaintPanels.cpp, PaintMenus.cpp, PaintChrome.cpp). The
   // panels draw on the Formant card's place; the text field draws whichever field is open.
@@ -694,13 +736,12 @@ private:
   float gainReductionDb_ = 0;
   std::int64_t gainReductionEntryTime_ = kUnsetTime, gainReductionDecayTime_ = kUnsetTime;
   bool lfoInUse_ = false, envelopeInUse_ = false;
-  float rawLfo_ = 0, rawEnvelope_ = 0, smoothLfo_ = 0, smoothEnvelope_ = 0;
+  float rawLfo_ = 0, rawEnvelope_ = 0;
   double waveformScroll_ = 0;
   bool waveformScrolling_ = false;
   float breathLevel_ = 0;
   double breathPhase_ = 0;
   bool breathActive_ = false;
-  bool sonogramMoving_ = false, breathRunning_ = false;
   float bypassPulse_ = 0;
   float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1;
   double faceTime_ = 0;

@@ -25,8 +25,6 @@ using dorv::ui::Context;
 using dorv::ui::Paint;
 using dorv::ui::Point;
 using dorv::ui::Rect;
-using chrome::radii;
-using chrome::withAlpha;
 
 namespace {
 
@@ -98,7 +96,7 @@ void paintRobotMark(Canvas& canvas, float x, float y, float scale, const Color& 
                     const Color& cutOut) {
   for (const ChromeMarkShape& s : kChromeMarkShapes) {
     const Rect rect{x + s.x * scale, y + s.y * scale, s.w * scale, s.h * scale};
-    canvas.fillRoundedRect(rect, Paint(s.cutOut ? cutOut : ink), radii(s.radius * scale));
+    canvas.fillRoundedRect(rect, Paint(s.cutOut ? cutOut : ink), allCorners(s.radius * scale));
   }
 }
 
@@ -108,7 +106,7 @@ void paintCablePlug(Canvas& canvas, Point centre, float radius, const Color& col
   shadow.offset = {0, 0.38f * r};
   shadow.blur = 0.62f * r;
   shadow.color = withAlpha(kDropShadow, 0.95f);
-  canvas.drawBoxShadow({centre.x - r, centre.y - r, 2 * r, 2 * r}, radii(r), shadow);
+  canvas.drawBoxShadow({centre.x - r, centre.y - r, 2 * r, 2 * r}, allCorners(r), shadow);
   paintBall(canvas, centre, r, colour, 0.18f);
   const Color rim = withAlpha(Color::mix(colour, kChromeWhite, 0.4f), 0.7f);
   const Color hole = withAlpha(kWellBack, 0.55f);
@@ -185,7 +183,7 @@ void Editor::paintAskButton(Canvas& canvas) {
   const Rect r = askButtonRect(bypassLabelLeft(editorFont_ ? &*editorFont_ : nullptr));
   const bool hot = chrome::hot(context_, panelControls_.promptToPreset);
   chrome::roundBox(canvas, r, kCard, 7, hot ? kPillEdgeHot : kPillEdge);
-  if (hot) canvas.fillRoundedRect(r.inset(2), Paint(withAlpha(kButtonHot, 0.6f)), radii(5));
+  if (hot) canvas.fillRoundedRect(r.inset(2), Paint(withAlpha(kButtonHot, 0.6f)), allCorners(5));
   paintRobotMark(canvas, r.x + r.width / 2 - 6.8f, r.y + r.height / 2 - 4.78125f,
                  kChromeAskMarkScale, hot ? kText : kDimText, kCard);
 }
@@ -201,7 +199,7 @@ void Editor::paintBypass(Canvas& canvas) {
     glow.blur = 9;
     glow.spread = 1.5f * p + 0.5f;
     glow.color = withAlpha(kOrange, 0.48f * p + 0.22f);
-    canvas.drawBoxShadow({666, 24, 12, 12}, radii(6), glow);
+    canvas.drawBoxShadow({666, 24, 12, 12}, allCorners(6), glow);
   }
   paintSwitchDot(canvas, {672, 30}, 6,
                  bypassed ? kOrange : hovered ? kBypassOffHot : kBypassOff, bypassed);

@@ -1,15 +1,21 @@
-// The display's pictures that stand on the editor's own state: the robot face, the spectrum bars
-// and the sonogram floor.
+// The display at the top of the editor: its bezel and screen showing either the robot face with
+// the hint line, or the analyser: the sonogram floor, the spectrum bars, the response curve with
+// the three formant handles, and the hint line.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "dorv/ui/Canvas.h"
+#include "dorv/ui/CanvasText.h"
 #include "dorv/ui/ImageRef.h"
+#include "editor/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "editor/LedFace.h"
+#include "editor/Response.h"
 #include "editor/Theme.h"
 #include "editor/ThemeLayout.h"
+#include "editor/paint/Recipes.h"
 
 namespace editor {
 
@@ -25,12 +31,26 @@ float displayBandShare(float levelDb) {
   return std::isfinite(levelDb) ? std::clamp((levelDb + 78) / 78, 0.0f, 1.0f) : 0.0f;
 }
 
-// x of a frequency on the display's log axis, 20 Hz at its left and 20 kHz at its right.
-float displayFrequencyX(float hz) {
-  return kDisplay.x + kDisplay.width * std::log(hz / 20.0f) / std::log(1000.0f);
-}
+// The curve's sample frequencies: 480 on a log scale from 20 Hz to 20 kHz.
+constexpr int kCurvePoints = 480;
 
 }  // namespace
+
+void Editor::paintDisplay(dorv::ui::Canvas& canvas) {
+  paintCardFace(canvas, kBezel);
+  paintSunkScreen(canvas, kDisplay, kScreenRadius, kWellLip, kWellRadius, 0);
+  canvas.pushClip(kDisplay, allCorners(kScreenRadius));
+  if (robotDisplay()) {
+    paintRobotFace(canvas);
+    paintDisplayHint(canvas);
+  } else {
+    if (effectsReady_ && sonogram_.on) paintSonogramFloor(canvas);
+    paintSpectrumBars(canvas);
+    paintSpectrum(canvas);
+  }
+  canvas.popClip();
+  paintScreenGlow(canvas, kDisplay, kScreenRadius, kScreenGlow);
+}
 
 void Editor::paintRobotFace(dorv::ui::Canvas& canvas) {
   const LedFaceGeometry& face = ledFaceGeometry(kDisplay);
@@ -132,7 +152,7 @@ void Editor::paintSonogramFloor(dorv::ui::Canvas& canvas) {
   // Lines towards a vanishing point above the display, at 100 Hz, 1 kHz and 10 kHz.
   line.a = 0.07f;
   for (const float hz : {100.0f, 1000.0f, 10000.0f}) {
-    const float x = displayFrequencyX(hz);
+    const float x = displayXForHz(hz);
     canvas.drawLine({x, bottom}, {cx + 0.55f * (x - cx), kDisplay.y}, 1, Paint(line), true);
   }
   // A line a second (60 rows) receding with the rows.
@@ -144,6 +164,69 @@ void Editor::paintSonogramFloor(dorv::ui::Canvas& canvas) {
     line.a = 0.14f * std::pow(1 - m, 1.5f);
     canvas.drawLine({cx + narrow * (kDisplay.x - cx), y},
                     {cx + narrow * (kDisplay.right() - cx), y}, 1, Paint(line), false);
+  }
+}
+
+void Editor::paintSpectrum(dorv::ui::Canvas& canvas) {
+  const DisplayResponse response = displayResponse();
+  // The curve stops before the first frequency above half the sample rate.
+  std::array<Point, kCurvePoints> points;
+  std::size_t count = 0;
+  for (int i = 0; i < kCurvePoints; ++i) {
+    const float exponent = float(i) / float(kCurvePoints - 1);
+    const double hz = 20.0 * std::pow(1000.0, double(exponent));
+    if (hz > response.sampleRate / 2) break;
+    const double db = std::clamp(double(responseDb(response, hz)), -36.0, 24.0);
+    points[count++] = {displayXForHz(hz), displayYForDb(db)};
+  }
+
+  // The area under the curve as upright strips, one per pair of neighbouring points.
+  const Paint fill(kCurveFill);
+  for (std::size_t i = 1; i < count; ++i) {
+    const Point a = points[i - 1], b = points[i];
+    const float x = (a.x + b.x) / 2;
+    canvas.drawLine({x, (a.y + b.y) / 2}, {x, kDisplay.bottom()}, b.x - a.x, fill, false);
+  }
+  const Paint curve(kCurve);
+  for (std::size_t i = 1; i < count; ++i) canvas.drawLine(points[i - 1], points[i], 2, curve, true);
+
+  paintDisplayHint(canvas);
+
+  // The formant handles: the dragged one, else the one under the pointer, is haloed; a formant
+  // stage mixed out shows faint handles.
+  const int hovered = peakDrag_ >= 0 ? peakDrag_
+                      : context_.hovered() == &cardControls_.formantPeaks ? peakHandleAt(pointer_)
+                                                                          : -1;
+  const float alpha = response.formantMix <= 0.01f ? 0.35f : 1.0f;
+  const Paint centre(kScreenBack);
+  for (int k = 0; k < 3; ++k) {
+    const Point p = peakHandlePoint(response, k);
+    const Color& colour = kPeakColor[k];
+    if (k == hovered) canvas.fillCircle(p, 10, Paint(withAlpha(colour, 0.25f)));
+    canvas.fillCircle(p, 6, Paint(withAlpha(colour, alpha)));
+    canvas.fillCircle(p, 3.8f, centre);
+  }
+}
+
+void Editor::paintDisplayHint(dorv::ui::Canvas& canvas) {
+  if (!editorFont_) return;
+  const Hint hint = hintFor();
+  if (hint.title.empty()) return;
+  const float size = kSmallText.size;
+  const float x = kDisplay.x + 12, y = kDisplay.bottom() - 22;
+  const float titleWidth = dorv::ui::measureTextAtSize(hint.title, *editorFont_, size);
+  const float detailX = x + titleWidth + 10;
+  float detailWidth = 0;
+  if (!hint.detail.empty()) {
+    detailWidth = std::clamp(dorv::ui::measureTextAtSize(hint.detail, *editorFont_, size), 0.0f,
+                             std::max(kDisplay.right() - 12 - detailX, 0.0f));
+  }
+  const float textsWidth = hint.detail.empty() ? titleWidth : detailX - x + detailWidth;
+  canvas.fillRoundedRect({x - 6, y - 2, textsWidth + 12, 19},
+                         Paint(withAlpha(kScreenBack, 0.85f)), allCorners(6));
+  drawLabel(canvas, {x, y, titleWidth + 1, 15}, hint.title, size, kHintText, 0, false);
+  if (!hint.detail.empty()) {
+    drawLabel(canvas, {detailX, y, detailWidth, 15}, hint.detail, size, kHintFaintText, 0, false);
   }
 }
 

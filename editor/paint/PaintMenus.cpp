@@ -29,8 +29,6 @@ using dorv::ui::Control;
 using dorv::ui::Paint;
 using dorv::ui::Point;
 using dorv::ui::Rect;
-using chrome::radii;
-using chrome::withAlpha;
 
 namespace {
 
@@ -38,14 +36,14 @@ constexpr std::string_view kMenuModifiedMark = " *";
 constexpr std::array<std::string_view, 3> kMenuOversamplingTexts{"Off", "2x", "4x"};
 
 void menuHotBackdrop(Canvas& canvas, const Rect& rect) {
-  canvas.fillRoundedRect(rect, Paint(kMenuRowHot), radii(5));
+  canvas.fillRoundedRect(rect, Paint(kMenuRowHot), allCorners(5));
 }
 
 // The preset bar's file button at x: its box, the hot fill and the icon's colour.
 Color menuFileButton(Canvas& canvas, float x, bool hot) {
   const Rect r{x, 17, 26, 26};
   chrome::roundBox(canvas, r, kCard, 7, hot ? kPillEdgeHot : kPillEdge);
-  if (hot) canvas.fillRoundedRect(r.inset(2), Paint(withAlpha(kButtonHot, 0.6f)), radii(5));
+  if (hot) canvas.fillRoundedRect(r.inset(2), Paint(withAlpha(kButtonHot, 0.6f)), allCorners(5));
   return hot ? kText : kDimText;
 }
 
@@ -142,8 +140,8 @@ void menuBox(Canvas& canvas, const Rect& rect, const Color& fill, const Color& e
   shadow.blur = 12;
   shadow.spread = 2;
   shadow.color = withAlpha(kDropShadow, 0.7f);
-  canvas.drawBoxShadow(rect, radii(8), shadow);
-  canvas.fillRoundedRect(rect, Paint(fill), radii(8), border(1), edge);
+  canvas.drawBoxShadow(rect, allCorners(8), shadow);
+  canvas.fillRoundedRect(rect, Paint(fill), allCorners(8), border(1), edge);
 }
 
 void separator(Canvas& canvas, Point from, Point to) {
@@ -203,7 +201,7 @@ void Editor::paintMenuRow(Canvas& canvas, const Rect& rect, const Control& contr
   if (hot) {
     menuHotBackdrop(canvas, back);
   } else if (selected) {
-    canvas.fillRoundedRect(back, Paint(kButtonHot), radii(5));
+    canvas.fillRoundedRect(back, Paint(kButtonHot), allCorners(5));
   }
   const float width = rect.width - 20 - rightInset - iconsWidth;
   std::string storage;
@@ -234,12 +232,12 @@ void Editor::paintPresetBar(Canvas& canvas) {
   menuIcon<4>(canvas, s, {{{-2.975f, 5.1f}, {-2.975f, 1.275f}, {2.975f, 1.275f}, {2.975f, 5.1f}}},
               false, save);
 
-  if (barHot) canvas.fillRoundedRect({293, 18, 120, 24}, Paint(withAlpha(kButtonHot, 0.6f)), radii(4));
+  if (barHot) canvas.fillRoundedRect({293, 18, 120, 24}, Paint(withAlpha(kButtonHot, 0.6f)), allCorners(4));
 
   for (const bool next : {false, true}) {
     const float x = next ? 417.0f : 265.0f;
     const bool hot = chrome::hot(context_, next ? c.nextPreset : c.previousPreset);
-    if (hot) canvas.fillRoundedRect({x, 18, 24, 24}, Paint(withAlpha(kButtonHot, 0.6f)), radii(5));
+    if (hot) canvas.fillRoundedRect({x, 18, 24, 24}, Paint(withAlpha(kButtonHot, 0.6f)), allCorners(5));
     const float outer = next ? x + 9.5f : x + 14.5f, tip = next ? x + 14.5f : x + 9.5f;
     const Paint chevron(hot ? kText : kDimText);
     canvas.drawLine({outer, 25}, {tip, 30}, 1.5f, chevron, true);
@@ -320,7 +318,7 @@ void Editor::paintPresetMenu(Canvas& canvas) {
       if (!icons) continue;
       const bool renameHot = chrome::hot(context_, c.renameButtons[p]);
       if (renameHot) {
-        canvas.fillRoundedRect(rename, Paint(withAlpha(kButtonHot, 0.8f)), radii(5));
+        canvas.fillRoundedRect(rename, Paint(withAlpha(kButtonHot, 0.8f)), allCorners(5));
       }
       const Point pc = menuCentre(rename);
       const Color pencil = renameHot ? kText : kDimText;
@@ -331,7 +329,7 @@ void Editor::paintPresetMenu(Canvas& canvas) {
       canvas.drawLine({pc.x + 3.03432f, pc.y - 0.7716f}, {pc.x + 0.7716f, pc.y - 3.03432f}, 1.2f,
                       Paint(pencil), true);
       const bool alert = armed || chrome::hot(context_, c.deleteButtons[p]);
-      if (alert) canvas.fillRoundedRect(remove, Paint(withAlpha(kPink, 0.18f)), radii(5));
+      if (alert) canvas.fillRoundedRect(remove, Paint(withAlpha(kPink, 0.18f)), allCorners(5));
       paintTrashIcon(canvas, remove, alert ? kPink : kDimText);
     }
   }
@@ -390,13 +388,13 @@ void Editor::paintHeaderMenu(Canvas& canvas) {
     if (hot) {
       menuHotBackdrop(canvas, {x0 + 4, y, 142, 22});
     } else if (theme == current) {
-      canvas.fillRoundedRect({x0 + 4, y, 142, 22}, Paint(kButtonHot), radii(5));
+      canvas.fillRoundedRect({x0 + 4, y, 142, 22}, Paint(kButtonHot), allCorners(5));
     }
     const MenuThemeChip& colours = menuThemeChips()[std::size_t(theme)];
     const Rect chip{x0 + 14, y + 5, 22, 12};
     chrome::roundBox(canvas, chip, colours.card, 4, kPillEdge);
     canvas.fillRoundedRect(chip.inset(3), Paint::linear(90, {{colours.from, 0}, {colours.to, 1}}),
-                           radii(2));
+                           allCorners(2));
     drawLabel(canvas, {x0 + 44, y, 92, 22}, themeName(theme), kHeaderText.size,
               hot || theme == current ? kText : kDimText, 0, false);
   }

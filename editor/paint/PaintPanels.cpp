@@ -27,8 +27,6 @@ using dorv::ui::Control;
 using dorv::ui::Paint;
 using dorv::ui::Point;
 using dorv::ui::Rect;
-using chrome::radii;
-using chrome::withAlpha;
 
 namespace {
 
@@ -256,7 +254,7 @@ void Editor::paintTextField(Canvas& canvas) {
     shadow.blur = 10;
     shadow.spread = 1;
     shadow.color = withAlpha(kDropShadow, 0.6f);
-    canvas.drawBoxShadow(r, radii(6), shadow);
+    canvas.drawBoxShadow(r, allCorners(6), shadow);
   }
   const float c = panelField ? 7.0f : 5.0f;
   const Color edge = fieldError_   ? kPink
@@ -271,7 +269,7 @@ void Editor::paintTextField(Canvas& canvas) {
     const float width = dorv::ui::measureTextAtSize(masked, font, size);
     if (f.caret != f.anchor) {
       canvas.fillRoundedRect({start, r.y + 4, width, r.height - 8},
-                             Paint(withAlpha(kOversamplingOn, 0.35f)), radii(2));
+                             Paint(withAlpha(kOversamplingOn, 0.35f)), allCorners(2));
     }
     drawLabel(canvas, {start, r.y, std::max(width + 2, r.width), r.height}, masked, size, kText, 0,
               false);
@@ -284,7 +282,7 @@ void Editor::paintTextField(Canvas& canvas) {
 
   Rect clip = r.inset(2);
   if (textFieldMode_ == kFieldPrompt) clip.width = kFormantCard.right() - 49 - clip.x;
-  canvas.pushClip(clip, radii(4));
+  canvas.pushClip(clip, allCorners(4));
   const float start = r.x + f.textInset - f.textScroll;
   const std::string_view text = f.text;
   const auto xOf = [&](std::uint32_t p) {
@@ -294,7 +292,7 @@ void Editor::paintTextField(Canvas& canvas) {
   if (f.caret != f.anchor) {
     const float x0 = xOf(std::min(f.caret, f.anchor)), x1 = xOf(std::max(f.caret, f.anchor));
     canvas.fillRoundedRect({x0, r.y + 4, x1 - x0, r.height - 8},
-                           Paint(withAlpha(kOversamplingOn, 0.35f)), radii(2));
+                           Paint(withAlpha(kOversamplingOn, 0.35f)), allCorners(2));
   }
   if (!text.empty()) {
     const float width = dorv::ui::measureTextAtSize(text, font, size);

@@ -11,6 +11,7 @@
 #include "dorv/ui/Context.h"
 #include "dorv/ui/Font.h"
 #include "dorv/ui/Rect.h"
+#include "editor/paint/Recipes.h"
 #include "plugin/core/CameraStatus.h"
 
 namespace editor {
@@ -35,17 +36,11 @@ std::string cameraStatusText(const plugin::CameraStatus& status);
 
 namespace chrome {
 
-// The colour with its alpha replaced.
-inline dorv::ui::Color withAlpha(dorv::ui::Color c, float alpha) {
-  c.a = alpha;
-  return c;
-}
-inline dorv::ui::CornerRadii radii(float r) { return {r, r, r, r}; }
 inline dorv::ui::EdgeWidths border(float w) { return {w, w, w, w}; }
 // A rounded rectangle with a 1 px border (none when the border colour is clear).
 inline void roundBox(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect,
                      const dorv::ui::Color& fill, float radius, const dorv::ui::Color& edge) {
-  canvas.fillRoundedRect(rect, dorv::ui::Paint(fill), radii(radius), border(1), edge);
+  canvas.fillRoundedRect(rect, dorv::ui::Paint(fill), allCorners(radius), border(1), edge);
 }
 // Hovered or pressed.
 inline bool hot(const dorv::ui::Context& context, const dorv::ui::Control& control) {

@@ -13,7 +13,6 @@ namespace editor {
 
 using dorv::ui::Canvas;
 using dorv::ui::Color;
-using dorv::ui::CornerRadii;
 using dorv::ui::EdgeWidths;
 using dorv::ui::GradientStop;
 using dorv::ui::Paint;
@@ -25,16 +24,9 @@ namespace {
 
 constexpr Color kRecipeWhite{1, 1, 1, 1};
 
-Color recipeAlpha(Color c, float alpha) {
-  c.a = alpha;
-  return c;
-}
-
 Color recipeDarkened(const Color& c, float darken) {
   return Color::mix(c, Color{0, 0, 0, c.a}, dorv::ui::clamp01(darken));
 }
-
-CornerRadii recipeRadii(float r) { return {r, r, r, r}; }
 
 // The square of half-side `half` around a centre.
 Rect recipeSquare(Point centre, float half) {
@@ -43,9 +35,9 @@ Rect recipeSquare(Point centre, float half) {
 
 // A rim dark at the top that catches the light at the bottom.
 Paint recipeRimPaint() {
-  return Paint::linear(180, {{recipeAlpha(kWellBack, 0.6f), 0.0f},
-                             {recipeAlpha(kCardLight, 0.0f), 0.45f},
-                             {recipeAlpha(kCardLight, 0.95f), 1.0f}});
+  return Paint::linear(180, {{withAlpha(kWellBack, 0.6f), 0.0f},
+                             {withAlpha(kCardLight, 0.0f), 0.45f},
+                             {withAlpha(kCardLight, 0.95f), 1.0f}});
 }
 
 // The seven stops of a glow that peaks in the middle; the offsets scaled by `span`.
@@ -56,9 +48,9 @@ constexpr std::array<float, 7> kRecipeGlowOffsets = {0.0f, 0.17f, 0.35f, 0.5f, 0
 void paintSunkScreen(Canvas& canvas, const Rect& rect, float screenRadius, float wellLip,
                      float wellRadius, float darken) {
   canvas.fillRoundedRect(rect.inset(-wellLip), Paint(recipeDarkened(kWellBack, darken)),
-                         recipeRadii(wellRadius));
+                         allCorners(wellRadius));
   canvas.fillRoundedRect(rect, Paint(recipeDarkened(kScreenBack, darken)),
-                         recipeRadii(screenRadius), EdgeWidths{1, 1, 1, 1},
+                         allCorners(screenRadius), EdgeWidths{1, 1, 1, 1},
                          recipeDarkened(kScreenEdge, darken));
 }
 
@@ -68,15 +60,15 @@ void paintScreenBevel(Canvas& canvas, const Rect& rect, float radius) {
       {.offset = {0, 3},
        .blur = 4,
        .spread = 0,
-       .color = recipeAlpha(kScreenLight, 0.7f),
+       .color = withAlpha(kScreenLight, 0.7f),
        .inset = true},
       {.offset = {0, 0},
        .blur = 6,
        .spread = 0,
-       .color = recipeAlpha(kScreenShade, 0.6f),
+       .color = withAlpha(kScreenShade, 0.6f),
        .inset = true},
   };
-  canvas.drawBoxShadows(rect, recipeRadii(radius), shadows);
+  canvas.drawBoxShadows(rect, allCorners(radius), shadows);
 }
 
 void paintScreenGlow(Canvas& canvas, const Rect& rect, float radius, const Color& glow) {
@@ -84,7 +76,7 @@ void paintScreenGlow(Canvas& canvas, const Rect& rect, float radius, const Color
   const std::array<float, 7> alphas = {0.0f, 0.2f, 0.34f, glow.a, 0.34f, 0.2f, 0.0f};
   std::array<GradientStop, 7> stops;
   for (std::size_t i = 0; i < stops.size(); ++i) {
-    stops[i] = {recipeAlpha(glow, alphas[i]), kRecipeGlowOffsets[i]};
+    stops[i] = {withAlpha(glow, alphas[i]), kRecipeGlowOffsets[i]};
   }
   canvas.fillRoundedRect({rect.x, rect.y + rect.height - 1, rect.width, 1},
                          Paint::linear(90, stops));
@@ -95,7 +87,7 @@ Paint arcGlowPaint(const Color& colour, float strength, float start, float sweep
   const float span = sweep / 360;
   std::array<GradientStop, 7> stops;
   for (std::size_t i = 0; i < stops.size(); ++i) {
-    stops[i] = {recipeAlpha(colour, strength * kAlphas[i]), span * kRecipeGlowOffsets[i]};
+    stops[i] = {withAlpha(colour, strength * kAlphas[i]), span * kRecipeGlowOffsets[i]};
   }
   return Paint::conic(stops, start, 0.5f, 0.5f);
 }
@@ -104,7 +96,7 @@ void paintSlotArc(Canvas& canvas, Point centre, float radius, float start, float
                   float trackMix, bool withWell, const Color& glowColour, float darken) {
   if (withWell) {
     canvas.drawArc(centre, radius, 8, start, sweep,
-                   Paint(recipeAlpha(recipeDarkened(kWellBack, darken), 0.6f)), true);
+                   Paint(withAlpha(recipeDarkened(kWellBack, darken), 0.6f)), true);
   }
   canvas.drawArc(centre, radius, 4, start, sweep, Paint(recipeDarkened(kScreenEdge, darken)), true);
   canvas.drawArc(centre, radius, 2, start, sweep,
@@ -118,7 +110,7 @@ void paintSlotArc(Canvas& canvas, Point centre, float radius, float start, float
 void paintSocket(Canvas& canvas, Point centre, float radius, float gap, float rimWidth) {
   const float inner = radius + gap;
   const float outer = inner + rimWidth;
-  canvas.strokeRoundedRect(recipeSquare(centre, outer), recipeRimPaint(), recipeRadii(outer),
+  canvas.strokeRoundedRect(recipeSquare(centre, outer), recipeRimPaint(), allCorners(outer),
                            EdgeWidths{rimWidth, rimWidth, rimWidth, rimWidth});
   canvas.fillCircle(centre, inner, Paint(kWellBack));
 }
@@ -132,56 +124,56 @@ void paintBall(Canvas& canvas, Point centre, float radius, const Color& colour, 
 }
 
 void paintSwitchDot(Canvas& canvas, Point centre, float radius, const Color& colour, bool lit) {
-  canvas.drawBoxShadow(recipeSquare(centre, radius), recipeRadii(radius),
+  canvas.drawBoxShadow(recipeSquare(centre, radius), allCorners(radius),
                        {.offset = {0, 1.5f},
                         .blur = 3,
                         .spread = 0,
-                        .color = recipeAlpha(kDropShadow, 0.8f),
+                        .color = withAlpha(kDropShadow, 0.8f),
                         .inset = false});
   paintSocket(canvas, centre, radius, 2, 1);
   paintBall(canvas, centre, radius, colour, lit ? 0.14f : 0.06f);
   canvas.drawArc(centre, radius - 1.6f, 0.7f, 0, 360,
-                 Paint(recipeAlpha(kWellBack, lit ? 0.18f : 0.15f)), true);
+                 Paint(withAlpha(kWellBack, lit ? 0.18f : 0.15f)), true);
 }
 
 void paintTrimmer(Canvas& canvas, Point centre, float radius, const Color& colour, float position) {
-  canvas.drawBoxShadow(recipeSquare(centre, radius), recipeRadii(radius),
+  canvas.drawBoxShadow(recipeSquare(centre, radius), allCorners(radius),
                        {.offset = {0, 0.38f * radius},
                         .blur = 0.62f * radius,
                         .spread = 0,
-                        .color = recipeAlpha(kDropShadow, 0.95f),
+                        .color = withAlpha(kDropShadow, 0.95f),
                         .inset = false});
   paintBall(canvas, centre, radius, colour, 0.18f);
-  canvas.drawArc(centre, radius - 0.45f, 0.7f, 0, 360, Paint(recipeAlpha(kWellBack, 0.3f)), true);
+  canvas.drawArc(centre, radius - 0.45f, 0.7f, 0, 360, Paint(withAlpha(kWellBack, 0.3f)), true);
   const float angle = (2 * dorv::ui::clamp01(position) - 1) * 70 * std::numbers::pi_v<float> / 180;
   const Point d{std::sin(angle) * 0.72f * radius, -std::cos(angle) * 0.72f * radius};
   const float width = 0.26f * radius;
   // The lit lower lip first, 0.35 px down, then the slot over it.
   canvas.drawLine({centre.x - d.x, centre.y - d.y + 0.35f},
                   {centre.x + d.x, centre.y + d.y + 0.35f}, width,
-                  Paint(recipeAlpha(Color::mix(colour, kRecipeWhite, 0.4f), 0.7f)), true);
+                  Paint(withAlpha(Color::mix(colour, kRecipeWhite, 0.4f), 0.7f)), true);
   canvas.drawLine({centre.x - d.x, centre.y - d.y}, {centre.x + d.x, centre.y + d.y}, width,
-                  Paint(recipeAlpha(kWellBack, 0.8f)), true);
+                  Paint(withAlpha(kWellBack, 0.8f)), true);
 }
 
 Rect paintPillWell(Canvas& canvas, const Rect& rect, float radius) {
   const Rect face = rect.inset(1);
-  canvas.drawBoxShadow(face, recipeRadii(radius - 1),
+  canvas.drawBoxShadow(face, allCorners(radius - 1),
                        {.offset = {0, 1.5f},
                         .blur = 3,
                         .spread = 0,
-                        .color = recipeAlpha(kDropShadow, 0.8f),
+                        .color = withAlpha(kDropShadow, 0.8f),
                         .inset = false});
-  canvas.strokeRoundedRect(face.inset(-2.5f), recipeRimPaint(), recipeRadii(radius + 1.5f),
+  canvas.strokeRoundedRect(face.inset(-2.5f), recipeRimPaint(), allCorners(radius + 1.5f),
                            EdgeWidths{1, 1, 1, 1});
-  canvas.fillRoundedRect(face.inset(-1.5f), Paint(kWellBack), recipeRadii(radius + 0.5f));
+  canvas.fillRoundedRect(face.inset(-1.5f), Paint(kWellBack), allCorners(radius + 0.5f));
   return face;
 }
 
 void paintCardFace(Canvas& canvas, const Rect& rect, float) {
-  canvas.fillRoundedRect(rect, Paint(kCard), recipeRadii(kCardRadius));
+  canvas.fillRoundedRect(rect, Paint(kCard), allCorners(kCardRadius));
   canvas.drawBoxShadow(
-      rect, recipeRadii(kCardRadius),
+      rect, allCorners(kCardRadius),
       {.offset = {0, 1}, .blur = 0, .spread = 0, .color = kCardLight, .inset = true});
 }
 
@@ -192,15 +184,15 @@ void paintCardShadow(Canvas& canvas, const Rect& rect) {
       {.offset = {0, drop * 0.25f},
        .blur = drop * 0.5f,
        .spread = 0,
-       .color = recipeAlpha(kCardShadow, kCardShadow.a * share * 0.6f),
+       .color = withAlpha(kCardShadow, kCardShadow.a * share * 0.6f),
        .inset = false},
       {.offset = {0, drop},
        .blur = drop * 2.5f,
        .spread = 0,
-       .color = recipeAlpha(kCardShadow, kCardShadow.a * share * 0.7f),
+       .color = withAlpha(kCardShadow, kCardShadow.a * share * 0.7f),
        .inset = false},
   };
-  canvas.drawBoxShadows(rect, recipeRadii(kCardRadius), shadows);
+  canvas.drawBoxShadows(rect, allCorners(kCardRadius), shadows);
 }
 
 std::string fitTextToWidth(std::string_view text, const dorv::ui::Font& font, float size,

@@ -18,6 +18,14 @@
 
 namespace editor {
 
+// The colour with its alpha replaced: "kCard at alpha 0.65".
+inline dorv::ui::Color withAlpha(dorv::ui::Color colour, float alpha) {
+  colour.a = alpha;
+  return colour;
+}
+// The same radius at all four corners.
+inline dorv::ui::CornerRadii allCorners(float radius) { return {radius, radius, radius, radius}; }
+
 // A well (the rectangle grown by the lip) and the screen in it with a 1 px edge.
 void paintSunkScreen(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect, float screenRadius,
                      float wellLip, float wellRadius, float darken);

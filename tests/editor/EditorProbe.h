@@ -132,6 +132,12 @@ public:
   void paintRobotFace(dorv::ui::Canvas& canvas) { e_.paintRobotFace(canvas); }
   void paintSpectrumBars(dorv::ui::Canvas& canvas) { e_.paintSpectrumBars(canvas); }
   void paintSonogramFloor(dorv::ui::Canvas& canvas) { e_.paintSonogramFloor(canvas); }
+  void paintDisplay(dorv::ui::Canvas& canvas) { e_.paintDisplay(canvas); }
+  void paintSpectrum(dorv::ui::Canvas& canvas) { e_.paintSpectrum(canvas); }
+  using PanelFace = Editor::PanelFace;
+  PanelFace panelFace(float angle) const { return e_.panelFace(angle); }
+  int& peakDrag() { return e_.peakDrag_; }
+  std::array<KnobInstance, kKnobSlots>& knobs() { return e_.knobs_; }
   std::array<float, 32>& inputBands() { return e_.inputBands_; }
   editor::SonogramRing& sonogramRing() { return e_.sonogram_; }
   void drawLabel(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect, std::string_view text) {

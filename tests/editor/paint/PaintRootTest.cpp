@@ -1,15 +1,276 @@
-// The helpers every painter shares: labels with their inspector records, and pixel snapping.
+// The paint root: the panel placed in canvases of every size, the panel flip, what the root draws
+// itself, the frame marks; and the helpers every painter shares: labels with their inspector
+// records, and pixel snapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
 
 #include "dorv/ui/Affine.h"
+#include "editor/CanvasGeometry.h"
 #include "editor/EditorFonts.h"
+#include "editor/ParamRows.h"
+#include "editor/Theme.h"
+#include "editor/ThemeLayout.h"
 #include "editor/paint/PaintFixture.h"
 
 namespace {
 
+using dorv::ui::Affine;
+using dorv::ui::Color;
+using dorv::ui::Rect;
+using plimbtest::DrawList;
 using RootPaintFixture = plimbtest::PaintFixture;
+
+bool rootSameRect(const Rect& a, const Rect& b, float eps = 1e-4f) {
+  return std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps &&
+         std::abs(a.width - b.width) <= eps && std::abs(a.height - b.height) <= eps;
+}
+
+bool rootScales(const Affine& t) {
+  return std::abs(t.a - 1) > 1e-4f || std::abs(t.d - 1) > 1e-4f || t.b != 0 || t.c != 0;
+}
+
+// Shapes drawn under the panel flip (any transform that scales).
+std::size_t rootFlippedShapes(const DrawList& drawn) {
+  std::size_t n = 0;
+  for (const auto& s : drawn.boxes) n += rootScales(s.transform);
+  for (const auto& s : drawn.shadows) n += rootScales(s.transform);
+  for (const auto& s : drawn.circles) n += rootScales(s.transform);
+  for (const auto& s : drawn.segments) n += rootScales(s.transform);
+  for (const auto& s : drawn.arcs) n += rootScales(s.transform);
+  return n;
+}
+
+TEST_F(RootPaintFixture, ThePanelIsCentredInCanvasesOfEverySize) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float width, height;
+    bool filled;
+    float canvasWidth, canvasHeight, tx, ty;
+  } cases[] = {
+      {706, 830, false, 706, 830, 0, 0},
+      {706.5f, 830.5f, false, 706.5f, 830.5f, 0.25f, 0.25f},
+      {1000, 996, true, 1000, 996, 147, 83},
+      {600, 700, false, 600, 700, -53, -65},
+      {706, 1000, true, 706, 1000, 0, 85},
+      // Not a size: painted as the panel alone.
+      {kNaN, 830, false, 706, 830, 0, 0},
+      {1000, kInf, false, 706, 830, 0, 0},
+      {0, 830, false, 706, 830, 0, 0},
+      {-1000, -996, false, 706, 830, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const DrawList drawn = paint(c.width, c.height);
+    EXPECT_EQ(canvas.width(), c.canvasWidth);
+    EXPECT_EQ(canvas.height(), c.canvasHeight);
+    ASSERT_GE(drawn.boxes.size(), 2u);
+    std::size_t next = 0;
+    if (c.filled) {
+      const auto& fill = drawn.boxes[0];
+      EXPECT_EQ(fill.index, 0u);
+      EXPECT_TRUE(fill.sharp);
+      EXPECT_TRUE(rootSameRect(fill.rect, {0, 0, c.canvasWidth, c.canvasHeight}));
+      EXPECT_TRUE(DrawList::sameColour(fill.colour, editor::kBackground));
+      EXPECT_EQ(fill.transform.tx, 0.0f);
+      next = 1;
+    }
+    // The panel's backdrop comes next, under the translation that every later shape shares.
+    const auto& backdrop = drawn.boxes[next];
+    EXPECT_EQ(backdrop.index, next);
+    EXPECT_TRUE(backdrop.sharp);
+    EXPECT_TRUE(rootSameRect(backdrop.rect, {0, 0, 706, 830}));
+    for (std::size_t i = next; i < drawn.boxes.size(); ++i) {
+      EXPECT_EQ(drawn.boxes[i].transform.tx, c.tx);
+      EXPECT_EQ(drawn.boxes[i].transform.ty, c.ty);
+    }
+    for (const auto& circle : drawn.circles) {
+      EXPECT_EQ(circle.transform.tx, c.tx);
+      EXPECT_EQ(circle.transform.ty, c.ty);
+    }
+  }
+}
+
+TEST_F(RootPaintFixture, APaintMarksTheFrameDrawn) {
+  probe.knobs()[3].shown = probe.knobs()[18].shown = true;
+  probe.needsRedraw() = true;
+  probe.modelsWerePending() = false;
+  editor->setModelsPending(true);
+  paint();
+  for (const auto& knob : probe.knobs()) EXPECT_FALSE(knob.shown);
+  EXPECT_FALSE(probe.needsRedraw());
+  EXPECT_TRUE(probe.modelsWerePending());
+  EXPECT_EQ(probe.drawnRevision(), probe.context().revision);
+}
+
+// The Formant card's shadows drawn by the root itself (under a pure translation).
+std::size_t rootFormantShadows(const DrawList& drawn) {
+  std::size_t n = 0;
+  for (const auto& s : drawn.shadows) {
+    n += !s.inset && !rootScales(s.transform) && s.box.x == editor::kFormantCard.x &&
+         s.box.width == editor::kFormantCard.width;
+  }
+  return n;
+}
+
+std::vector<std::string> rootRecordTexts(const editor::EditorProbe& probe) {
+  std::vector<std::string> texts;
+  for (const auto& record : probe.inspectorRecords()) texts.push_back(record.second);
+  return texts;
+}
+
+TEST_F(RootPaintFixture, ThePanelFlipTakesTheFormantCardsPlace) {
+  editor->setLayoutInspector(true);
+  // Closed: the root paints the Formant card's shadow, face and title; no flip.
+  DrawList drawn = paint();
+  EXPECT_EQ(rootFormantShadows(drawn), 2u);
+  EXPECT_EQ(rootFlippedShapes(drawn), 0u);
+  const std::vector<std::string> closedTitles = rootRecordTexts(probe);
+  EXPECT_EQ(std::count(closedTitles.begin(), closedTitles.end(), "\"Formant\""), 1);
+
+  // Fade 0.5: the card is edge-on, nothing of it or of a panel is drawn.
+  probe.panelOpen() = true;
+  probe.panelFade() = 0.5f;
+  drawn = paint();
+  EXPECT_EQ(rootFormantShadows(drawn), 0u);
+  EXPECT_EQ(rootFlippedShapes(drawn), 0u);
+  for (const auto& box : drawn.boxes) {
+    // The inspector's outlines name the card's rectangle; nothing else is drawn there.
+    if (!box.strokeOnly) EXPECT_FALSE(rootSameRect(box.rect, editor::kFormantCard));
+  }
+  const std::vector<std::string> titles = rootRecordTexts(probe);
+  EXPECT_EQ(std::count(titles.begin(), titles.end(), "\"Formant\""), 0);
+  std::size_t cardTitles = 0;
+  for (const char* title : {"\"Filter\"", "\"Repeat\"", "\"Modulation\"", "\"Sequencer\"",
+                            "\"Output\""}) {
+    cardTitles += std::size_t(std::count(titles.begin(), titles.end(), title));
+  }
+  EXPECT_EQ(cardTitles, 5u);
+
+  // Fades 0.25 and 0.75: a = 0.15625 pi and 0.84375 pi, both scaled by (1 - 0.06 sin a, |cos a|)
+  // = (0.972, 0.882) about the card's centre, shaded by 0.5 sin a.
+  const Rect& card = editor::kFormantCard;
+  const float cx = card.x + card.width / 2, cy = card.y + card.height / 2;
+  for (const float fade : {0.25f, 0.75f}) {
+    SCOPED_TRACE(fade);
+    probe.panelFade() = fade;
+    drawn = paint();
+    EXPECT_EQ(rootFormantShadows(drawn), 0u);
+    std::size_t flipped = 0;
+    for (const auto& shadow : drawn.shadows) {
+      if (shadow.inset || !rootScales(shadow.transform)) continue;
+      ++flipped;
+      EXPECT_NEAR(shadow.transform.a, 0.972f, 5e-4f);
+      EXPECT_NEAR(shadow.transform.d, 0.882f, 5e-4f);
+      // The card's centre stays where it is.
+      EXPECT_NEAR(shadow.transform.a * cx + shadow.transform.tx, cx, 1e-3f);
+      EXPECT_NEAR(shadow.transform.d * cy + shadow.transform.ty, cy, 1e-3f);
+    }
+    EXPECT_EQ(flipped, 2u);
+    // The shade is the last box drawn inside the flip.
+    const auto shadeAt = std::find_if(drawn.boxes.rbegin(), drawn.boxes.rend(),
+                                      [](const auto& box) { return rootScales(box.transform); });
+    ASSERT_NE(shadeAt, drawn.boxes.rend());
+    const auto& shade = *shadeAt;
+    EXPECT_TRUE(rootScales(shade.transform));
+    EXPECT_TRUE(rootSameRect(shade.rect, card));
+    Color expected = editor::kCardShadow;
+    expected.a = 0.5f * std::sin(0.15625f * std::numbers::pi_v<float>);
+    EXPECT_TRUE(DrawList::sameColour(shade.colour, expected, 1e-4f));
+  }
+}
+
+TEST_F(RootPaintFixture, TheFlipShowsTheCardThenAboutOrTheAskPanel) {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  using Face = editor::EditorProbe::PanelFace;
+  const struct {
+    float angle;
+    bool ask;
+    int askStatus;
+    Face face;
+  } cases[] = {
+      {0.15625f * kPi, true, 2, Face::FormantCard},
+      {0.84375f * kPi, false, 2, Face::About},
+      {0.84375f * kPi, true, 0, Face::About},  // asking unavailable
+      {0.84375f * kPi, true, 2, Face::AskPanel},
+      {kPi / 2, true, 1, Face::AskPanel},
+  };
+  for (const auto& c : cases) {
+    probe.panelIsAsk() = c.ask;
+    probe.askStatus().code = c.askStatus;
+    EXPECT_EQ(probe.panelFace(c.angle), c.face) << c.angle << " " << c.ask << " " << c.askStatus;
+  }
+}
+
+TEST_F(RootPaintFixture, TheFilterVeilCoversTheBypassedFiltersControls) {
+  const auto veils = [](const DrawList& drawn) {
+    std::vector<plimbtest::DrawnBox> found;
+    for (const auto& box : drawn.boxes) {
+      Color veil = editor::kCard;
+      veil.a = 0.65f;
+      if (DrawList::sameColour(box.colour, veil)) found.push_back(box);
+    }
+    return found;
+  };
+  EXPECT_TRUE(veils(paint()).empty());
+  editor->setParameter(editor::kRowFilterBypass, 1);
+  const auto found = veils(paint());
+  ASSERT_EQ(found.size(), 1u);
+  // kFilterCard (16, 190, 150, 270): in by 1 at the sides, 32 from the top, 1 from the bottom.
+  EXPECT_TRUE(rootSameRect(found[0].rect, {17, 222, 148, 237}));
+  EXPECT_EQ(found[0].radii.topLeft, 9.0f);
+  EXPECT_EQ(found[0].radii.bottomRight, 9.0f);
+}
+
+TEST_F(RootPaintFixture, TheNameButtonIsLitWhileItsMenuIsOpen) {
+  const Rect name = editor::nameButtonRect(nullptr);
+  const auto lit = [&](const DrawList& drawn) {
+    Color hot = editor::kButtonHot;
+    hot.a = 0.6f;
+    return std::count_if(drawn.boxes.begin(), drawn.boxes.end(), [&](const auto& box) {
+      return rootSameRect(box.rect, name) && DrawList::sameColour(box.colour, hot) &&
+             box.radii.topLeft == 8.0f;
+    });
+  };
+  EXPECT_EQ(lit(paint()), 0);
+  probe.headerMenuOpen() = true;
+  EXPECT_EQ(lit(paint()), 1);
+}
+
+TEST_F(RootPaintFixture, WithTheInspectorOnEveryCardTitleIsRecordedOnceInQuotes) {
+  paint();
+  EXPECT_TRUE(probe.inspectorRecords().empty());
+  editor->setLayoutInspector(true);
+  paint();
+  paint();  // emptied at the start of every paint
+  // The card titles among this frame's labels, in drawing order.
+  std::vector<std::pair<Rect, std::string>> records;
+  for (const auto& record : probe.inspectorRecords()) {
+    for (const char* title : {"\"Filter\"", "\"Formant\"", "\"Repeat\"", "\"Modulation\"",
+                              "\"Sequencer\"", "\"Output\""}) {
+      if (record.second == title) records.push_back(record);
+    }
+  }
+  const struct {
+    const char* text;
+    const Rect* card;
+  } titles[] = {{"\"Filter\"", &editor::kFilterCard},   {"\"Formant\"", &editor::kFormantCard},
+                {"\"Repeat\"", &editor::kRepeatCard},   {"\"Modulation\"", &editor::kModCard},
+                {"\"Sequencer\"", &editor::kStepsCard}, {"\"Output\"", &editor::kOutputCard}};
+  ASSERT_EQ(records.size(), std::size(titles));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Rect& card = *titles[i].card;
+    EXPECT_EQ(records[i].second, titles[i].text);
+    EXPECT_TRUE(rootSameRect(records[i].first,
+                             {card.x + 14, card.y + editor::kCardHeader - 10, 100, 20}));
+  }
+}
 
 TEST_F(RootPaintFixture, TheInspectorRecordsEachLabelOnceInQuotesButNotItsOwn) {
   dorv::ui::Canvas& canvas = freshCanvas();
