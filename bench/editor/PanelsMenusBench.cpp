@@ -1,5 +1,6 @@
 // The preset menu open with 16 user presets, and the layout inspector with the pointer over the
 // Cutoff dial, each painted in a steady frame with the built-in fonts. Goal: at most 0.5 ms each.
+// Also the whole editor's frame with the inspector off (0) and on (1).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -68,5 +69,23 @@ void BM_InspectorOverADial(benchmark::State& state) {
   state.counters["boxes"] = double(probe.inspectorBoxNames().size());
 }
 BENCHMARK(BM_InspectorOverADial)->Unit(benchmark::kMicrosecond);
+
+// The same pointer with the whole editor painted around the inspector (every label recorded),
+// beside the same frame with the inspector off.
+void BM_WholeFrameInspector(benchmark::State& state) {
+  PresetsCore core;
+  editor::Editor editor(core);
+  editor::EditorProbe probe(editor);
+  editor.setLayoutInspector(state.range(0) != 0);
+  editor.layoutControls();
+  editor.pointer(1, 120, 500, 0);
+  dorv::ui::Canvas canvas;
+  for (auto _ : state) {
+    editor.paint(canvas, 706, 830);
+    benchmark::DoNotOptimize(canvas.shapes().data());
+  }
+  state.counters["shapes"] = double(canvas.shapes().size());
+}
+BENCHMARK(BM_WholeFrameInspector)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
