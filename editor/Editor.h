@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dorv/ui/Color.h"
 #include "dorv/ui/Context.h"
 #include "dorv/ui/Font.h"
 #include "dorv/ui/Rect.h"
@@ -502,21 +503,49 @@ private:
   void paintSpectrum(dorv::ui::Canvas& canvas);
   void paintDisplayHint(dorv::ui::Canvas& canvas);
 
-  // Painters of the cards, panels and chrome
-  // Panels, menus and chrome. paintName: size 0 means kTitleText.
-  void paintName(dorv::ui::Canvas& canvas, float x, float y, float size);
-  void paintAskButton(dorv::ui::Canvas& canvas);
-  void paintPresetBar(dorv::ui::Canvas& canvas);
-  void paintBypass(dorv::ui::Canvas& canvas);
-  void paintPresetMenu(dorv::ui::Canvas& canvas);
-  void paintHeaderMenu(dorv::ui::Canvas& canvas);
-  void paintDialMenu(dorv::ui::Canvas& canvas);
-  void paintTextField(dorv::ui::Canvas& canvas);
+  // Panels, menus and chrome painting (PaintPanels.cpp, PaintMenus.cpp, PaintChrome.cpp). The
+  // panels draw on the Formant card's place; the text field draws whichever field is open.
   void paintAbout(dorv::ui::Canvas& canvas);
   void paintAskPanel(dorv::ui::Canvas& canvas);
-  void paintDragCable(dorv::ui::Canvas& canvas);
+  void paintTextField(dorv::ui::Canvas& canvas);
+  void paintCloseButton(dorv::ui::Canvas& canvas);
+  void paintKeyButton(dorv::ui::Canvas& canvas);
+  void paintClearButton(dorv::ui::Canvas& canvas);
+  void paintPanelName(dorv::ui::Canvas& canvas, float y);
+  void paintPanelButton(dorv::ui::Canvas& canvas, const dorv::ui::Control& control,
+                        const dorv::ui::Rect& rect, std::string_view text, bool primary,
+                        bool disabled);
+  void paintPresetBar(dorv::ui::Canvas& canvas);
+  void paintPresetMenu(dorv::ui::Canvas& canvas);
+  void paintDeleteConfirmation(dorv::ui::Canvas& canvas);
+  void paintHeaderMenu(dorv::ui::Canvas& canvas);
+  void paintOversamplingPills(dorv::ui::Canvas& canvas);
+  void paintDialMenu(dorv::ui::Canvas& canvas);
+  // One text row of a menu; hot when forced, or (while a user row is renamed) when it is that
+  // row's control, else when the control is hot.
+  void paintMenuRow(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect,
+                    const dorv::ui::Control& control, std::string_view text, bool selected,
+                    float rightInset, bool forceHot, float iconsWidth, bool tabularDigits);
+  // size 0: the header's title size.
+  void paintName(dorv::ui::Canvas& canvas, float x, float y, float size);
+  void paintLogo(dorv::ui::Canvas& canvas, dorv::ui::Point centre);
+  void paintAskButton(dorv::ui::Canvas& canvas);
+  void paintBypass(dorv::ui::Canvas& canvas);
   void paintResizeGrip(dorv::ui::Canvas& canvas);
+  void paintDragCable(dorv::ui::Canvas& canvas);
+  // Sets inspectorSuspended_ while it paints, so its own texts are not recorded.
   void paintLayoutInspector(dorv::ui::Canvas& canvas);
+  // One box the layout inspector outlines; the name is valid until the next paint.
+  struct InspectorBox {
+    dorv::ui::Rect rect;
+    std::string_view name;
+    dorv::ui::Color colour;
+  };
+  using InspectorVisit = void (*)(void* context, const InspectorBox& box);
+  // The named theme rectangles, the controls placed this frame, then this frame's records.
+  void forEachInspectorBox(InspectorVisit visit, void* context) const;
+  // The smallest box holding the point (the earlier on a tie); false when none does.
+  bool inspectorBoxAt(dorv::ui::Point point, InspectorBox& found) const;
 
   // Repeat, Output, sequencer and undo/redo painting (PaintRepeat.cpp, PaintOutput.cpp,
   // PaintSequencer.cpp, PaintUndoRedo.cpp).

@@ -242,6 +242,54 @@ public:
   void paintBubbles(dorv::ui::Canvas& canvas) { e_.paintBubbles(canvas); }
   void paintPeakMarker(dorv::ui::Canvas& canvas) { e_.paintPeakMarker(canvas); }
 
+  // Panels, menus and chrome painting.
+  void paintAbout(dorv::ui::Canvas& c) { e_.paintAbout(c); }
+  void paintAskPanel(dorv::ui::Canvas& c) { e_.paintAskPanel(c); }
+  void paintTextField(dorv::ui::Canvas& c) { e_.paintTextField(c); }
+  void paintPresetBar(dorv::ui::Canvas& c) { e_.paintPresetBar(c); }
+  void paintPresetMenu(dorv::ui::Canvas& c) { e_.paintPresetMenu(c); }
+  void paintHeaderMenu(dorv::ui::Canvas& c) { e_.paintHeaderMenu(c); }
+  void paintDialMenu(dorv::ui::Canvas& c) { e_.paintDialMenu(c); }
+  void paintName(dorv::ui::Canvas& c, float x, float y, float size) { e_.paintName(c, x, y, size); }
+  void paintPanelName(dorv::ui::Canvas& c, float y) { e_.paintPanelName(c, y); }
+  void paintLogo(dorv::ui::Canvas& c, dorv::ui::Point centre) { e_.paintLogo(c, centre); }
+  void paintBypass(dorv::ui::Canvas& c) { e_.paintBypass(c); }
+  void paintResizeGrip(dorv::ui::Canvas& c) { e_.paintResizeGrip(c); }
+  void paintDragCable(dorv::ui::Canvas& c) { e_.paintDragCable(c); }
+  void paintLayoutInspector(dorv::ui::Canvas& c) { e_.paintLayoutInspector(c); }
+  void highlightPresetRow(int row) { e_.highlightPresetRow(row); }
+  void inspectorRecordsClear() { e_.inspectorRecords_.clear(); }
+  // The inspector's box under a point: its name (empty when none) and rectangle.
+  std::pair<std::string, dorv::ui::Rect> inspectorBoxAt(dorv::ui::Point point) const {
+    Editor::InspectorBox box{};
+    if (!e_.inspectorBoxAt(point, box)) return {};
+    return {std::string(box.name), box.rect};
+  }
+  std::vector<std::string> inspectorBoxNames() const {
+    std::vector<std::string> names;
+    e_.forEachInspectorBox(
+        [](void* out, const Editor::InspectorBox& box) {
+          static_cast<std::vector<std::string>*>(out)->emplace_back(box.name);
+        },
+        &names);
+    return names;
+  }
+  bool& nameModelReady() { return e_.nameModelReady_; }
+  float& revealFade() { return e_.modelReveal_; }
+  std::optional<dorv::ui::Font>& titleFontSlot() { return e_.titleFont_; }
+  std::array<dorv::ui::Point, 24>& cablePoints() { return e_.cablePoints_; }
+  bool& cableStarted() { return e_.cableStarted_; }
+  bool& gripDragging() { return e_.resizing_; }
+  bool& presetModified() { return e_.modified_; }
+  int& shownFactoryPreset() { return e_.chosenFactoryPreset_; }
+  float& dialMenuScrollOffset() { return e_.dialMenuScroll_; }
+  float& dialMenuContent() { return e_.dialMenuContentHeight_; }
+  bool& dialMenuChecks() { return e_.dialMenuHasChecks_; }
+  bool& caretOn() { return e_.caretShown_; }
+  int& waitingEntry() { return e_.waitingPhase_; }
+  float& bypassPulse() { return e_.bypassPulse_; }
+  std::array<double, formant::kParamCount>& mutableValues() { return e_.values_; }
+
 private:
   Editor& e_;
 };

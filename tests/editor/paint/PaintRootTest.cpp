@@ -140,7 +140,10 @@ TEST_F(RootPaintFixture, ThePanelFlipTakesTheFormantCardsPlace) {
   drawn = paint();
   EXPECT_EQ(rootFormantShadows(drawn), 0u);
   EXPECT_EQ(rootFlippedShapes(drawn), 0u);
-  for (const auto& box : drawn.boxes) EXPECT_FALSE(rootSameRect(box.rect, editor::kFormantCard));
+  for (const auto& box : drawn.boxes) {
+    // The inspector's outlines name the card's rectangle; nothing else is drawn there.
+    if (!box.strokeOnly) EXPECT_FALSE(rootSameRect(box.rect, editor::kFormantCard));
+  }
   const std::vector<std::string> titles = rootRecordTexts(probe);
   EXPECT_EQ(std::count(titles.begin(), titles.end(), "\"Formant\""), 0);
   for (const char* other : {"\"Filter\"", "\"Repeat\"", "\"Modulation\"", "\"Sequencer\"", "\"Output\""}) {
@@ -245,7 +248,14 @@ TEST_F(RootPaintFixture, WithTheInspectorOnEveryCardTitleIsRecordedOnceInQuotes)
   editor->setLayoutInspector(true);
   paint();
   paint();  // emptied at the start of every paint
-  const auto records = probe.inspectorRecords();
+  // The card titles among this frame's labels, in drawing order.
+  std::vector<std::pair<Rect, std::string>> records;
+  for (const auto& record : probe.inspectorRecords()) {
+    for (const char* title : {"\"Filter\"", "\"Formant\"", "\"Repeat\"", "\"Modulation\"",
+                              "\"Sequencer\"", "\"Output\""}) {
+      if (record.second == title) records.push_back(record);
+    }
+  }
   const struct {
     const char* text;
     const Rect* card;
