@@ -125,24 +125,18 @@ TEST(EditorWindowAttach, InvalidParent) {
 // The test program copied alone into an empty folder: no WebGPU library beside it.
 constexpr const char* kNoLibraryRun = "PLIMB_TEST_NO_WEBGPU_RUN";
 
-TEST(EditorWindowSurface, MadeFromTheWindowWithTheLibrary) {
-  if (std::getenv(kNoLibraryRun)) GTEST_SKIP() << "this run has no library";
+// With the library beside the program the surface is made; in the child run without it, attaching
+// goes on without one.
+TEST(EditorWindowSurface, MadeFromTheWindow) {
   LogRecorder log;
   RecordingInput input;
-  ParentWindow& parent = plimbtest::testParent();
   Win32DorvWindow window(input);
-  ASSERT_TRUE(window.attach(parent.hwnd));
-  EXPECT_FALSE(log.has("Plimb editor: no WebGPU surface"));
-}
-
-TEST(EditorWindowSurface, AttachGoesOnWithoutTheLibrary) {
-  if (!std::getenv(kNoLibraryRun)) GTEST_SKIP() << "runs inside AttachWithoutTheLibraryInAChildRun";
-  LogRecorder log;
-  RecordingInput input;
-  ParentWindow& parent = plimbtest::testParent();
-  Win32DorvWindow window(input);
-  EXPECT_TRUE(window.attach(parent.hwnd));
-  EXPECT_TRUE(log.has("Plimb editor: no WebGPU surface for the window"));
+  EXPECT_TRUE(window.attach(plimbtest::testParent().hwnd));
+  EXPECT_EQ(log.has("Plimb editor: no WebGPU surface for the window"), std::getenv(kNoLibraryRun) != nullptr);
+  // Tells the parent run that the child ran this test (its working folder is the copy's).
+  if (std::getenv(kNoLibraryRun)) {
+    if (std::FILE* ran = std::fopen("ran", "w")) std::fclose(ran);
+  }
 }
 
 TEST(EditorWindowSurface, AttachWithoutTheLibraryInAChildRun) {
@@ -160,7 +154,7 @@ TEST(EditorWindowSurface, AttachWithoutTheLibraryInAChildRun) {
 
   // The child runs the one test in full, whatever shard this process is.
   std::wstring command = L"\"" + copy.wstring() +
-                         L"\" --gtest_filter=EditorWindowSurface.AttachGoesOnWithoutTheLibrary";
+                         L"\" --gtest_filter=EditorWindowSurface.MadeFromTheWindow";
   SetEnvironmentVariableW(L"GTEST_TOTAL_SHARDS", nullptr);
   SetEnvironmentVariableW(L"GTEST_SHARD_INDEX", nullptr);
   SetEnvironmentVariableA(kNoLibraryRun, "1");
@@ -177,10 +171,12 @@ TEST(EditorWindowSurface, AttachWithoutTheLibraryInAChildRun) {
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  bool ran = fs::exists(folder / "ran");
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   EXPECT_EQ(waited, WAIT_OBJECT_0) << "the child run did not end within a minute";
   EXPECT_EQ(code, 0u) << "the child run failed";
+  EXPECT_TRUE(ran) << "the child run did not run the surface test";
 }
 
 TEST(EditorWindowSize, BothSidesPositive) {

@@ -51,23 +51,25 @@ struct Harness {
   bool attached = false;
 };
 
-// The editor call a point in unscaled window pixels gives at that scale.
-std::string pointerCall(int type, int x, int y, double scale, int modifiers) {
+// An editor call with the editor point of (x, y) unscaled window pixels at that scale; `before` and
+// `after` are the call's other arguments.
+std::string atPoint(const char* name, const char* before, int x, int y, double scale, const char* after) {
   dorv::ui::Point at = editor::windowToEditor(847.0f, 996.0f, static_cast<float>(x / scale),
                                               static_cast<float>(y / scale));
   char line[128];
-  std::snprintf(line, sizeof line, "pointer(%d, %g, %g, %d)", type, static_cast<double>(at.x),
-                static_cast<double>(at.y), modifiers);
+  std::snprintf(line, sizeof line, "%s(%s%g, %g%s)", name, before, static_cast<double>(at.x),
+                static_cast<double>(at.y), after);
   return line;
 }
 
+std::string pointerCall(int type, int x, int y, double scale, int modifiers) {
+  std::string typeText = std::to_string(type) + ", ";
+  std::string modifiersText = ", " + std::to_string(modifiers);
+  return atPoint("pointer", typeText.c_str(), x, y, scale, modifiersText.c_str());
+}
+
 std::string editorPointCall(const char* name, int x, int y, double scale, const char* rest) {
-  dorv::ui::Point at = editor::windowToEditor(847.0f, 996.0f, static_cast<float>(x / scale),
-                                              static_cast<float>(y / scale));
-  char line[128];
-  std::snprintf(line, sizeof line, "%s(%g, %g%s)", name, static_cast<double>(at.x),
-                static_cast<double>(at.y), rest);
-  return line;
+  return atPoint(name, "", x, y, scale, rest);
 }
 
 constexpr int kScanZ = 0x2C, kScanA = 0x1E, kScanC = 0x2E, kScanF5 = 0x3F;
