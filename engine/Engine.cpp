@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace formant {
@@ -18,6 +19,36 @@ float guardSample(float x) {
 }
 
 constexpr double kSubSplitHz = 110.0;
+
+// The envelope follower's levels of frames first .. first + 3 (those before end), from the
+// guarded input: on a 48 dB scale, -48 dBFS and below give 0, 0 dBFS gives 1. Four at once.
+void envelopeLevels(const float* const* input, std::uint32_t first, std::uint32_t end, float (&levels)[4]) {
+    Float4 left, right;
+    if (end - first >= 4) {
+        left = Float4::load(input[0] + first);
+        right = Float4::load(input[1] + first);
+    } else {
+        float l[4] = {}, r[4] = {};
+        for (std::uint32_t k = 0; first + k < end; ++k) {
+            l[k] = input[0][first + k];
+            r[k] = input[1][first + k];
+        }
+        left = Float4::load(l);
+        right = Float4::load(r);
+    }
+    // |guardSample(x)|: 0 where x is not finite, else |x| held at 100000.
+    const Float4 limit(100000.0f);
+    const __m128 infinity = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    const Float4 a = abs(left);
+    const Float4 b = abs(right);
+    const Float4 guardedLeft(_mm_and_ps(_mm_cmplt_ps(a.v, infinity), _mm_min_ps(a.v, limit.v)));
+    const Float4 guardedRight(_mm_and_ps(_mm_cmplt_ps(b.v, infinity), _mm_min_ps(b.v, limit.v)));
+    const Float4 peak(_mm_max_ps(guardedLeft.v, guardedRight.v));
+    const Float4 level = Float4(1.0f) + Float4(20.0f) * log10Approx(peak) / Float4(48.0f);
+    const __m128 held = _mm_min_ps(_mm_max_ps(level.v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    // At or below 1e-6 (silence included): 0.
+    Float4(_mm_andnot_ps(_mm_cmple_ps(peak.v, _mm_set1_ps(0.000001f)), held)).store(levels);
+}
 
 double dcBlockerCoefficient(int factor, double sampleRate) {
     // A 5 Hz one-pole at the oversampled rate: 1 - exp(-2 pi 5 / rate).
@@ -87,6 +118,7 @@ bool Engine::prepare(double sampleRate) {
     reset();
 
     lfo_.value = static_cast<float>(lfoShape(lfo_.shape, transport_.positionBeats, transport_.beatsPerSample));
+    lfo_.valueKnown = true;
     lfo_.expectedPosition = transport_.positionBeats;
     lfo_.jumpOffset = 0.0f;
     lfo_.resetPending = false;
@@ -162,6 +194,9 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         }
         return;
     }
+    float levels[4];  // the envelope's levels of frames levelsFrom .. levelsFrom + 3
+    std::uint32_t levelsFrom = firstFrame;
+    bool levelsKnown = false;
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         // Bypassed and settled: only the latency delay and the transport run.
@@ -179,7 +214,14 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         if (!settled && bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
 
         stepLfo();
-        stepEnvelope(x[0], x[1]);
+        // Frames ahead are read early; output is written frame by frame behind them, so input
+        // and output may still be the same buffers.
+        if (!levelsKnown || i - levelsFrom >= 4) {
+            levelsFrom = i;
+            levelsKnown = true;
+            envelopeLevels(input, i, endFrame, levels);
+        }
+        stepEnvelope(levels[i - levelsFrom]);
         if (history_) writeHistory();
         if (vowelSteps_.active) updateVowelSequence();
         if (repeatOn_) stepRepeatGrid();
@@ -338,33 +380,47 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
         y[1] = dryDelayed[1];
         return;
     }
-    const int factor = firstFactor_;
-    float buffer[2 * Oversampler::kMaxFactor] = {};
-    firstPass_.up(r, factor, buffer);
-    float shaped[2 * Oversampler::kMaxFactor];
-    if (bite > 0.0f) {
-        for (int k = 0; k < 2 * factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
+    // Each factor gets its own copy, its loops unrolled.
+    switch (firstFactor_) {
+        case 4: biteAndFilter<4>(r, bite, y); break;
+        case 2: biteAndFilter<2>(r, bite, y); break;
+        default: biteAndFilter<1>(r, bite, y); break;
     }
-    for (int j = 0; j < factor; ++j) {
-        float* frame = buffer + 2 * j;
-        if (bite > 0.0f) {
-            // The DC blocker in f64, both channels at once.
-            const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
-            dcState_ = dcState_ + (shapedFrame - dcState_) * Double2(dcCoefficient_);
-            float blocked[2];
-            (shapedFrame - dcState_).storeFloats(blocked);
-            const Float4 in = Float4::loadLow(frame);
-            (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
-        }
-        svfStep(svfLanes_, svfState_, Float4::loadLow(frame)).storeLow(frame);
-    }
-    firstPass_.down(buffer, factor, y);
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
         y[c] *= level;
         // Back at the host rate: the filtered signal, or (bypassed) the dry one.
         y[c] += (dryDelayed[c] - y[c]) * filterBypass;
     }
+}
+
+template <int Factor>
+void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
+    float buffer[2 * Oversampler::kMaxFactor] = {};
+    firstPass_.up(r, Factor, buffer);
+    float shaped[2 * Oversampler::kMaxFactor];
+    if (bite > 0.0f) {
+        for (int k = 0; k < 2 * Factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
+    }
+    // The state in locals for the oversampled loop.
+    StereoSvfState state = svfState_;
+    Double2 dc = dcState_;
+    for (int j = 0; j < Factor; ++j) {
+        float* frame = buffer + 2 * j;
+        if (bite > 0.0f) {
+            // The DC blocker in f64, both channels at once.
+            const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
+            dc = dc + (shapedFrame - dc) * Double2(dcCoefficient_);
+            float blocked[2];
+            (shapedFrame - dc).storeFloats(blocked);
+            const Float4 in = Float4::loadLow(frame);
+            (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
+        }
+        svfStep(svfLanes_, state, Float4::loadLow(frame)).storeLow(frame);
+    }
+    svfState_ = state;
+    dcState_ = dc;
+    firstPass_.down(buffer, Factor, y);
 }
 
 void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
@@ -421,10 +477,14 @@ void Engine::clearWetState() {
 void Engine::stepLfo() {
     const double position = transport_.positionBeats;
     const double bps = transport_.beatsPerSample;
-    const float raw = static_cast<float>(lfoShape(lfo_.shape, position, bps));
-    if (lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps) {
-        // A new rate or a transport jump: glide from where the LFO was to the new phase.
-        lfo_.jumpOffset = lfo_.value - raw;
+    // A new rate or a transport jump: glide from where the LFO was to the new phase.
+    const bool jump = lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps;
+    // Unless it jumps or modulation in use reads it every sample, the value waits for a reader.
+    const bool now = jump || modulationActive_;
+    const float before = jump ? lfoValue() : 0.0f;
+    const float raw = now ? static_cast<float>(lfoShape(lfo_.shape, position, bps)) : 0.0f;
+    if (jump) {
+        lfo_.jumpOffset = before - raw;
         lfo_.resetPending = false;
         lfo_.offsetStep = static_cast<float>(std::fabs(lfo_.jumpOffset) / lfo_.shape.rampLengthSamples);
     } else if (lfo_.jumpOffset > 0.0f) {
@@ -433,17 +493,22 @@ void Engine::stepLfo() {
         lfo_.jumpOffset = std::min(0.0f, lfo_.jumpOffset + lfo_.offsetStep);
     }
     lfo_.value = raw + lfo_.jumpOffset;
+    lfo_.valueKnown = now;
+    lfo_.position = position;
+    lfo_.beatsPerSample = bps;
     lfo_.expectedPosition = position + bps;
 }
 
-void Engine::stepEnvelope(float left, float right) {
-    // Level on a 48 dB scale: -48 dBFS and below give 0, 0 dBFS gives 1.
-    const float peak = std::max(std::fabs(left), std::fabs(right));
-    const float e = peak <= 0.000001f ? 0.0f : std::clamp(1.0f + 20.0f * log10Approx(peak) / 48.0f, 0.0f, 1.0f);
-    if (e > envelope_.value) {
-        envelope_.value += (e - envelope_.value) * envelope_.attackCoefficient;
+void Engine::workOutLfoValue() const {
+    lfo_.value = static_cast<float>(lfoShape(lfo_.shape, lfo_.position, lfo_.beatsPerSample)) + lfo_.jumpOffset;
+    lfo_.valueKnown = true;
+}
+
+void Engine::stepEnvelope(float level) {
+    if (level > envelope_.value) {
+        envelope_.value += (level - envelope_.value) * envelope_.attackCoefficient;
     } else {
-        envelope_.value = std::max(e, envelope_.value - envelope_.releaseStep);
+        envelope_.value = std::max(level, envelope_.value - envelope_.releaseStep);
     }
 }
 
@@ -455,7 +520,7 @@ void Engine::writeHistory() {
     const std::size_t i = count % EngineHistory::kEntries;
     const bool running = transport_.running;
     const double origin = running ? 0.0 : transport_.originBeats;
-    history_->lfo[i].store(lfo_.value, std::memory_order_relaxed);
+    history_->lfo[i].store(lfoValue(), std::memory_order_relaxed);
     history_->envelope[i].store(envelope_.value, std::memory_order_relaxed);
     history_->position[i].store(transport_.positionBeats - origin, std::memory_order_relaxed);
     history_->offset[i].store(origin, std::memory_order_relaxed);

@@ -128,7 +128,13 @@ private:
     void updateCeilingGain();
     void noteVowelRestart();
     void stepLfo();
-    void stepEnvelope(float left, float right);
+    // The LFO's value after its last step (worked out on the first read).
+    float lfoValue() const {
+        if (!lfo_.valueKnown) workOutLfoValue();
+        return lfo_.value;
+    }
+    void workOutLfoValue() const;
+    void stepEnvelope(float level);  // level: the input's, 0..1 on a 48 dB scale
     void writeHistory();
     bool renderControlsAtRest() const;
 
@@ -139,6 +145,9 @@ private:
     // The first pass: r up-sampled, Bite and filter, down-sampled, faded, and crossfaded with
     // its delayed input by Filter Bypass.
     void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
+    // Its oversampled part at one factor: up, Bite and filter, down.
+    template <int Factor>
+    void biteAndFilter(const float (&r)[2], float bite, float (&y)[2]);
     // The formant peaks on the first pass's output, in place, mixed by formantMix.
     void formantPeaks(float formantMix, float (&pre)[2]);
     // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
@@ -215,11 +224,16 @@ private:
     std::array<Smoother, kModTargets> base_{};
     std::array<Smoother, kModTargets> lfoDepth_{};
     std::array<Smoother, kModTargets> envDepth_{};
+    // The LFO steps its glide every sample but works out its value only when something reads
+    // it (lfoValue): the waveform at the position and rate of its last step, plus the glide.
     struct Lfo {
         LfoRate shape;  // rate in cycles per beat, reset ramp in samples
         double expectedPosition = 0.0;
+        double position = 0.0;        // of the last step
+        double beatsPerSample = 0.0;  // likewise
         bool resetPending = false;
-        float value = 0.0f;
+        mutable bool valueKnown = true;
+        mutable float value = 0.0f;
         float jumpOffset = 0.0f;
         float offsetStep = 0.0f;
     } lfo_;
@@ -273,6 +287,12 @@ private:
         float previousOctave = 0.0f;
         bool hasVowel = false;
         bool octavesChanged = false;
+        // Where the glide into restStep was found ended (-1: not yet), and with which tempo
+        // and Vowel Glide.
+        int restStep = -1;
+        double restFrom = 0.0;
+        double restTempoBpm = 0.0;
+        float restGlide = 0.0f;
     } vowelSteps_;
 
     // Running filter and formant coefficients (derived from coefficients_), and the inputs each

@@ -42,6 +42,7 @@ void Engine::response(ResponseCoefficients& out, bool filter, bool formants, boo
 }
 
 void Engine::updateModulation(bool force) {
+    const float lfo = lfoValue();
     if (vowelRestart_) {
         vowelRestart_ = false;
         if (!force) {
@@ -80,7 +81,7 @@ void Engine::updateModulation(bool force) {
         const bool active = lfoDepth_[m].current > 0.0f || envDepth_[m].current != 0.0f;
         modulationActive_ = modulationActive_ || active;
         const float base = base_[m].current;
-        modulated_[m] = active ? modulate(base, lfo_.value, lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
+        modulated_[m] = active ? modulate(base, lfo, lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
         --blockCounter_;
         for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
         modulationSettled_ = !coefficientsPending_ && !rampRunning_ && !restartRamp_ && !pendingFilter_ &&
@@ -92,12 +93,15 @@ void Engine::updateModulation(bool force) {
     static constexpr int kEveryTarget[kShapingTargets] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     static constexpr int kPerSampleTargets[] = {kFormantMixTarget, kVowelTarget};
     const std::span<const int> targets = settled ? std::span<const int>(kPerSampleTargets) : std::span<const int>(kEveryTarget);
+    // Once every shaping control has arrived, none of their smoothers needs a look until a new
+    // target (which sets controlsMoving_ again).
+    const bool smoothersAtRest = !controlsMoving_;
     for (const int t : targets) {
         const auto i = static_cast<std::size_t>(t);
         Smoother& base = base_[i];
         Smoother& lfoDepth = lfoDepth_[i];
         Smoother& envDepth = envDepth_[i];
-        if (!base.settled() || !lfoDepth.settled() || !envDepth.settled()) {
+        if (!smoothersAtRest && (!base.settled() || !lfoDepth.settled() || !envDepth.settled())) {
             base.step();
             lfoDepth.step();
             envDepth.step();
@@ -109,11 +113,12 @@ void Engine::updateModulation(bool force) {
         const bool stepping = t == kVowelTarget && steps.active && steps.hasVowel;
         const float b = stepping ? steps.currentPosition : base.current;
         auto withDepths = [&](float x) {
-            return active ? modulate(x, lfo_.value, lfoDepth.current, envelope_.value, envDepth.current) : x;
+            return active ? modulate(x, lfo, lfoDepth.current, envelope_.value, envDepth.current) : x;
         };
         const float value = withDepths(b);
 
-        if (t == kVowelTarget) {
+        // Without steps the applied glide only has to end: nothing to do once it has.
+        if (t == kVowelTarget && (stepping || applied_.fraction != 1.0 || applied_.currentOctave != 0.0)) {
             VowelGlide glide = applied_;
             if (stepping) {
                 glide.fraction = steps.glideProgress;

@@ -121,6 +121,7 @@ void Engine::setParameter(std::uint32_t id, double v) {
     case kIdLfoRate: {
         const double rate = kLfoRateCyclesPerBeat[static_cast<std::size_t>(lfoRateIndex(v))];
         if (!lfo_.resetPending && rate == lfo_.shape.cyclesPerBeat) break;
+        lfoValue();  // the value the glide starts from is the old rate's
         lfo_.shape.cyclesPerBeat = rate;
         lfo_.resetPending = true;
         break;

@@ -64,13 +64,19 @@ void Engine::triggerRepeat(std::int64_t step, bool useChance) {
 }
 
 void Engine::renderRepeat(const float input[2], float output[2], bool controlsSettled) {
+    // With Repeat Mix at rest and no voice, the mix and the decay (read only by a sounding
+    // voice, and refreshed before it next sounds) can wait.
+    if (controlsSettled && !repeater_.sounding()) {
+        Repeater::passInput(input, output);
+        return;
+    }
     const std::size_t mixT = kRepeatMixTarget;
     const float mixBase = controlsSettled ? base_[mixT].current : base_[mixT].step();
     const float mixLfo = controlsSettled ? lfoDepth_[mixT].current : lfoDepth_[mixT].step();
     const float mixEnv = controlsSettled ? envDepth_[mixT].current : envDepth_[mixT].step();
     float mix = mixBase;
     if (mixLfo > 0.0f || mixEnv != 0.0f) {
-        mix = std::clamp(lfo_.value * mixLfo + mixBase + envelope_.value * mixEnv, 0.0f, 1.0f);
+        mix = std::clamp(lfoValue() * mixLfo + mixBase + envelope_.value * mixEnv, 0.0f, 1.0f);
     }
 
     // Decay reads its targets, not smoothed values: it only acts when a slice wraps.
@@ -79,7 +85,7 @@ void Engine::renderRepeat(const float input[2], float output[2], bool controlsSe
     const float decayLfo = lfoDepth_[decayT].target;
     const float decayEnv = envDepth_[decayT].target;
     if (decayLfo > 0.0f || decayEnv != 0.0f) {
-        decay = std::clamp(lfo_.value * decayLfo + decay + envelope_.value * decayEnv, 0.0f, 1.0f);
+        decay = std::clamp(lfoValue() * decayLfo + decay + envelope_.value * decayEnv, 0.0f, 1.0f);
     }
     repeater_.decayFactor = 1.0f - decay;
 

@@ -38,6 +38,7 @@ void Engine::updateVowelSequence() {
     const int step = static_cast<int>(std::min(double(v.stepCount - 1), std::isfinite(x) ? floorFast(x) : 0.0));
 
     if (step != v.currentStep) {
+        v.restStep = -1;
         const int oldLast = v.lastStep;
         const int oldCurrentOctave = v.currentOctaveStep;
         const int oldPreviousOctave = v.previousOctaveStep;
@@ -56,6 +57,11 @@ void Engine::updateVowelSequence() {
         }
     }
     v.octavesChanged = false;
+    // The glide into this step has ended and, rising with the position, stays ended for as long
+    // as the tempo and Vowel Glide stay: nothing below would change.
+    if (step == v.restStep && x >= v.restFrom && transport_.tempoBpm == v.restTempoBpm && v.glide == v.restGlide) {
+        return;
+    }
 
     float current = 0.0f;
     float previous = 0.0f;
@@ -73,6 +79,12 @@ void Engine::updateVowelSequence() {
             const double glideBeats = std::max(double{v.glide} * 0.25, transport_.tempoBpm * kMinGlideSeconds / 60.0);
             glide = static_cast<float>(sliceFade(x, step, bar, glideBeats));
         }
+    }
+    if (glide == 1.0f) {
+        v.restStep = step;
+        v.restFrom = x;
+        v.restTempoBpm = transport_.tempoBpm;
+        v.restGlide = v.glide;
     }
     const bool hasVowel = v.currentCode != 0;
     if (current != v.currentPosition || previous != v.previousPosition || currentOctave != v.currentOctave ||

@@ -152,4 +152,19 @@ inline float log10Approx(float x) {
     return static_cast<float>(exponent) * 0.30102999566398120f + lnM * 0.43429448190325183f;
 }
 
+// log10Approx in four lanes, each lane bit for bit the scalar's.
+inline Float4 log10Approx(Float4 x) {
+    const __m128i bias = _mm_set1_epi32(0x3f3504f3);
+    const __m128i shifted = _mm_sub_epi32(_mm_castps_si128(x.v), bias);
+    const Float4 exponent(_mm_cvtepi32_ps(_mm_srai_epi32(shifted, 23)));
+    const Float4 m(_mm_castsi128_ps(_mm_add_epi32(_mm_and_si128(shifted, _mm_set1_epi32(0x007fffff)), bias)));
+    const Float4 one(1.0f);
+    const Float4 s = (m - one) / (m + one);
+    const Float4 s2 = s * s;
+    const Float4 lnM =
+        Float4(2.0f) * s *
+        (one + s2 * (Float4(1.0f / 3.0f) + s2 * (Float4(0.2f) + s2 * (Float4(1.0f / 7.0f) + s2 * Float4(1.0f / 9.0f)))));
+    return exponent * Float4(0.30102999566398120f) + lnM * Float4(0.43429448190325183f);
+}
+
 }  // namespace formant

@@ -85,10 +85,9 @@ void Repeater::startVoice(double lengthSeconds, float pitchRatio) {
 }
 
 void Repeater::process(const float in[2], float mix, float out[2]) {
-    if (!voices[0].active && !voices[1].active && !voices[2].active) {
+    if (!sounding()) {
         // No voice: the sum below is 0 x mix + 1 x input, which is the input (a -0 becoming +0).
-        out[0] = in[0] + 0.0f;
-        out[1] = in[1] + 0.0f;
+        passInput(in, out);
         return;
     }
     float gains = 0.0f;

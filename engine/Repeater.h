@@ -36,6 +36,12 @@ public:
     // One sample: every active voice processes the input; out = the voices x mix, plus the
     // input x (1 - min(1, their summed gains) x mix). in and out may be the same array.
     void process(const float in[2], float mix, float out[2]);
+    // Whether any voice sounds; without one, process passes the input (a -0 becoming +0).
+    bool sounding() const { return voices[0].active || voices[1].active || voices[2].active; }
+    static void passInput(const float in[2], float out[2]) {
+        out[0] = in[0] + 0.0f;
+        out[1] = in[1] + 0.0f;
+    }
 
     std::array<RepeatVoice, kVoices> voices{};
     bool reverse = false;       // Repeat Reverse

@@ -84,7 +84,7 @@ inline Float4 tanhMinusIdentity(Float4 u, Float4 t) {
 }
 
 // One oversampled sample of each channel.
-inline Float4 svfStep(const SvfLanes& c, StereoSvfState& st, Float4 x) {
+[[gnu::always_inline]] inline Float4 svfStep(const SvfLanes& c, StereoSvfState& st, Float4 x) {
     const Float4 two(2.0f);
     const Float4 y1 = ((x - st.z2) * c.g + st.z1) * c.d;
     const Float4 u = c.kk * y1;

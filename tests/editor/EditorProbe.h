@@ -39,6 +39,8 @@ public:
   int depthPressRow() const { return e_.depthPressRow_; }
   std::int64_t lastTickTime() const { return e_.lastTickTime_; }
   std::uint64_t drawnRevision() const { return e_.drawnRevision_; }
+  // As a theme change does: the hot reload checks the files at the next call.
+  void forgetThemeFiles() { e_.nextThemeCheck_ = e_.themeFileTime_ = e_.overlayFileTime_ = 0; }
   const dorv::ui::Context& context() const { return e_.context_; }
   EditorPresetControls& presetControls() { return e_.presetControls_; }
   EditorPanelControls& panelControls() { return e_.panelControls_; }
@@ -107,6 +109,66 @@ public:
   void onGetKey() { e_.onGetKey(); }
   void onExamplePrompt(int chip) { e_.onExamplePrompt(chip); }
   void onClearPrompt() { e_.onClearPrompt(); }
+
+  // Scene data, the LED face and the stars.
+  void updateSonogram(double dt) { e_.updateSonogram(dt); }
+  void updateBreath(double dt) { e_.updateBreath(dt); }
+  void updateLedFace(std::int64_t now, double dt) { e_.updateLedFace(now, dt); }
+  void updateStarTwinkles(std::int64_t now, bool animating) { e_.updateStarTwinkles(now, animating); }
+  void paintStars(dorv::ui::Canvas& canvas, float width, float height) {
+    e_.paintStars(canvas, width, height);
+  }
+  std::array<float, 128>& sonogramBands() { return e_.sonogramBands_; }
+  std::array<float, 32>& outputBands() { return e_.outputBands_; }
+  std::array<float, 4>& meters() { return e_.meters_; }
+  float& mouthVowel() { return e_.mouthVowel_; }
+  float& eyeFade() { return e_.eyeFade_; }
+  float& sparkleFade() { return e_.sparkleFade_; }
+  float& expression() { return e_.expression_; }
+  double faceTime() const { return e_.faceTime_; }
+  std::int64_t sparkleFrame() const { return e_.sparkleFrame_; }
+  bool faceAnimating() const { return e_.faceAnimating_; }
+  const std::vector<std::uint8_t>& starTwinkles() const { return e_.starTwinkles_; }
+  void paintRobotFace(dorv::ui::Canvas& canvas) { e_.paintRobotFace(canvas); }
+  void paintSpectrumBars(dorv::ui::Canvas& canvas) { e_.paintSpectrumBars(canvas); }
+  void paintSonogramFloor(dorv::ui::Canvas& canvas) { e_.paintSonogramFloor(canvas); }
+  std::array<float, 32>& inputBands() { return e_.inputBands_; }
+  editor::SonogramRing& sonogramRing() { return e_.sonogram_; }
+  void drawLabel(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect, std::string_view text) {
+    e_.drawLabel(canvas, rect, text, 12, {1, 1, 1, 1}, 0, false);
+  }
+  dorv::ui::Rect snapToPixels(const dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect) const {
+    return e_.snapToPixels(canvas, rect);
+  }
+  bool& inspectorSuspended() { return e_.inspectorSuspended_; }
+  std::vector<std::pair<dorv::ui::Rect, std::string>> inspectorRecords() const {
+    std::vector<std::pair<dorv::ui::Rect, std::string>> out;
+    for (const auto& record : e_.inspectorRecords_) out.emplace_back(record.rect, record.text);
+    return out;
+  }
+
+  // The tick, the animation and the spectrum.
+  bool animate(std::int64_t now) { return e_.animate(now); }
+  void stepCable(double dt) { e_.stepCable(dt); }
+  dorv::ui::Point cableTarget() const { return e_.cableTarget(); }
+  dorv::ui::Point cableControl() const { return e_.cableControl_; }
+  int& tileDragSource() { return e_.tileDragSource_; }
+  dorv::ui::Point& tilePointer() { return e_.tilePointer_; }
+  void updateCaretBlink(std::int64_t now, const dorv::ui::Control& field) {
+    e_.updateCaretBlink(now, field);
+  }
+  bool caretShown() const { return e_.caretShown_; }
+  int waitingPhase() const { return e_.waitingPhase_; }
+  std::string& themeFilePathToFollow() { return e_.themeFilePath_; }
+  std::int64_t nextThemeCheck() const { return e_.nextThemeCheck_; }
+  dorv::ui::Context& mutableContext() { return e_.context_; }
+  const std::array<float, 32>& rawBands(bool output) const {
+    return output ? e_.rawOutputBands_ : e_.rawInputBands_;
+  }
+  bool modified() const { return e_.modified_; }
+  bool metersMoving() const { return e_.metersMoving_; }
+  dorv::ui::Point& pointer() { return e_.pointer_; }
+  bool& gripHovered() { return e_.gripHovered_; }
 
 private:
   Editor& e_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 #include <numbers>
@@ -9,6 +10,7 @@
 #include "StereoBlock.h"
 #include "engine/LfoShape.h"
 #include "engine/ParamIds.h"
+#include "engine/VowelSteps.h"
 
 namespace formant {
 namespace {
@@ -69,6 +71,32 @@ TEST(EngineModulation, LfoFollowsItsShapeAndGlidesAfterATransportJump) {
     renderSilence(engine, 2);
     const double position = engine.transport().positionBeats - bps;  // the position the last sample used
     EXPECT_NEAR(probe.lfoValue(), lfoShape({1.0, 96.0}, position, bps), 1e-5f);
+}
+
+// The LFO works its value out only when something reads it: read now and then, it gives the
+// same bits as read every sample, across a new rate and a transport jump.
+TEST(EngineModulation, LfoReadNowAndThenEqualsTheLfoReadEverySample) {
+    Engine everySample, nowAndThen;
+    for (Engine* e : {&everySample, &nowAndThen}) {
+        ASSERT_TRUE(e->prepare(kRate));
+        e->setTransport(true, 0.1, 120, 0, 0, true);
+    }
+    const double bps = 120.0 / 60.0 / kRate;
+    for (int i = 0; i < 3000; ++i) {
+        if (i == 1000 || i == 2000) {
+            for (Engine* e : {&everySample, &nowAndThen}) {
+                if (i == 1000) e->setParameter(kIdLfoRate, 5);  // 2 cycles a beat
+                if (i == 2000) e->setTransport(true, 3.3 + i * bps, 120, 0, 0, true);  // a jump
+            }
+        }
+        renderSilence(everySample, 1);
+        renderSilence(nowAndThen, 1);
+        const float read = EngineProbe{everySample}.lfoValue();
+        if (i % 37 == 36 || i == 1001 || i == 2001) {
+            const float lazy = EngineProbe{nowAndThen}.lfoValue();
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(lazy), std::bit_cast<std::uint32_t>(read)) << i;
+        }
+    }
 }
 
 }  // namespace
@@ -185,6 +213,27 @@ TEST(EngineModulation, AGlideIntoAStepMovesFromThePreviousVowelTowardsTheNew) {
     renderSilence(engine, 500);
     EXPECT_EQ(probe.glideProgress(), 1.0f);
     EXPECT_NEAR(hz(), 700.0 * 300.0 / 730.0, 1.0);
+}
+
+// An ended glide stays ended only while the glide length stays: a longer Vowel Glide in the
+// same step takes the glide back to where the position puts it.
+TEST(EngineModulation, ALongerVowelGlideAfterTheGlideEndedTakesItBack) {
+    Engine engine;
+    applyDefaults(engine);
+    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1) | vowelSlot(8, 5)));
+    engine.setParameter(kIdVowelGlide, 0.0);  // the 5 ms floor: 240 samples at 120 BPM
+    ASSERT_TRUE(engine.prepare(kRate));
+    EngineProbe probe{engine};
+    const double bps = 120.0 / 60.0 / kRate;
+    const double start = 2.0 - 400 * bps;  // 400 samples before step 8 (U)
+    engine.setTransport(true, start, 120, 0, 0, true);
+    renderSilence(engine, 1400);
+    ASSERT_EQ(probe.glideProgress(), 1.0f);
+    engine.setParameter(kIdVowelGlide, 1.0);  // a sixteenth: 6000 samples
+    renderSilence(engine, 1);
+    const double x = 4.0 * (start + 1400 * bps);  // sixteenths into the bar at the last sample
+    EXPECT_EQ(probe.glideProgress(), static_cast<float>(sliceFade(x, 8, 4.0, 0.25)));
+    EXPECT_LT(probe.glideProgress(), 0.5f);
 }
 
 TEST(EngineModulation, AVowelRestartRampsOverFifteenBlocks) {

@@ -29,7 +29,7 @@ struct EngineProbe {
     float lfoDepthTarget(int t) const { return e.lfoDepth_[static_cast<std::size_t>(t)].target; }
     float envDepthTarget(int t) const { return e.envDepth_[static_cast<std::size_t>(t)].target; }
     bool lfoResetPending() const { return e.lfo_.resetPending; }
-    float lfoValue() const { return e.lfo_.value; }
+    float lfoValue() const { return e.lfoValue(); }
     float envelope() const { return e.envelope_.value; }
     std::uint64_t repeatPattern() const { return e.repeatPattern_; }
     std::uint64_t vowelPattern() const { return e.vowelSteps_.pattern; }

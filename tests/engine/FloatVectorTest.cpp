@@ -82,6 +82,20 @@ TEST(FloatVector, Log10IsWithinAMillionthOfTheLibraryOverTheEnvelopesRange) {
     for (const auto& c : cases) EXPECT_NEAR(log10Approx(c.x), c.expected, 1e-6f) << c.x;
 }
 
+TEST(FloatVector, Log10InFourLanesIsTheScalarBitForBit) {
+    // Every bit pattern in a stride over all positive floats, denormals, 0 and infinity included.
+    for (std::uint64_t bits = 0; bits <= 0x7f800000u; bits += 4 * 1009) {
+        float x[4], lanes[4];
+        for (int k = 0; k < 4; ++k) {
+            x[k] = fromBits(static_cast<std::uint32_t>(std::min<std::uint64_t>(bits + 1009 * k, 0x7f800000u)));
+        }
+        log10Approx(Float4::load(x)).store(lanes);
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(lanes[k]), std::bit_cast<std::uint32_t>(log10Approx(x[k]))) << x[k];
+        }
+    }
+}
+
 TEST(FloatVector, FourLanesAreFourScalars) {
     const Float4 x(-3.0f, -0.1f, 0.2f, 5.0f);
     float lanes[4];
