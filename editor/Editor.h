@@ -30,6 +30,7 @@
 #include "editor/scene/ModelViews.h"
 #include "editor/scene/SceneData.h"
 #include "editor/Spectrum.h"
+#include "editor/win32/WindowInput.h"
 #include "engine/FilterResponse.h"
 #include "engine/ModTargets.h"
 #include "engine/ParamTable.h"
@@ -83,7 +84,7 @@ enum TextFieldMode : int {
 // Whether a row's value can be typed: not the vowel and its step patterns.
 bool canTypeValue(int row);
 
-class Editor {
+class Editor final : public WindowInput {
 public:
   // A control with the parameter row it edits; the display's menu has no control and row 74.
   struct Dial {
@@ -110,7 +111,9 @@ public:
   // Device pixels per editor pixel; ignored unless finite and above 0.
   void setPixelRatio(float ratio);
   // The window's logical size; ignored unless both are finite and above 0.
-  void setViewSize(float width, float height);
+  void setViewSize(float width, float height) override;
+  // The needs-redraw flag, for the window.
+  bool redrawPending() const override { return needsRedraw_; }
 
   // The header menu's theme row: makes built-in theme `index` current (0..5; anything else means
   // Nebula) unless it already is, and stores its name through the controller in every case.
@@ -151,14 +154,14 @@ public:
   // 5..8 Left, Right, Up, Down, 9 Home, 10 End, 11 Backspace, 12 Delete, and with Ctrl (not Alt)
   // 13 for A and 17..41 for B..Z; modifiers 1 Shift, 2 Ctrl, 4 Alt. True when taken; the window
   // passes the others on to the host.
-  bool key(int code, bool down, int modifiers);
+  bool key(int code, bool down, int modifiers) override;
   // Typed UTF-8 text; true when taken (the open field, or the preset menu's type-to-find).
-  bool text(const std::string& utf8);
+  bool text(const std::string& utf8) override;
   // Whether the editor takes this one character (asked before the window swallows a key).
-  bool wantsText(const std::string& character) const;
-  bool isEditingText() const { return textFieldMode_ != kFieldClosed; }
+  bool wantsText(const std::string& character) const override;
+  bool isEditingText() const override { return textFieldMode_ != kFieldClosed; }
   // The window lost the keyboard: a rename or value field commits.
-  void focusLost();
+  void focusLost() override;
   // The host context menu's "Type Value…" for the right-clicked dial; false when the row cannot
   // be typed or is not the right-clicked one.
   bool openTypeValue(int row);
@@ -343,17 +346,17 @@ public:
   // Pointer input and edit gestures (EditorPointer.cpp). Positions are editor pixels; a
   // coordinate that is not finite counts as -1, off the canvas.
   // type 0 down, 1 move, 2 up, 3 cancel; modifiers 1 Shift, 2 Ctrl, 4 Alt.
-  void pointer(int type, double x, double y, int modifiers);
+  void pointer(int type, double x, double y, int modifiers) override;
   // True when used; on false the window follows with a down event.
-  bool doubleClick(double x, double y);
+  bool doubleClick(double x, double y) override;
   // Ctrl- or Alt-click: the window size, a peak's frequency, a step's octave or a dial back to
   // its default; true when something was reset.
   bool resetAt(double x, double y);
   // windowX, windowY: device pixels, negative when unknown. True when used.
-  bool rightClick(float x, float y, int windowX, int windowY);
+  bool rightClick(float x, float y, int windowX, int windowY) override;
   // delta: +10 per notch away from the user. False lets the window pass the message on.
-  bool wheel(float x, float y, float delta, int modifiers);
-  void pointerLeft();
+  bool wheel(float x, float y, float delta, int modifiers) override;
+  void pointerLeft() override;
   void undoRedo(bool redo);
   // The value control under a point: a dial (the ring's and arcs' own dial), a depth pill with
   // its depth row, Formant Q on a shown peak handle, the LFO Rate, Mix, Output Level, Vowel Glide

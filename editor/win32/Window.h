@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace editor {
+
+class WindowInput;
 
 class Window {
 public:
@@ -63,5 +66,8 @@ public:
   virtual int eventFd() = 0;
   virtual void onFdEvent(int fd, std::uint32_t flags) = 0;
 };
+
+// Makes the Windows editor window feeding that editor, not yet attached.
+std::unique_ptr<Window> createWindow(WindowInput& editor);
 
 }  // namespace editor
