@@ -1,6 +1,5 @@
 #include "editor/Editor.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "editor/DialGeometry.h"
@@ -12,12 +11,6 @@
 namespace editor {
 
 namespace {
-
-std::int64_t editorSteadyNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // The row of a parameter id, -1 when there is none.
 int editorRowOfId(std::uint32_t id) {
@@ -70,7 +63,7 @@ Editor::Editor(EditorController& controller) : controller_(controller) {
 
   syncFromController();
   layoutControls();
-  tick(editorSteadyNow());
+  tick(steadyClockNs());
 }
 
 Editor::~Editor() {
@@ -177,24 +170,6 @@ std::uint64_t Editor::modulatedDialsMask() const {
     }
   }
   return mask;
-}
-
-void Editor::syncFromController() {
-  const std::uint64_t mask = modulatedDialsMask();
-  for (std::size_t row = 0; row < values_.size(); ++row) {
-    const double value = controller_.getParameter(static_cast<int>(row));
-    if (!(value == values_[row])) {  // a NaN always differs
-      values_[row] = value;
-      needsRedraw_ = true;
-    }
-  }
-  modulationMask_ = modulatedDialsMask();
-  if (modulationMask_ != mask) relayout_ = true;
-}
-
-bool Editor::tick(std::int64_t now) {
-  closeIdleWheelGesture(now);
-  return needsRedraw_;
 }
 
 void Editor::paint(dorv::ui::Canvas&, float, float) {

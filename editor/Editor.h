@@ -25,6 +25,7 @@
 #include "editor/DialMenuRow.h"
 #include "editor/EditorControls.h"
 #include "editor/Response.h"
+#include "editor/Spectrum.h"
 #include "engine/FilterResponse.h"
 #include "engine/ModTargets.h"
 #include "engine/ParamTable.h"
@@ -38,9 +39,22 @@ namespace editor {
 
 // Steady-clock nanoseconds; the most negative value means unset.
 inline constexpr std::int64_t kUnsetTime = std::numeric_limits<std::int64_t>::min();
+// The steady clock now, in nanoseconds.
+std::int64_t steadyClockNs();
 
 // min + (max - min) x position of the row, rounded when the row is stepped.
 double positionToValue(int row, double position);
+
+// The length in seconds of one Repeat slice as the Repeat card draws it: the smallest of
+// max(size x 60 / tempo, 0.05), intervalBeats x 0.8 x 60 / tempo and 0.6. A tempo that is not
+// above 0 (or NaN) gives 0.6.
+double repeatSliceSeconds(double size, double intervalBeats, double tempo);
+
+// The hint line's two texts; both empty: no hint.
+struct Hint {
+  std::string title;
+  std::string detail;
+};
 
 // The vowel sequencer at the current song position: the vowels (0 none, 1..5 A..U) and octaves
 // (-1..1) of the previous and the current step and how far the glide between them has come.
@@ -112,11 +126,14 @@ public:
   // envelope depth.
   std::uint64_t modulatedDialsMask() const;
 
-  // Re-reads the plug-in: the values (and the modulation mask with them).
+  // Re-reads the plug-in: the values (and the modulation mask with them), the preset state, the
+  // update notice, the camera, undo and redo; then the controls' values, except the one whose
+  // row is the open gesture's.
   void syncFromController();
   // Places the controls for the current mode.
   void layoutControls();
-  // The periodic update; returns whether a redraw is wanted.
+  // The periodic update: sync, ask waiting texts, generations, theme files, relayout, the
+  // gain-reduction meter and (unless paused) the animation; returns whether a redraw is wanted.
   bool tick(std::int64_t now);
   // Paints the whole editor into the canvas of that logical size.
   void paint(dorv::ui::Canvas& canvas, float width, float height);
@@ -236,9 +253,81 @@ private:
   void dragStepOctave(dorv::ui::Point point, bool pressed);
   void onOutputLevelDrag(dorv::ui::Point point, bool pressed);
   void onGlideDrag(dorv::ui::Point point, bool pressed);
-  // The tile's cable: not built yet, it does nothing.
+  // The tile's cable (EditorTick.cpp): started and rebuilt by the pointer code during a tile drag.
   void startCable();
   void buildCable();
+
+  // Sync, tick and animation (EditorTick.cpp).
+public:
+  // The GUI tick's question every 15 ms: reads the clock and asks needsRedrawAt.
+  bool needsRedraw();
+  // Runs tick(now) unless the last tick is under 25 ms old, no theme, hints or display generation
+  // moved, and nothing animates (or the animation is paused); returns the redraw flag.
+  bool needsRedrawAt(std::int64_t now);
+  // Something moves on its own: the next ticks must not wait for the 25 ms gate.
+  bool isAnimating() const;
+  // The window's answer to isAnimating (always false on Win32): while true, ticks skip animate.
+  void setAnimationPaused(bool paused);
+
+  // What the painters read.
+  const std::array<float, 32>& shownBands(bool output) const {
+    return output ? outputBands_ : inputBands_;
+  }
+  const std::array<float, 4>& levelMeters() const { return meters_; }
+  const std::array<float, 2>& peakHolds() const { return peakHolds_; }
+  const std::array<float, 128>& sonogramBands() const { return sonogramBands_; }
+  float gainReductionDb() const { return gainReductionDb_; }
+  float smoothedLfo() const { return smoothLfo_; }
+  float smoothedEnvelope() const { return smoothEnvelope_; }
+  const std::array<plugin::PeakEntry, 133>& waveformColumns() const { return peakColumns_; }
+  double waveformScroll() const { return waveformScroll_; }
+  // The host's transport; valid false when the last read found none.
+  const plugin::TransportView& transport() const { return transport_; }
+  bool transportValid() const { return transportValid_; }
+  float bypassPulse() const { return bypassPulse_; }
+  float panelFade() const { return panelFade_; }
+  const std::array<float, 5>& cardHoverFades() const { return cardHoverFades_; }
+  float modelReveal() const { return modelReveal_; }
+  float breathLevel() const { return breathLevel_; }
+  double breathPhase() const { return breathPhase_; }
+  // The drag cable's 24 points; started false: nothing to draw.
+  const std::array<dorv::ui::Point, 24>& cablePoints() const { return cablePoints_; }
+  bool cableStarted() const { return cableStarted_; }
+
+private:
+  // One animation step; returns the redraw flag.
+  bool animate(std::int64_t now);
+  void updateGainReduction(std::int64_t now);
+  void updateAskWaiting(std::int64_t now);
+  void updateCaretBlink(std::int64_t now, const dorv::ui::Control& field);
+  void takeGenerations();
+  void updateHoverFades(double dt);
+  void updateCamera();
+  void stepCable(double dt);
+  dorv::ui::Point cableTarget() const;
+  void updateModulationUse();
+  void updateWaveform(std::int64_t now);
+  void updateTransport(std::int64_t now);
+  void updateBreathLevel(double dt);
+  void updateBypassPulse(std::int64_t now);
+  void updateReveal(std::int64_t now);
+  void syncPresetState();
+  void syncControlValues();
+  // Filled by the scene-data work; until then they report "not moving".
+  void updateLedFace(std::int64_t now, double dt);
+  void updateSonogram(double dt);
+  void updateBreath(double dt);
+  void updateStarTwinkles(std::int64_t now);
+
+  // Hints (EditorHints.cpp).
+public:
+  // The hint for what lies under the pointer; pure.
+  Hint hintFor() const;
+
+private:
+  // Spectrum (EditorSpectrum.cpp).
+  // Reads the newest audio, analyses it when new, moves the shown bars, meters and holds.
+  void updateSpectrum(std::int64_t now, double dt);
 
 public:
   // Pointer input and edit gestures (EditorPointer.cpp). Positions are editor pixels; a
@@ -355,8 +444,6 @@ private:
   // A user preset's load from the menu's rows, the keys or the arrows: ends the gesture, closes
   // the preset menu, loads and syncs.
   bool loadUserRow(const std::string& name);
-  // Camera picture wish: not built yet, does nothing.
-  void updateCamera();
 
   // Ask panel (EditorAsk.cpp).
   void openAskPanel();
@@ -422,7 +509,8 @@ private:
   bool panelOpen_ = false, panelIsAsk_ = false, keyView_ = false;
   float panelFade_ = 0;
   std::array<float, 5> cardHoverFades_{};
-  bool cameraOn_ = false;
+  bool cameraOn_ = false;      // the camera choice: the Vowel dial menu's "Show Camera"
+  bool cameraWanted_ = false;  // the picture is wanted, so the controller runs the camera
   plugin::CameraFrame cameraPicture_;
   int cameraGeneration_ = 0;
 
@@ -446,10 +534,13 @@ private:
   bool fieldError_ = false, fieldEdited_ = false;
   std::int64_t caretReference_ = kUnsetTime;
   bool caretShown_ = true;
+  std::string caretText_;  // the field as it was at the blink's reference time
+  std::uint32_t caretPosition_ = 0, caretAnchor_ = 0;
 
   // Pointer and gestures.
   dorv::ui::Point pointer_{-1, -1};
   bool pressed_ = false;
+  Hint pressHint_;  // the hint line taken at the press, shown while pressed
   float dragSpeed_ = 1;
   int gestureRow_ = -1;
   bool wheelGestureOpen_ = false;
@@ -465,6 +556,11 @@ private:
   int paintVowel_ = 1, stepsBrush_ = 1;  // 1: A
   int tileDragSource_ = -1;
   dorv::ui::Point tilePointer_;
+  // The drag cable: its curve, the spring's control point and velocity, and the spring's clock.
+  std::array<dorv::ui::Point, 24> cablePoints_{};
+  dorv::ui::Point cableControl_, cableVelocity_;
+  bool cableStarted_ = false;
+  double cableTime_ = 0;
   dorv::ui::Point virtualPointer_, lastRawPointer_;
   // The resize grip's drag: the press in window pixels, the canvas's size then, the margins.
   bool resizing_ = false, gripHovered_ = false;
@@ -511,6 +607,22 @@ private:
   std::array<float, 2> peakHolds_{};
   std::array<plugin::PeakEntry, 133> peakColumns_{};
   std::uint64_t peakCounter_ = ~0ull, gainReductionCounter_ = ~0ull;
+  SpectrumAnalyser spectrum_;
+  std::uint64_t scopeCounter_ = ~0ull;  // all ones: never read
+  std::int64_t lastAudioArrival_ = 0, audioArrivalInterval_ = 0;
+  std::array<std::int64_t, 2> peakHoldTimes_{};
+  bool metersMoving_ = false;
+  float gainReductionDb_ = 0;
+  std::int64_t gainReductionEntryTime_ = kUnsetTime, gainReductionDecayTime_ = kUnsetTime;
+  bool lfoInUse_ = false, envelopeInUse_ = false;
+  float rawLfo_ = 0, rawEnvelope_ = 0, smoothLfo_ = 0, smoothEnvelope_ = 0;
+  double waveformScroll_ = 0;
+  bool waveformScrolling_ = false;
+  float breathLevel_ = 0;
+  double breathPhase_ = 0;
+  bool breathActive_ = false;
+  bool sonogramMoving_ = false, breathRunning_ = false;
+  float bypassPulse_ = 0;
   float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1, faceTime_ = 0;
   int sparkleFrame_ = -1;
   bool faceAnimating_ = false;

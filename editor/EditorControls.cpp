@@ -278,7 +278,5 @@ void Editor::onRandomize() {
   needsRedraw_ = true;
 }
 
-void Editor::startCable() {}
-void Editor::buildCable() {}
 
 }  // namespace editor

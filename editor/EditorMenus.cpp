@@ -298,8 +298,6 @@ void Editor::setDialMenuScroll(float offset) {
   needsRedraw_ = true;
 }
 
-void Editor::updateCamera() {}
-
 bool Editor::loadUserRow(const std::string& name) {
   endGesture();
   if (presetMenuOpen_) {

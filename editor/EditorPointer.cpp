@@ -316,6 +316,7 @@ void Editor::pointer(int type, double x, double y, int modifiers) {
   }
   if (down) {
     virtualPointer_ = lastRawPointer_ = at;
+    pressHint_ = hintFor();
     pressed_ = true;
   }
 

@@ -318,8 +318,17 @@ constexpr std::array<EarlierFactoryValues, 8> kEarlierFactoryValues{{
 
 namespace {
 
+// An earlier release also saved these sets with the limiter's ceiling at -0.5 dB.
+constexpr double kEarlierCeilingDb = -0.5;
+
+bool nameAllows(std::optional<std::string_view> name, const FactoryPreset& preset) {
+  return !name || *name == preset.name;
+}
+
+}  // namespace
+
 // Bypass and Oversampling stay as the user set them when a preset loads, so they never decide.
-bool sameSound(const Sound& a, const Sound& b) {
+bool sameSoundButUserChoices(const Sound& a, const Sound& b) {
   static const int bypassRow = paramRowIndex(kIdBypass);
   static const int oversamplingRow = paramRowIndex(kIdOversampling);
   for (int row = 0; row < static_cast<int>(kParamCount); ++row) {
@@ -329,14 +338,12 @@ bool sameSound(const Sound& a, const Sound& b) {
   return true;
 }
 
-// An earlier release also saved these sets with the limiter's ceiling at -0.5 dB.
-constexpr double kEarlierCeilingDb = -0.5;
-
-bool nameAllows(std::optional<std::string_view> name, const FactoryPreset& preset) {
-  return !name || *name == preset.name;
+int firstSameSound(std::span<const FactoryPreset> table, const Sound& values) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (sameSoundButUserChoices(values, table[i].values)) return static_cast<int>(i);
+  }
+  return -1;
 }
-
-}  // namespace
 
 int findFactoryPreset(std::string_view loadKey) {
   for (std::size_t i = 0; i < kFactoryPresets.size(); ++i) {
@@ -347,7 +354,8 @@ int findFactoryPreset(std::string_view loadKey) {
 
 int matchFactoryPreset(const Sound& values, std::optional<std::string_view> name) {
   for (std::size_t i = 0; i < kFactoryPresets.size(); ++i) {
-    if (nameAllows(name, kFactoryPresets[i]) && sameSound(values, kFactoryPresets[i].values)) {
+    if (nameAllows(name, kFactoryPresets[i]) &&
+        sameSoundButUserChoices(values, kFactoryPresets[i].values)) {
       return static_cast<int>(i);
     }
   }
@@ -355,7 +363,10 @@ int matchFactoryPreset(const Sound& values, std::optional<std::string_view> name
   for (const EarlierFactoryValues& earlier : kEarlierFactoryValues) {
     Sound lowered = earlier.values;
     lowered[ceilingRow] = kEarlierCeilingDb;
-    if (!sameSound(values, lowered) && !sameSound(values, earlier.values)) continue;
+    if (!sameSoundButUserChoices(values, lowered) &&
+        !sameSoundButUserChoices(values, earlier.values)) {
+      continue;
+    }
     const int index = findFactoryPreset(earlier.loadKey);
     if (index >= 0 && nameAllows(name, kFactoryPresets[static_cast<std::size_t>(index)])) {
       return index;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/Sound.h"
@@ -36,6 +37,13 @@ extern const std::array<EarlierFactoryValues, 8> kEarlierFactoryValues;
 
 // The index of the factory preset with this load key, or -1.
 int findFactoryPreset(std::string_view loadKey);
+
+// Two sounds are the same preset's: every value but Bypass and Oversampling (the user's choices,
+// which preset loads keep) is exactly equal. NaN is never equal.
+bool sameSoundButUserChoices(const Sound& a, const Sound& b);
+
+// The first preset of the table whose values are the same sound, or -1; no earlier value sets.
+int firstSameSound(std::span<const FactoryPreset> table, const Sound& values);
 
 // The factory preset a sound is, or -1. A sound matches a preset when every value but Bypass
 // and Oversampling (the user's choices, which preset loads keep) is exactly equal; failing

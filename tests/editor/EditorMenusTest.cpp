@@ -291,6 +291,7 @@ TEST_F(EditorMenusTest, StepPresetWrapsAndPassesOverFailingUserPresets) {
        {"loadUserPreset bad", "loadFactoryPreset 33"}},
   };
   controller.failingLoads = {"bad"};
+  controller.values[kCutoffRow] = 0.123;  // no factory sound, so no factory preset is shown
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     e.reset(makeEditor());

@@ -25,7 +25,7 @@ TEST_F(EditorObjectTest, ConstructionReadsTheSoundAndSendsNothing) {
   controller.values[5] = 1234.5;
   std::unique_ptr<Editor> e(makeEditor());
   EditorProbe probe(*e);
-  EXPECT_EQ(controller.reads["getParameter"], 74);
+  EXPECT_EQ(controller.reads["getParameter"], 2 * 74);  // its own sync and its first tick's
   for (std::size_t row = 0; row < formant::kParamCount; ++row) {
     EXPECT_EQ(probe.values()[row], controller.values[row]) << row;
   }
@@ -37,7 +37,8 @@ TEST_F(EditorObjectTest, ConstructionReadsTheSoundAndSendsNothing) {
   EXPECT_EQ(probe.pixelRatio(), 1.0f);
   EXPECT_EQ(probe.modelReveal(), 1.0f);
   e.reset();
-  EXPECT_TRUE(controller.log.empty()) << controller.log.front();  // the camera was off
+  // Its tick read the ask state; nothing was sent (the camera was off).
+  EXPECT_EQ(controller.log, std::vector<std::string>{"askStatus false"});
 }
 
 TEST_F(EditorObjectTest, DestructionEndsTheOpenGestureAndStopsARunningCamera) {

@@ -39,6 +39,8 @@ public:
   int depthPressRow() const { return e_.depthPressRow_; }
   std::int64_t lastTickTime() const { return e_.lastTickTime_; }
   std::uint64_t drawnRevision() const { return e_.drawnRevision_; }
+  // As a theme change does: the hot reload checks the files at the next call.
+  void forgetThemeFiles() { e_.nextThemeCheck_ = e_.themeFileTime_ = e_.overlayFileTime_ = 0; }
   const dorv::ui::Context& context() const { return e_.context_; }
   EditorPresetControls& presetControls() { return e_.presetControls_; }
   EditorPanelControls& panelControls() { return e_.panelControls_; }
@@ -107,6 +109,29 @@ public:
   void onGetKey() { e_.onGetKey(); }
   void onExamplePrompt(int chip) { e_.onExamplePrompt(chip); }
   void onClearPrompt() { e_.onClearPrompt(); }
+
+  // The tick, the animation and the spectrum.
+  bool animate(std::int64_t now) { return e_.animate(now); }
+  void stepCable(double dt) { e_.stepCable(dt); }
+  dorv::ui::Point cableTarget() const { return e_.cableTarget(); }
+  dorv::ui::Point cableControl() const { return e_.cableControl_; }
+  int& tileDragSource() { return e_.tileDragSource_; }
+  dorv::ui::Point& tilePointer() { return e_.tilePointer_; }
+  void updateCaretBlink(std::int64_t now, const dorv::ui::Control& field) {
+    e_.updateCaretBlink(now, field);
+  }
+  bool caretShown() const { return e_.caretShown_; }
+  int waitingPhase() const { return e_.waitingPhase_; }
+  std::string& themeFilePathToFollow() { return e_.themeFilePath_; }
+  std::int64_t nextThemeCheck() const { return e_.nextThemeCheck_; }
+  dorv::ui::Context& mutableContext() { return e_.context_; }
+  const std::array<float, 32>& rawBands(bool output) const {
+    return output ? e_.rawOutputBands_ : e_.rawInputBands_;
+  }
+  bool modified() const { return e_.modified_; }
+  bool metersMoving() const { return e_.metersMoving_; }
+  dorv::ui::Point& pointer() { return e_.pointer_; }
+  bool& gripHovered() { return e_.gripHovered_; }
 
 private:
   Editor& e_;

@@ -120,6 +120,7 @@ TEST_F(EditorThemeTest, TheThemeFileIsFollowedEvery250Ms) {
   plimbtest::ScopedThemeVariable variable(files.pathText(files.theme));
   std::unique_ptr<Editor> e(makeEditor());
   EditorProbe probe(*e);
+  probe.forgetThemeFiles();  // the constructor's tick read them at the clock's time
   const int generation = editor::themeGeneration();
 
   const std::string prefix = "Plimb theme, " + files.pathText(files.theme) + ": ";
@@ -156,6 +157,7 @@ TEST_F(EditorThemeTest, TheOverlayFileBesideTheThemeFileReplacesTheBuiltInOverla
   files.write(files.theme, editor::baseThemeText().data() + std::string("\nkMargin: 18\n"));
   plimbtest::ScopedThemeVariable variable(files.pathText(files.theme));
   std::unique_ptr<Editor> e(makeEditor());
+  EditorProbe(*e).forgetThemeFiles();
   e->setTheme(5);
   const int generation = editor::themeGeneration();
 

@@ -272,8 +272,13 @@ float FakeController::envelopeValueAt(std::int64_t) {
 }
 std::uint64_t FakeController::scopeFrames(float* in, float* out, std::size_t frames) {
   read("scopeFrames");
-  std::fill(in, in + 2 * frames, 0.0f);
-  std::fill(out, out + 2 * frames, 0.0f);
+  const auto newest = [frames](const std::vector<float>& from, float* to) {
+    std::fill(to, to + 2 * frames, 0.0f);
+    const std::size_t n = std::min(2 * frames, from.size());
+    std::copy(from.end() - static_cast<std::ptrdiff_t>(n), from.end(), to + (2 * frames - n));
+  };
+  newest(scopeInput, in);
+  newest(scopeOutput, out);
   return scopeCounter;
 }
 bool FakeController::transportAt(std::int64_t, plugin::TransportView& out) {

@@ -60,6 +60,7 @@ public:
   std::uint64_t gainReductionCounter = 0;
   double historyPosition = 0;
   std::uint64_t scopeCounter = 0;
+  std::vector<float> scopeInput, scopeOutput;  // interleaved stereo frames, the newest last
   bool transportKnown = false;
   plugin::TransportView transport;
 

@@ -2,6 +2,7 @@
 // suggest, and the user preset rows read from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,24 @@ struct PresetControlsTest : plimbtest::EditorFixture {
     controller.reads.clear();
   }
   int syncs() { return controller.reads["getParameter"] / static_cast<int>(formant::kParamCount); }
+  // The plug-in's sound and preset as the sync reads them: the loaded preset's name (none when
+  // empty), the factory preset the sound equals (-1: none), the current user preset.
+  void haveSound(const std::string& presetName, int matched, const std::string& userPreset = "") {
+    controller.values.clear();
+    if (matched >= 0) {
+      const auto& preset = formant::state::kFactoryPresets[static_cast<std::size_t>(matched)];
+      const auto& values = preset.values;
+      controller.values.assign(values.begin(), values.end());
+    } else {
+      for (const auto& info : formant::kParams) controller.values.push_back(info.defaultValue);
+      controller.values[0] = 0.123;  // Cutoff: no factory sound
+    }
+    controller.hasLoadedPreset = !presetName.empty();
+    controller.loadedPresetFile.name = presetName;
+    std::copy(controller.values.begin(), controller.values.end(),
+              controller.loadedPresetFile.values.begin());
+    controller.currentUserPresetName = userPreset;
+  }
 };
 
 TEST_F(PresetControlsTest, SaveOverwritesOnlyAnUnchangedPresetFile) {
@@ -52,8 +71,7 @@ TEST_F(PresetControlsTest, SaveOverwritesOnlyAnUnchangedPresetFile) {
     SCOPED_TRACE(c.name);
     controller.presetFileIsCurrentAnswer = c.current;
     controller.saveOverPresetAnswer = c.saved;
-    probe.loadedPresetName() = c.presetName;
-    probe.matchedFactoryPreset() = c.matched;
+    haveSound(c.presetName, c.matched);
     probe.presetMenuOpen() = true;
     controller.log.clear();
     controller.reads.clear();
@@ -84,8 +102,7 @@ TEST_F(PresetControlsTest, FileButtonsCloseTheMenuAndCallTheController) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    probe.currentUserPreset() = c.userPreset;
-    probe.matchedFactoryPreset() = c.matched;
+    haveSound("", c.matched, c.userPreset);
     probe.presetMenuOpen() = true;
     controller.log.clear();
     c.control->action();
