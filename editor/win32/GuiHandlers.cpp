@@ -63,7 +63,14 @@ bool guiGetPreferredApi(const clap_plugin_t*, const char** api, bool* floating) 
 
 bool guiCreateEntry(const clap_plugin_t* clap, const char* api, bool floating) {
   Plugin* p = Plugin::from(clap);
-  return p && guiCreate(*p, api, floating);
+  if (!p) return false;
+  try {
+    return guiCreate(*p, api, floating);
+  } catch (...) {
+    // Out of memory on the way: nothing half-made stays behind, and nothing reaches the host.
+    guiDestroy(*p);
+    return false;
+  }
 }
 
 void guiDestroyEntry(const clap_plugin_t* clap) {
