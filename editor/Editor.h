@@ -17,6 +17,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dorv/ui/Context.h"
@@ -25,6 +26,8 @@
 #include "editor/DialMenuRow.h"
 #include "editor/EditorControls.h"
 #include "editor/Response.h"
+#include "editor/scene/ModelViews.h"
+#include "editor/scene/SceneData.h"
 #include "editor/Spectrum.h"
 #include "engine/FilterResponse.h"
 #include "engine/ModTargets.h"
@@ -173,6 +176,16 @@ public:
   dorv::ui::Rect exampleChipRect(int chip) const;
   float exampleChipWidth(int example) const;
 
+  // What the render scene reads after each paint: the 23 knob looks, the mouth's vowel position,
+  // the camera picture with its generation (no camera in this build: empty, 0), the sonogram
+  // ring and the breath.
+  const std::array<KnobInstance, kKnobSlots>& knobInstances() const { return knobs_; }
+  float mouthVowelPosition() const { return mouthVowel_; }
+  const plugin::CameraFrame& cameraPicture() const { return cameraPicture_; }
+  std::uint64_t cameraPictureGeneration() const { return std::uint64_t(cameraGeneration_); }
+  const SonogramRing& sonogram() const { return sonogram_; }
+  const BreathParams& breath() const { return breath_; }
+
 private:
   friend class EditorProbe;
 
@@ -277,8 +290,8 @@ public:
   const std::array<float, 2>& peakHolds() const { return peakHolds_; }
   const std::array<float, 128>& sonogramBands() const { return sonogramBands_; }
   float gainReductionDb() const { return gainReductionDb_; }
-  float smoothedLfo() const { return smoothLfo_; }
-  float smoothedEnvelope() const { return smoothEnvelope_; }
+  float smoothedLfo() const { return smoothedLfo_; }
+  float smoothedEnvelope() const { return smoothedEnvelope_; }
   const std::array<plugin::PeakEntry, 133>& waveformColumns() const { return peakColumns_; }
   double waveformScroll() const { return waveformScroll_; }
   // The host's transport; valid false when the last read found none.
@@ -313,11 +326,6 @@ private:
   void updateReveal(std::int64_t now);
   void syncPresetState();
   void syncControlValues();
-  // Filled by the scene-data work; until then they report "not moving".
-  void updateLedFace(std::int64_t now, double dt);
-  void updateSonogram(double dt);
-  void updateBreath(double dt);
-  void updateStarTwinkles(std::int64_t now);
 
   // Hints (EditorHints.cpp).
 public:
@@ -454,6 +462,32 @@ private:
   void onGetKey();
   void onExamplePrompt(int chip);
   void onClearPrompt();
+
+  // Scene data (SceneState.cpp): animation steps; dt in seconds.
+  void updateSonogram(double dt);
+  void updateBreath(double dt);
+
+  // LED face (LedFace.cpp): the eyes, blinks and sparkles; now in steady-clock nanoseconds.
+  void updateLedFace(std::int64_t now, double dt);
+
+  // Stars (Stars.cpp). Twinkling runs only while the editor animates (all states 0 otherwise);
+  // the view size is the window's logical size.
+  void updateStarTwinkles(std::int64_t now, bool animating);
+  void paintStars(dorv::ui::Canvas& canvas, float viewWidth, float viewHeight);
+
+  // Shared by the painters (PaintRoot.cpp). drawLabel draws one line of text in the editor font
+  // (nothing without it), vertically centred; alignment 0 start, 1 centre, 2 end. While the layout
+  // inspector is on and not painting itself, it records the rectangle and the quoted text.
+  void drawLabel(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect, std::string_view text,
+                 float size, const dorv::ui::Color& colour, int alignment, bool tabularDigits);
+  // The rectangle moved onto whole device pixels while the canvas's transform is a pure
+  // translation; unchanged under any other.
+  dorv::ui::Rect snapToPixels(const dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect) const;
+
+  // Display painting (PaintDisplay.cpp): the robot face, the spectrum bars and the sonogram floor.
+  void paintRobotFace(dorv::ui::Canvas& canvas);
+  void paintSpectrumBars(dorv::ui::Canvas& canvas);
+  void paintSonogramFloor(dorv::ui::Canvas& canvas);
 
   // Link and resources.
   EditorController& controller_;
@@ -615,16 +649,16 @@ private:
   float gainReductionDb_ = 0;
   std::int64_t gainReductionEntryTime_ = kUnsetTime, gainReductionDecayTime_ = kUnsetTime;
   bool lfoInUse_ = false, envelopeInUse_ = false;
-  float rawLfo_ = 0, rawEnvelope_ = 0, smoothLfo_ = 0, smoothEnvelope_ = 0;
+  float rawLfo_ = 0, rawEnvelope_ = 0;
   double waveformScroll_ = 0;
   bool waveformScrolling_ = false;
   float breathLevel_ = 0;
   double breathPhase_ = 0;
   bool breathActive_ = false;
-  bool sonogramMoving_ = false, breathRunning_ = false;
   float bypassPulse_ = 0;
-  float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1, faceTime_ = 0;
-  int sparkleFrame_ = -1;
+  float eyeFade_ = 1, sparkleFade_ = 1, expression_ = 1;
+  double faceTime_ = 0;
+  std::int64_t sparkleFrame_ = -1;
   bool faceAnimating_ = false;
   std::vector<std::uint8_t> starTwinkles_;
   bool animationPaused_ = false;
@@ -632,6 +666,13 @@ private:
   float smoothedLfo_ = 0, smoothedEnvelope_ = 0;
   bool transportValid_ = false, transportMoving_ = false;
   std::int64_t lastTickTime_ = kUnsetTime, lastAnimateTime_ = kUnsetTime;
+
+  // Scene data: the knob looks, the sonogram and the breath (its spin follows smoothedLfo_);
+  // the stars' time in seconds.
+  std::array<KnobInstance, kKnobSlots> knobs_{};
+  SonogramRing sonogram_;
+  BreathParams breath_;
+  double starTime_ = 0;
 
   // Theme hot reload: the file path (UTF-8), the next check and the recorded write times.
   std::string themeFilePath_;

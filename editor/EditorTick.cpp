@@ -350,8 +350,8 @@ bool Editor::animate(std::int64_t now) {
       if (inUse) redraw = true;
     }
   };
-  smooth(smoothLfo_, rawLfo_, lfoInUse_, needsRedraw_);
-  smooth(smoothEnvelope_, rawEnvelope_, envelopeInUse_, needsRedraw_);
+  smooth(smoothedLfo_, rawLfo_, lfoInUse_, needsRedraw_);
+  smooth(smoothedEnvelope_, rawEnvelope_, envelopeInUse_, needsRedraw_);
   // 7 to 9.
   updateWaveform(now);
   updateTransport(now);
@@ -364,7 +364,7 @@ bool Editor::animate(std::int64_t now) {
   // 14 to 16.
   updateBypassPulse(now);
   updateReveal(now);
-  updateStarTwinkles(now);
+  updateStarTwinkles(now, isAnimating());
   return needsRedraw_;
 }
 
@@ -483,7 +483,7 @@ bool Editor::isAnimating() const {
   const bool hoverMoving = std::any_of(cardHoverFades_.begin(), cardHoverFades_.end(),
                                        [](float f) { return f > 0.0f && f < 1.0f; });
   return tileDragSource_ >= 0 || waveformScrolling_ || transportMoving_ || metersMoving_ ||
-         breathActive_ || sonogramMoving_ || breathRunning_ || values_[kTickRowBypass] >= 0.5 ||
+         breathActive_ || sonogram_.moving || breath_.moving || values_[kTickRowBypass] >= 0.5 ||
          revealRestart_ || revealStart_ != kUnsetTime ||
          panelFade_ != (panelOpen_ ? 1.0f : 0.0f) || faceAnimating_ || hoverMoving || lfoInUse_ ||
          envelopeInUse_;
@@ -543,11 +543,5 @@ void Editor::buildCable() {
                        u * u * a.y + 2.0f * t * u * c.y + t * t * p.y};
   }
 }
-
-// Filled by the scene-data and display work; until then nothing of theirs moves.
-void Editor::updateLedFace(std::int64_t, double) { faceAnimating_ = false; }
-void Editor::updateSonogram(double) { sonogramMoving_ = false; }
-void Editor::updateBreath(double) { breathRunning_ = false; }
-void Editor::updateStarTwinkles(std::int64_t) {}
 
 }  // namespace editor

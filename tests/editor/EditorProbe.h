@@ -110,6 +110,43 @@ public:
   void onExamplePrompt(int chip) { e_.onExamplePrompt(chip); }
   void onClearPrompt() { e_.onClearPrompt(); }
 
+  // Scene data, the LED face and the stars.
+  void updateSonogram(double dt) { e_.updateSonogram(dt); }
+  void updateBreath(double dt) { e_.updateBreath(dt); }
+  void updateLedFace(std::int64_t now, double dt) { e_.updateLedFace(now, dt); }
+  void updateStarTwinkles(std::int64_t now, bool animating) { e_.updateStarTwinkles(now, animating); }
+  void paintStars(dorv::ui::Canvas& canvas, float width, float height) {
+    e_.paintStars(canvas, width, height);
+  }
+  std::array<float, 128>& sonogramBands() { return e_.sonogramBands_; }
+  std::array<float, 32>& outputBands() { return e_.outputBands_; }
+  std::array<float, 4>& meters() { return e_.meters_; }
+  float& mouthVowel() { return e_.mouthVowel_; }
+  float& eyeFade() { return e_.eyeFade_; }
+  float& sparkleFade() { return e_.sparkleFade_; }
+  float& expression() { return e_.expression_; }
+  double faceTime() const { return e_.faceTime_; }
+  std::int64_t sparkleFrame() const { return e_.sparkleFrame_; }
+  bool faceAnimating() const { return e_.faceAnimating_; }
+  const std::vector<std::uint8_t>& starTwinkles() const { return e_.starTwinkles_; }
+  void paintRobotFace(dorv::ui::Canvas& canvas) { e_.paintRobotFace(canvas); }
+  void paintSpectrumBars(dorv::ui::Canvas& canvas) { e_.paintSpectrumBars(canvas); }
+  void paintSonogramFloor(dorv::ui::Canvas& canvas) { e_.paintSonogramFloor(canvas); }
+  std::array<float, 32>& inputBands() { return e_.inputBands_; }
+  editor::SonogramRing& sonogramRing() { return e_.sonogram_; }
+  void drawLabel(dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect, std::string_view text) {
+    e_.drawLabel(canvas, rect, text, 12, {1, 1, 1, 1}, 0, false);
+  }
+  dorv::ui::Rect snapToPixels(const dorv::ui::Canvas& canvas, const dorv::ui::Rect& rect) const {
+    return e_.snapToPixels(canvas, rect);
+  }
+  bool& inspectorSuspended() { return e_.inspectorSuspended_; }
+  std::vector<std::pair<dorv::ui::Rect, std::string>> inspectorRecords() const {
+    std::vector<std::pair<dorv::ui::Rect, std::string>> out;
+    for (const auto& record : e_.inspectorRecords_) out.emplace_back(record.rect, record.text);
+    return out;
+  }
+
   // The tick, the animation and the spectrum.
   bool animate(std::int64_t now) { return e_.animate(now); }
   void stepCable(double dt) { e_.stepCable(dt); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 
+#include "editor/DisplayFlags.h"
 #include "editor/EditorFixture.h"
 
 namespace {
@@ -36,6 +37,9 @@ bool allBandsAt(const std::array<float, 32>& bands, float level) {
 }
 
 struct EditorSpectrumTest : plimbtest::EditorFixture {
+  // The robot face's sparkles repaint 12.5 times a second: these editors show the spectrum.
+  EditorSpectrumTest() { editor::setRobotDisplay(false); }
+  ~EditorSpectrumTest() override { editor::setRobotDisplay(true); }
   std::unique_ptr<Editor> start() {
     std::unique_ptr<Editor> e(makeEditor());
     t0 = EditorProbe(*e).lastTickTime() + 1000 * kSpectrumTestMs;

@@ -43,6 +43,9 @@ bool tickTestPlaced(const dorv::ui::Context& context, const Control& control) {
 }
 
 struct EditorTickTest : plimbtest::EditorFixture {
+  // The robot face's sparkles repaint 12.5 times a second: these editors show the spectrum.
+  EditorTickTest() { editor::setRobotDisplay(false); }
+  ~EditorTickTest() override { editor::setRobotDisplay(true); }
   // An editor whose own clock lies behind t0, so every explicit time below comes later.
   std::unique_ptr<Editor> start() {
     std::unique_ptr<Editor> e(makeEditor());
