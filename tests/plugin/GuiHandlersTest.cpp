@@ -3,8 +3,8 @@
 // and the editor scale kept in Settings.txt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <limits>
 #include <sstream>
 
 #include "ask/AskState.h"

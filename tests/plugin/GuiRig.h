@@ -4,6 +4,7 @@
 // GUI sees it.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
