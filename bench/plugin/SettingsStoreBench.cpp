@@ -1,5 +1,6 @@
 // One editor choice stored in Settings.txt under the settings folder's lock: alone, and while a
-// second instance of the process stores its own choice every few milliseconds.
+// second instance of the process stores its own choice every few milliseconds (each store then
+// waits for the other's to end).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -63,6 +64,11 @@ void BM_StoreSettingBesideAnother(benchmark::State& state) {
     for (auto _ : state) {
       storing.instance.plugin->storeThemeName(odd ? "Nova" : "Comet");
       odd = !odd;
+      // Quick clicks, not back to back: a store right after a store would keep the neighbour's
+      // polling wait for the lock out.
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      state.ResumeTiming();
     }
     stop = true;
     other.join();
