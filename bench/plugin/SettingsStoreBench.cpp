@@ -25,9 +25,9 @@ struct StoringInstance {
 };
 
 fs::path freshFolder(const char* name) {
-  const fs::path folder = fs::temp_directory_path() /
-                          (std::string("plimb-bench-") + name + "-" +
-                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const fs::path folder =
+      fs::temp_directory_path() / (std::string("plimb-bench-") + name + "-" + std::to_string(stamp));
   fs::create_directories(folder);
   return folder;
 }

@@ -257,13 +257,14 @@ void previewSetInspector(const clap_plugin* clap, bool on) {
   }
 }
 
-bool previewCapture(const clap_plugin* clap, void* context, plimb_preview_frame_callback_t callback) {
+bool previewCapture(const clap_plugin* clap, void* context,
+                    plimb_preview_frame_callback_t callback) {
   Plugin* p = Plugin::from(clap);
   if (!p || !p->gui().window || !callback) return false;
-  return p->gui().window->capture(
-      [context, callback](std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
-        callback(context, rgba.data(), width, height);
-      });
+  return p->gui().window->capture([context, callback](std::uint32_t width, std::uint32_t height,
+                                                      std::vector<std::uint8_t> rgba) {
+    callback(context, rgba.data(), width, height);
+  });
 }
 
 constexpr plimb_plugin_preview_t kPreview = {previewSetInspector, previewCapture};
