@@ -134,7 +134,7 @@ public:
     return buttonHeld;
   }
   void setSize(double w, double h) override {
-    note("setSize " + number(w) + " " + number(h));
+    if (logCalls) note("setSize " + number(w) + " " + number(h));
     if (!(w > 0 && h > 0)) return;
     width = w;
     height = h;
