@@ -32,11 +32,21 @@ class AskState;
 class UpdateState;
 
 // The GUI layer's fields: the editor and window while a GUI is open (null otherwise, owned by
-// the plug-in), and the host timer that ticks them. Main thread.
+// the plug-in), the tick's timer, and what outlives a close: the logical size, the editor scale
+// last read from or written to Settings.txt and the inspector switch. Main thread.
 struct GuiSlots {
   editor::Editor* editor = nullptr;
   editor::Window* window = nullptr;
-  clap_id timerId = CLAP_INVALID_ID;
+  clap_id guiTimerId = CLAP_INVALID_ID;  // the host's timer; invalid: the window's own ticks
+  double logicalWidth = 0.0;             // pixels at scale 1; 0 until the first create
+  double logicalHeight = 0.0;
+  double storedEditorScale = 0.0;        // 0: not yet known
+  struct {
+    float width = 0.0f;
+    float height = 0.0f;
+  } resizeDragSize;                      // the logical size when a live resize drag began
+  bool resizeDragActive = false;
+  bool layoutInspector = false;          // applied to every new editor
   std::int64_t nextLinkPoll = 0;  // steady-clock ns: when the tick next serves the file link
 };
 
@@ -94,6 +104,11 @@ public:
 
   // ---- The GUI layer and its neighbours ------------------------------------------------------
   GuiSlots& gui() { return gui_; }
+  // The editor's 15 ms tick while its GUI is open (editor/win32/GuiHandlers.cpp).
+  void guiTick();
+  // Writes the editor scale of the logical size to Settings.txt when it differs from the stored
+  // one by 0.001 or more (on hide and destroy). Nothing without a window.
+  void storeEditorScale();
   AskState* askState() { return ask_.get(); }
   // Loads the user preset of that name for the file link and the sound tools: through the open
   // editor when there is one. A folder that is not the window's presets folder is refused. The
@@ -117,6 +132,9 @@ public:
   void storeShowRobot(bool shown) override;
   void storeLedMouth(bool led) override;
   bool canRequestResize() override;
+  // Asks the host for the logical size times the window's scale; on refusal the old logical
+  // size stays. False without a window, without the host's request_resize or for a zero side.
+  bool requestResize(std::uint32_t width, std::uint32_t height) override;
   // The host's context menu of a parameter (PluginHostMenu.cpp).
   std::vector<HostMenuItem> hostMenuItems(int row) override;
   void performHostMenuItem(int row, std::uint32_t actionId) override;

@@ -2,6 +2,7 @@
 // latency.
 #include <cstring>
 
+#include "editor/win32/GuiHandlers.h"
 #include "plugin/ParamsExtension.h"
 #include "plugin/Plugin.h"
 #include "plugin/StateExtension.h"
@@ -41,9 +42,7 @@ struct ExtensionEntry {
   const void* table;
 };
 
-// In the order the host is most likely to ask. Still to join: the GUI, context menu
-// ("clap.context-menu/1" and "clap.context-menu.draft/0"), timer support, POSIX fd support and
-// the preview extension, which come with the editor window.
+// In the order the host is most likely to ask; the editor's extensions follow.
 const ExtensionEntry kExtensions[] = {
     {CLAP_EXT_AUDIO_PORTS, &kAudioPorts},
     {CLAP_EXT_PARAMS, &paramsExtension()},
@@ -57,6 +56,8 @@ const ExtensionEntry kExtensions[] = {
 
 const void* Plugin::extension(const char* id) const {
   for (const ExtensionEntry& e : kExtensions)
+    if (std::strcmp(id, e.id) == 0) return e.table;
+  for (const editor::EditorExtension& e : editor::editorExtensions())
     if (std::strcmp(id, e.id) == 0) return e.table;
   return nullptr;
 }

@@ -1,24 +1,44 @@
 // The editor controller's operations that need the ask state, the update check or the editor
 // window: each goes to its service, and falls back to the core's answer without it.
+#include <chrono>
+#include <cmath>
+#include <system_error>
+
 #include "ask/AskState.h"
 #include "ask/LinkWindows.h"
 #include "ask/UpdateState.h"
+#include "dorv/log/Log.h"
+#include "editor/CanvasGeometry.h"
 #include "editor/win32/Window.h"
 #include "plugin/Plugin.h"
+#include "plugin/files/PresetFolderLock.h"
 #include "plugin/state/Settings.h"
 
 namespace plugin {
 namespace {
 
-// Reads Settings.txt from the window's settings folder, changes one field, writes it back.
+// How long a store waits for the settings folder's lock before it writes without it.
+constexpr std::chrono::milliseconds kSettingsLockLimit{1000};
+
+// Reads Settings.txt from the window's settings folder, changes one field, writes it back; true
+// when written. The folder's lock, held across the read and the write, keeps another instance's
+// change (in this process or another) from being lost in between. Without the lock in time the
+// store goes ahead unguarded, with a warning.
 template <class Change>
-void storeSetting(editor::Window* window, Change change) {
-  if (!window) return;
+bool storeSetting(editor::Window* window, Change change) {
+  if (!window) return false;
   const std::filesystem::path folder = window->settingsFolder();
+  if (folder.empty()) return false;
+  std::error_code ignored;  // a folder that cannot be made fails the lock and the write
+  std::filesystem::create_directories(folder, ignored);
+  const formant::state::PresetFolderLock lock(folder, nullptr, kSettingsLockLimit);
+  if (!lock.held()) {
+    dorv::log(dorv::LogLevel::Warning, "Plimb: Settings.txt is written without the folder's lock");
+  }
   formant::state::Settings settings =
       formant::state::readSettings(folder, formant::state::kSettingsFileName);
   change(settings);
-  formant::state::writeSettings(folder, settings, formant::state::kSettingsFileName);
+  return formant::state::writeSettings(folder, settings, formant::state::kSettingsFileName);
 }
 
 }  // namespace
@@ -73,6 +93,37 @@ void Plugin::storeLedMouth(bool led) {
 
 bool Plugin::canRequestResize() {
   return gui_.window && hostExt_.gui && hostExt_.gui->request_resize;
+}
+
+bool Plugin::requestResize(std::uint32_t width, std::uint32_t height) {
+  if (!canRequestResize() || width == 0 || height == 0) return false;
+  const double oldWidth = gui_.logicalWidth, oldHeight = gui_.logicalHeight;
+  gui_.logicalWidth = width;
+  gui_.logicalHeight = height;
+  const double scale = gui_.window->scale();
+  const auto hostPixels = [scale](std::uint32_t side) {
+    return static_cast<std::uint32_t>(std::round(static_cast<double>(side) * scale));
+  };
+  if (hostExt_.gui->request_resize(host_, hostPixels(width), hostPixels(height))) {
+    gui_.window->setSize(width, height);
+    return true;
+  }
+  gui_.logicalWidth = oldWidth;
+  gui_.logicalHeight = oldHeight;
+  return false;
+}
+
+void Plugin::storeEditorScale() {
+  if (!gui_.window || !(gui_.logicalWidth > 0.0) || !(gui_.logicalHeight > 0.0)) return;
+  const float scale = editor::fitEditor(static_cast<float>(gui_.logicalWidth),
+                                        static_cast<float>(gui_.logicalHeight)).scale /
+                      editor::kDefaultEditorScale;
+  const double stored = gui_.storedEditorScale > 0.0 ? gui_.storedEditorScale : 1.0;
+  if (!(std::abs(static_cast<double>(scale) - stored) >= 0.001)) return;
+  const double rounded = std::round(static_cast<double>(scale) * 1000.0) / 1000.0;
+  if (storeSetting(gui_.window, [&](formant::state::Settings& s) { s.editorSize = rounded; })) {
+    gui_.storedEditorScale = rounded;
+  }
 }
 
 }  // namespace plugin

@@ -11,13 +11,20 @@ namespace editor {
 void guiDestroy(plugin::Plugin& plugin) {
   plugin::GuiSlots& gui = plugin.gui();
   if (!gui.window && !gui.editor) return;
+  const clap_host_t* host = plugin.clapHost();
   const clap_host_timer_support_t* timers = plugin.hostExtensions().timerSupport;
-  if (gui.timerId != CLAP_INVALID_ID && timers && timers->unregister_timer) {
-    timers->unregister_timer(plugin.clapHost(), gui.timerId);
+  if (gui.guiTimerId != CLAP_INVALID_ID && timers && timers->unregister_timer) {
+    timers->unregister_timer(host, gui.guiTimerId);
   }
-  gui.timerId = CLAP_INVALID_ID;
+  const clap_host_posix_fd_support_t* fds = plugin.hostExtensions().posixFdSupport;
+  if (gui.window && fds && fds->unregister_fd) {
+    const int fd = gui.window->eventFd();
+    if (fd >= 0) fds->unregister_fd(host, fd);
+  }
+  gui.guiTimerId = CLAP_INVALID_ID;
   plugin::removeLinkWindow(&plugin);
   if (plugin::AskState* ask = plugin.askState()) ask->cancel();
+  plugin.storeEditorScale();
   delete gui.window;
   gui.window = nullptr;
   delete gui.editor;

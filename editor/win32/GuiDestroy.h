@@ -7,9 +7,10 @@ class Plugin;
 
 namespace editor {
 
-// Nothing when no editor window is open. Otherwise unregisters the editor timer from the host,
-// takes the instance off the link's list, cancels a running ask, deletes the window and then
-// the editor, and clears both pointers. Main thread; the plug-in's destroy calls it first.
+// Nothing when no editor window is open. Otherwise, in this order: unregisters the editor timer
+// and the window's file descriptor from the host, takes the instance off the link's list,
+// cancels a running ask, stores a changed editor scale, deletes the window and then the editor,
+// and clears both pointers. Main thread; the plug-in's destroy calls it first.
 void guiDestroy(plugin::Plugin& plugin);
 
 }  // namespace editor

@@ -67,7 +67,8 @@ public:
   virtual void onFdEvent(int fd, std::uint32_t flags) = 0;
 };
 
-// Makes the Windows editor window feeding that editor, not yet attached.
+// The platform's window feeding that editor, not yet attached: the Windows editor window; null
+// where this build has none (only Windows has one).
 std::unique_ptr<Window> createWindow(WindowInput& editor);
 
 }  // namespace editor

@@ -42,8 +42,10 @@ PresetFolderLock::PresetFolderLock(const std::filesystem::path& folder,
     if (cancel && cancel->load()) return;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return;
+    // flock has no timed wait, so this polls: often enough that a holder's short breaks (one
+    // Settings.txt store after another) are seen, rarely enough to cost nothing.
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-        deadline - now, std::chrono::milliseconds(50)));
+        deadline - now, std::chrono::milliseconds(5)));
   }
 }
 

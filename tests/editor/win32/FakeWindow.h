@@ -1,11 +1,15 @@
 // A stand-in for the editor's platform window, for tests of the plug-in, the ask feature and the
 // editor: folders under a test folder (either may be empty), a clipboard string, a preset dialog
 // that answers at once, later or never, a recycle bin that moves files into a test folder or
-// fails, redraw and frame counts, and the window's own timer for the test to fire.
+// fails, redraw and frame counts, the window's own timer for the test to fire, settable answers
+// (mouse button, attach, the scale an attach takes, timer start, event descriptor), a kept
+// capture callback, and a log of every call in order.
 #pragma once
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -45,11 +49,36 @@ public:
   std::function<void()> timer;            // what startTimer was given
   bool* deleted = nullptr;                // set true by the destructor when given
 
+  bool buttonHeld = false;                // mouseButtonHeld()
+  bool attachWorks = true;                // attach()
+  double scaleAfterAttach = 0.0;          // a successful attach takes this scale when above 0
+  bool timerWorks = true;                 // startTimer()
+  int fd = -1;                            // eventFd()
+  std::vector<std::pair<int, std::uint32_t>> fdEvents;  // onFdEvent's arguments
+  CaptureCallback captureCallback;        // what capture was given
+  bool captureWorks = true;               // capture()
+
+  // While logCalls is set, every call in order: its name, then its arguments where they matter
+  // ("setSize 500 600", "setVisible 1", "~FakeWindow"); each entry also goes to watch when set.
+  bool logCalls = false;
+  std::vector<std::string> calls;
+  std::function<void(const std::string&)> watch;
+
   FakeWindow() = default;
   FakeWindow(std::filesystem::path settingsFolder, std::filesystem::path presetFolder)
       : settings(std::move(settingsFolder)), presets(std::move(presetFolder)) {}
   ~FakeWindow() override {
+    note("~FakeWindow");
     if (deleted) *deleted = true;
+  }
+
+  // Hands a frame to the kept capture callback, as the next drawn frame would; false when none.
+  bool fireCapture(std::uint32_t w, std::uint32_t h, std::vector<std::uint8_t> rgba) {
+    if (!captureCallback) return false;
+    CaptureCallback callback = std::move(captureCallback);
+    captureCallback = nullptr;
+    callback(w, h, std::move(rgba));
+    return true;
   }
 
   // Runs the window's own timer once; false when none was started.
@@ -68,29 +97,52 @@ public:
     return true;
   }
 
-  bool attach(void*) override { return true; }
-  void setVisible(bool) override {}
+  bool attach(void*) override {
+    note("attach");
+    if (attachWorks && scaleAfterAttach > 0) scaleValue = scaleAfterAttach;
+    return attachWorks;
+  }
+  void setVisible(bool visible) override { note("setVisible " + std::to_string(visible)); }
   bool spareQuery() override { return false; }
-  void requestRedraw() override { ++redraws; }
-  void renderFrame() override { ++frames; }
+  void requestRedraw() override {
+    note("requestRedraw");
+    ++redraws;
+  }
+  void renderFrame() override {
+    note("renderFrame");
+    ++frames;
+  }
   bool startTimer(std::function<void()> tick) override {
+    note("startTimer");
+    if (!timerWorks) return false;
     timer = std::move(tick);
     return true;
   }
-  bool animationPaused(bool) override { return false; }
+  bool animationPaused(bool) override {
+    note("animationPaused");
+    return false;
+  }
   bool setScale(double s) override {
+    note("setScale");
     if (!(s > 0)) return false;
     scaleValue = s;
     return true;
   }
   double scale() override { return scaleValue; }
-  bool mouseButtonHeld() override { return false; }
+  bool mouseButtonHeld() override {
+    note("mouseButtonHeld");
+    return buttonHeld;
+  }
   void setSize(double w, double h) override {
+    if (logCalls) note("setSize " + number(w) + " " + number(h));
     if (!(w > 0 && h > 0)) return;
     width = w;
     height = h;
   }
-  std::filesystem::path settingsFolder() override { return settings; }
+  std::filesystem::path settingsFolder() override {
+    note("settingsFolder");
+    return settings;
+  }
   void readClipboard(TextCallback callback) override {
     if (callback) callback(clipboard);
   }
@@ -128,9 +180,36 @@ public:
     recycled.push_back(path);
     return true;
   }
-  bool capture(CaptureCallback) override { return false; }
-  int eventFd() override { return -1; }
-  void onFdEvent(int, std::uint32_t) override {}
+  bool capture(CaptureCallback callback) override {
+    note("capture");
+    if (!captureWorks) return false;
+    captureCallback = std::move(callback);
+    return true;
+  }
+  int eventFd() override {
+    note("eventFd");
+    return fd;
+  }
+  void onFdEvent(int eventFd, std::uint32_t flags) override {
+    note("onFdEvent");
+    fdEvents.emplace_back(eventFd, flags);
+  }
+
+private:
+  void note(std::string call) {
+    if (!logCalls) return;
+    calls.push_back(call);
+    if (watch) watch(call);
+  }
+  // A size without a trailing ".000000": whole numbers as such, others with up to 3 decimals.
+  static std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string out = text;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out;
+  }
 };
 
 }  // namespace plimbtest
