@@ -37,6 +37,7 @@ std::size_t displayCirclesOfRgb(const DrawList& drawn, std::uint32_t rgb) {
 TEST_F(DisplayPaintFixture, TheRobotFaceDrawsEveryDotAndTheOpenEyes) {
   probe.outputBands().fill(-78.0f);  // silence: no columns
   probe.eyeFade() = 1;
+  probe.expression() = 1;   // eyes open: the editor's own tick may have caught a blink
   probe.sparkleFade() = 0;  // a sparkle at its peak would count as an eye dot
   probe.paintRobotFace(freshCanvas());
   const DrawList open = drawn();
