@@ -2,11 +2,18 @@
 // default size, 847 x 996 device pixels: the default state in each built-in theme and a few states
 // with menus, panels, the inspector and the display, and the window at scale 2.4. With
 // PLIMB_CAPTURE_DIR set each frame is saved there as editor-<name>.png to be looked at.
+//
+// editor-umbra is compared with reference/editor-default.png (each channel within 2 on at least
+// 99.9 % of the pixels). The reference is written again only on purpose, and looked at before it
+// is committed:
+//   PLIMB_UPDATE_REFERENCE=1 build/test/tests/editor/gpu/plimb_editor_gpu_tests --gtest_filter='EditorFrame.Default*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -110,6 +117,39 @@ bool differsInside(const CapturedFrame& a, const CapturedFrame& b, std::uint32_t
   return false;
 }
 
+// The frame against the committed reference: the largest difference reported, an image of the
+// differences (scaled by 16) saved beside the frames.
+void compareWithReference(const CapturedFrame& frame) {
+  const std::string reference = std::string(PLIMB_EDITOR_REFERENCE_DIR) + "/editor-default.png";
+  const char* update = std::getenv("PLIMB_UPDATE_REFERENCE");
+  if (update && std::string(update) == "1") {
+    ASSERT_TRUE(dorv::test::writePng(reference, frame.width, frame.height, frame.pixels));
+    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
+    return;
+  }
+  if (!dorv::test::havePng()) return;
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(dorv::test::readPng(reference, width, height, expected)) << reference;
+  ASSERT_EQ(width, frame.width);
+  ASSERT_EQ(height, frame.height);
+  int largest = 0;
+  std::size_t outside = 0;
+  CapturedFrame difference = frame;
+  for (std::size_t i = 0; i < expected.size(); i += 4) {
+    int pixel = 0;
+    for (int c = 0; c < 3; ++c) pixel = std::max(pixel, std::abs(int(frame.pixels[i + c]) - int(expected[i + c])));
+    largest = std::max(largest, pixel);
+    outside += pixel > 2;
+    difference.pixels[i] = difference.pixels[i + 1] = difference.pixels[i + 2] = std::uint8_t(std::min(255, pixel * 16));
+    difference.pixels[i + 3] = 255;
+  }
+  EXPECT_TRUE(dorv::test::saveCapture("editor-default-difference", difference));
+  const std::size_t pixels = std::size_t{width} * height;
+  std::printf("editor frame: largest difference %d, %zu of %zu pixels beyond 2\n", largest, outside, pixels);
+  EXPECT_LE(outside * 1000, pixels) << "largest difference " << largest;
+}
+
 std::string lowerName(int theme) {
   std::string name(editor::themeName(theme));
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -124,6 +164,7 @@ TEST(EditorFrame, DefaultStateInEachBuiltinTheme) {
     renderEditor(*state.editor, kWidth, kHeight, lowerName(theme), frame);
     if (HasFatalFailure()) return;
     expectBackgroundCorner(frame);
+    if (theme == kUmbra) compareWithReference(frame);
   }
 }
 
@@ -161,7 +202,6 @@ TEST(EditorFrame, StatesDrawOverTheDefaultFrame) {
          probe.panelOpen() = true;
          probe.panelIsAsk() = true;
          probe.panelFade() = 1.0f;
-         probe.textField().text = "warm and slow";
        },
        box(180, 190, 530, 450)},
       {"about", {},
