@@ -143,3 +143,37 @@ TEST_F(SessionDriver, EditLoadThemeAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionDriver, LfoJackDraggedOntoResonance) {
+  const int resonance = rowOf(formant::kIdResonance);
+  const auto dial = std::find(editor::kDialRows.begin(), editor::kDialRows.end(), resonance);
+  ASSERT_NE(dial, editor::kDialRows.end());
+  const int index = int(dial - editor::kDialRows.begin());
+  const int depthRow = editor::lfoDepthRow(index);
+  takeLog();
+
+  press(547, 528);
+  for (int i = 1; i <= 10; ++i) {
+    move(547 + (65 - 547) * float(i) / 10, 528 + (395 - 528) * float(i) / 10);
+    step();
+  }
+  EXPECT_GE(probe.tileDragSource(), 0) << "the cable is being dragged";
+  release(65, 395);
+  step();
+  const std::vector<std::string> log = takeLog();
+  const std::vector<double> depths = performed(log, depthRow);
+  ASSERT_FALSE(depths.empty());
+  EXPECT_DOUBLE_EQ(depths.back(), 0.25);
+  EXPECT_DOUBLE_EQ(controller.values[std::size_t(depthRow)], 0.25);
+
+  // Hovering the depth pill shows its amount.
+  const dorv::ui::Point pill = centreOf(probe.cardControls().lfoDepthPills[std::size_t(index)]);
+  ASSERT_GE(pill.x, 0);
+  move(pill.x, pill.y);
+  step();
+  EXPECT_TRUE(recorded("lfo 25%"));
+}
+
+}  // namespace
