@@ -198,10 +198,9 @@ TEST(EditorFrame, StatesDrawOverTheDefaultFrame) {
        },
        box(200, 60, 500, 400)},
       {"ask-panel", [](plimbtest::FakeController& c) { c.askStatusAnswer = {2, ""}; },
-       [](editor::Editor&, editor::EditorProbe& probe) {
-         probe.panelOpen() = true;
-         probe.panelIsAsk() = true;
-         probe.panelFade() = 1.0f;
+       [](editor::Editor& e, editor::EditorProbe& probe) {
+         probe.openAskPanel();
+         e.text("a warm slow vowel sweep");
        },
        box(180, 190, 530, 450)},
       {"about", {},
