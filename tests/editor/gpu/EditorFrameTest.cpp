@@ -225,7 +225,7 @@ TEST(EditorFrame, StatesDrawOverTheDefaultFrame) {
        box(20, 60, 686, 170)},
       {"robot",
        [](plimbtest::FakeController& c) { c.scopeOutput = c.scopeInput = sineFrames(1000, 7168); },
-       [](editor::Editor&, editor::EditorProbe&) {}, box(0, 0, 1, 1)},
+       [](editor::Editor&, editor::EditorProbe&) {}, box(20, 60, 686, 170)},
   };
   for (const auto& st : states) {
     SCOPED_TRACE(st.name);
@@ -242,10 +242,8 @@ TEST(EditorFrame, StatesDrawOverTheDefaultFrame) {
     editor::setRobotDisplay(true);
     if (HasFatalFailure()) return;
     expectBackgroundCorner(frame);
-    if (std::string(st.name) != "robot") {
-      const auto& r = st.region;
-      EXPECT_TRUE(differsInside(frame, base, r[0], r[1], r[2], r[3]));
-    }
+    const auto& r = st.region;
+    EXPECT_TRUE(differsInside(frame, base, r[0], r[1], r[2], r[3]));
   }
 }
 
