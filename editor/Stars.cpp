@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dorv/ui/Canvas.h"
 #include "editor/Editor.h"
@@ -213,9 +218,13 @@ private:
 
   static constexpr std::uint8_t kSlots = 8;
 
-  // A cell's stars (the first `counts` slots), one cache line.
+  // A cell's stars (the first `counts` slots; the others infinitely far), one cache line.
   struct alignas(64) Cell {
     float x[kSlots], y[kSlots];
+    Cell() {
+      std::fill(std::begin(x), std::end(x), INFINITY);
+      std::fill(std::begin(y), std::end(y), INFINITY);
+    }
   };
 
   struct Level {
@@ -232,17 +241,32 @@ private:
       }
       return best;
     }
-    // The nearest of a cell's stars to p (infinite with none).
+    // The nearest of a cell's stars to p (infinite with none): every slot, the unused ones
+    // (infinitely far) included, so no branch depends on the count.
     double cellNearest(std::size_t at, Point p) const {
       const Cell& stars = cells[at];
-      const std::uint8_t n = counts[at];
-      const double px = p.x, py = p.y;
-      double best = INFINITY;
-      for (int i = 0; i < std::min<int>(n, kSlots); ++i) {
-        const double dx = double(stars.x[i]) - px, dy = double(stars.y[i]) - py;
+      double best;
+#if defined(__SSE2__)
+      const __m128d px = _mm_set1_pd(p.x), py = _mm_set1_pd(p.y);
+      __m128d nearest = _mm_set1_pd(INFINITY);
+      for (int i = 0; i < kSlots; i += 4) {
+        const __m128 x = _mm_load_ps(&stars.x[i]), y = _mm_load_ps(&stars.y[i]);
+        const __m128d dx0 = _mm_sub_pd(_mm_cvtps_pd(x), px);
+        const __m128d dy0 = _mm_sub_pd(_mm_cvtps_pd(y), py);
+        const __m128d dx1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), px);
+        const __m128d dy1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), py);
+        nearest = _mm_min_pd(nearest, _mm_add_pd(_mm_mul_pd(dx0, dx0), _mm_mul_pd(dy0, dy0)));
+        nearest = _mm_min_pd(nearest, _mm_add_pd(_mm_mul_pd(dx1, dx1), _mm_mul_pd(dy1, dy1)));
+      }
+      best = _mm_cvtsd_f64(_mm_min_sd(nearest, _mm_unpackhi_pd(nearest, nearest)));
+#else
+      best = INFINITY;
+      for (int i = 0; i < kSlots; ++i) {
+        const double dx = double(stars.x[i]) - double(p.x), dy = double(stars.y[i]) - double(p.y);
         best = std::min(best, dx * dx + dy * dy);
       }
-      if (n > kSlots) best = std::min(best, nearestOverflow(at, p));
+#endif
+      if (counts[at] > kSlots) best = std::min(best, nearestOverflow(at, p));
       return best;
     }
     std::size_t index(int c, int r) const {
