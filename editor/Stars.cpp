@@ -414,7 +414,7 @@ std::vector<BackgroundStar> tileStarsFor(int tx, int ty, int n, StarSearch searc
   const double left = double(kCanvasWidth) * tx, top = double(kCanvasHeight) * ty;
   StarNeighbours neighbours(left, top, kCanvasWidth, kCanvasHeight, n, search);
   for (int i = 0; i < n; ++i) {
-    // All candidates drawn first, so their cells can be loaded together.
+    // All candidates drawn first: the farthest is picked among them at once.
     std::array<Point, kStarCandidates> candidates;
     for (Point& p : candidates) {
       const double x = left + kStarMargin + (kCanvasWidth - 2 * kStarMargin) * random.next();
