@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dorv/ui/Canvas.h"
 #include "editor/Editor.h"
@@ -68,7 +73,7 @@ public:
       level.rows = std::max(1, int(std::ceil(height / cell)));
       const std::size_t cells = std::size_t(level.columns) * std::size_t(level.rows);
       level.counts.assign(cells, 0);
-      level.slots.resize(cells * kSlots);
+      level.cells.resize(cells);
       if (level.columns == 1 && level.rows == 1) break;
       cell *= 2;
     }
@@ -89,7 +94,8 @@ public:
       const std::size_t at = level.index(level.columnOf(p.x, left_), level.rowOf(p.y, top_));
       std::uint8_t& n = level.counts[at];
       if (n < kSlots) {
-        level.slots[at * kSlots + n] = p;
+        level.cells[at].x[n] = p.x;
+        level.cells[at].y[n] = p.y;
         ++n;
       } else {
         level.overflow.push_back({at, p});
@@ -98,9 +104,57 @@ public:
     }
   }
 
+  // The candidate farthest from its nearest star (the first of equals), by index; 0 with no
+  // stars yet.
+  int farthest(const Point* candidates, int count) const {
+    if (search_ == StarSearch::FullScan || count_ == 0) {
+      double best = -1;
+      int chosen = 0;
+      for (int i = 0; i < count; ++i) {
+        const double nearest = nearestAbove(candidates[i], best, INFINITY);
+        if (nearest > best) {
+          best = nearest;
+          chosen = i;
+        }
+      }
+      return chosen;
+    }
+    // The nearest star in its own cell bounds each candidate's distance from above. The
+    // candidate with the loosest bound, searched first, is likely to win, and every candidate
+    // whose bound cannot beat the best so far needs no search at all.
+    std::array<double, kStarCandidates> bounds;
+    count = std::min(count, kStarCandidates);
+    int first = 0;
+    for (int i = 0; i < count; ++i) {
+      bounds[std::size_t(i)] = ownCellNearest(candidates[i]);
+      if (bounds[std::size_t(i)] > bounds[std::size_t(first)]) first = i;
+    }
+    double best = nearestAbove(candidates[first], -1, bounds[std::size_t(first)]);
+    int chosen = first;
+    for (int i = 0; i < count; ++i) {
+      const double bound = bounds[std::size_t(i)];
+      if (i == first || bound < best || (bound == best && i > chosen)) continue;
+      // An earlier candidate wins a tie, so it only loses to a star nearer than the best.
+      const double floor = i < chosen ? std::nextafter(best, -INFINITY) : best;
+      const double nearest = nearestAbove(candidates[i], floor, bound);
+      if (nearest > best || (nearest == best && i < chosen)) {
+        best = nearest;
+        chosen = i;
+      }
+    }
+    return chosen;
+  }
+
+private:
+  // The squared distance to the nearest star in p's own cell (infinite with none).
+  double ownCellNearest(Point p) const {
+    const Level& level = levels_[pick_];
+    return level.cellNearest(level.index(level.columnOf(p.x, left_), level.rowOf(p.y, top_)), p);
+  }
+
   // The squared distance to the nearest star (infinite with none) when it is above `floor`;
-  // otherwise some value at or below `floor`.
-  double nearestAbove(Point p, double floor) const {
+  // otherwise some value at or below `floor`. `ownCell`: the nearest in p's own cell, known.
+  double nearestAbove(Point p, double floor, double ownCell) const {
     double best = INFINITY;
     if (search_ == StarSearch::FullScan) {
       for (const Point& s : points_) best = std::min(best, starDistanceSquared(p, s));
@@ -111,13 +165,7 @@ public:
     const int ci = level.columnOf(p.x, left_), cj = level.rowOf(p.y, top_);
     // Scans one cell; true once the candidate is known to lose.
     const auto scan = [&](int c, int r) {
-      const std::size_t at = level.index(c, r);
-      const std::uint8_t n = level.counts[at];
-      const Point* slot = &level.slots[at * kSlots];
-      for (std::uint8_t i = 0; i < std::min(n, kSlots); ++i) {
-        best = std::min(best, starDistanceSquared(p, slot[i]));
-      }
-      if (n > kSlots) best = std::min(best, level.nearestOverflow(at, p));
+      best = std::min(best, level.cellNearest(level.index(c, r), p));
       return best <= floor;
     };
     // Whether a cell could hold a star nearer than the best so far (with the slack below).
@@ -129,7 +177,8 @@ public:
       const double gapX = std::max(0.0, dx - 0.01), gapY = std::max(0.0, dy - 0.01);
       return gapX * gapX + gapY * gapY < best;
     };
-    if (scan(ci, cj)) return best;
+    best = ownCell;
+    if (best <= floor) return best;
     // The first ring nearest side first, then the corners: a losing candidate is found out
     // sooner.
     const double fx = (double(p.x) - left_) * level.inverse - ci;
@@ -167,14 +216,22 @@ public:
     }
   }
 
-private:
   static constexpr std::uint8_t kSlots = 8;
+
+  // A cell's stars (the first `counts` slots; the others infinitely far), one cache line.
+  struct alignas(64) Cell {
+    float x[kSlots], y[kSlots];
+    Cell() {
+      std::fill(std::begin(x), std::end(x), INFINITY);
+      std::fill(std::begin(y), std::end(y), INFINITY);
+    }
+  };
 
   struct Level {
     double cell = 1, inverse = 1;
     int columns = 1, rows = 1;
     std::vector<std::uint8_t> counts;  // per cell; kSlots + 1: more in the overflow list
-    std::vector<Point> slots;          // kSlots per cell
+    std::vector<Cell> cells;
     std::vector<std::pair<std::size_t, Point>> overflow;  // (cell, star) past a cell's slots
     // The nearest of the stars past a cell's slots.
     [[gnu::noinline]] double nearestOverflow(std::size_t at, Point p) const {
@@ -182,6 +239,34 @@ private:
       for (const auto& [cell, s] : overflow) {
         if (cell == at) best = std::min(best, starDistanceSquared(p, s));
       }
+      return best;
+    }
+    // The nearest of a cell's stars to p (infinite with none): every slot, the unused ones
+    // (infinitely far) included, so no branch depends on the count.
+    double cellNearest(std::size_t at, Point p) const {
+      const Cell& stars = cells[at];
+      double best;
+#if defined(__SSE2__)
+      const __m128d px = _mm_set1_pd(p.x), py = _mm_set1_pd(p.y);
+      __m128d nearest = _mm_set1_pd(INFINITY);
+      for (int i = 0; i < kSlots; i += 4) {
+        const __m128 x = _mm_load_ps(&stars.x[i]), y = _mm_load_ps(&stars.y[i]);
+        const __m128d dx0 = _mm_sub_pd(_mm_cvtps_pd(x), px);
+        const __m128d dy0 = _mm_sub_pd(_mm_cvtps_pd(y), py);
+        const __m128d dx1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), px);
+        const __m128d dy1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), py);
+        nearest = _mm_min_pd(nearest, _mm_add_pd(_mm_mul_pd(dx0, dx0), _mm_mul_pd(dy0, dy0)));
+        nearest = _mm_min_pd(nearest, _mm_add_pd(_mm_mul_pd(dx1, dx1), _mm_mul_pd(dy1, dy1)));
+      }
+      best = _mm_cvtsd_f64(_mm_min_sd(nearest, _mm_unpackhi_pd(nearest, nearest)));
+#else
+      best = INFINITY;
+      for (int i = 0; i < kSlots; ++i) {
+        const double dx = double(stars.x[i]) - double(p.x), dy = double(stars.y[i]) - double(p.y);
+        best = std::min(best, dx * dx + dy * dy);
+      }
+#endif
+      if (counts[at] > kSlots) best = std::min(best, nearestOverflow(at, p));
       return best;
     }
     std::size_t index(int c, int r) const {
@@ -301,20 +386,14 @@ StarField starField(const StarAvoidRects& avoid, StarSearch search) {
   StarRandom random(42);
   StarNeighbours neighbours(0, 0, kCanvasWidth, kCanvasHeight, kMainStarCount, search);
   while (field.stars.size() < std::size_t(kMainStarCount)) {
-    double best = -1;
-    Point chosen;
+    std::array<Point, kStarCandidates> candidates;
     int valid = 0;
     for (int drawn = 0; drawn < kMainStarDraws && valid < kStarCandidates; ++drawn) {
       const Point p{float(kCanvasWidth * random.next()), float(kCanvasHeight * random.next())};
-      if (!free(p.x, p.y)) continue;
-      ++valid;
-      const double nearest = neighbours.nearestAbove(p, best);
-      if (nearest > best) {
-        best = nearest;
-        chosen = p;
-      }
+      if (free(p.x, p.y)) candidates[std::size_t(valid++)] = p;
     }
     if (valid == 0) break;
+    const Point chosen = candidates[std::size_t(neighbours.farthest(candidates.data(), valid))];
     BackgroundStar star;
     star.x = chosen.x;
     star.y = chosen.y;
@@ -335,18 +414,14 @@ std::vector<BackgroundStar> tileStarsFor(int tx, int ty, int n, StarSearch searc
   const double left = double(kCanvasWidth) * tx, top = double(kCanvasHeight) * ty;
   StarNeighbours neighbours(left, top, kCanvasWidth, kCanvasHeight, n, search);
   for (int i = 0; i < n; ++i) {
-    double best = -1;
-    Point chosen;
-    for (int c = 0; c < kStarCandidates; ++c) {
+    // All candidates drawn first: the farthest is picked among them at once.
+    std::array<Point, kStarCandidates> candidates;
+    for (Point& p : candidates) {
       const double x = left + kStarMargin + (kCanvasWidth - 2 * kStarMargin) * random.next();
       const double y = top + kStarMargin + (kCanvasHeight - 2 * kStarMargin) * random.next();
-      const Point p{float(x), float(y)};
-      const double nearest = neighbours.nearestAbove(p, best);
-      if (nearest > best) {
-        best = nearest;
-        chosen = p;
-      }
+      p = {float(x), float(y)};
     }
+    const Point chosen = candidates[neighbours.farthest(candidates.data(), kStarCandidates)];
     BackgroundStar star;
     star.x = chosen.x;
     star.y = chosen.y;
