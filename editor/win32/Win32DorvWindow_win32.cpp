@@ -7,6 +7,7 @@
 #include "ask/HttpsGet.h"
 #include "dorv/gpu/webgpu.h"
 #include "dorv/log/Log.h"
+#include "editor/win32/EditorLog.h"
 #include "editor/win32/KeptDevice.h"
 
 namespace editor {
@@ -69,6 +70,7 @@ std::unique_ptr<Window> createWindow(WindowInput& editor) {
 }
 
 Win32DorvWindow::Win32DorvWindow(WindowInput& input) : editor(&input) {
+  keepLog();
   if (liveWindows++ == 0) registerWindowClass();
 }
 

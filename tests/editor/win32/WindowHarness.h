@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dorv/log/Log.h"
+#include "editor/win32/EditorLog.h"
 
 namespace plimbtest {
 
@@ -20,6 +21,8 @@ namespace plimbtest {
 class LogRecorder {
 public:
   LogRecorder() {
+    // The first window of the process installs the log file's sink: do that first, so this one stays.
+    editor::keepLog();
     dorv::logConfig().setSink([this](dorv::LogLevel, std::string_view text) {
       std::lock_guard<std::mutex> lock(mutex_);
       lines_.emplace_back(text);
