@@ -1,6 +1,7 @@
 // Two instances that store editor choices into one Settings.txt at once, from two threads or two
 // processes: one stores the theme name, the other the hints flag, alternately, ending with the
-// theme "Nova" and the hints off, at the pace of quick clicks (a short pause after each store).
+// theme "Nova" and the hints off, at the pace of fast clicks (10 ms after each store: longer than
+// the lock's 5 ms polling step, so the other instance gets its turn even on a slow, loaded build).
 // Counts the stores that went ahead without the folder's lock.
 #pragma once
 
@@ -29,7 +30,7 @@ inline void storeAlternately(const std::filesystem::path& folder, bool theme) {
     } else {
       instance.plugin->storeHintsShown(!odd);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
