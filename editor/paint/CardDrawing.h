@@ -3,12 +3,14 @@
 // Main thread only, like the theme.
 #pragma once
 
+
 #include <array>
 #include <cstdio>
 
 #include "dorv/ui/Canvas.h"
 #include "dorv/ui/Color.h"
 #include "dorv/ui/Rect.h"
+#include "editor/paint/Recipes.h"
 #include "engine/NumberText.h"
 
 namespace editor {
@@ -21,11 +23,6 @@ extern const std::array<StepLetter, 5> kStepFont;
 void paintDiceIcon(dorv::ui::Canvas& canvas, dorv::ui::Point centre, float scale,
                    const dorv::ui::Color& colour);
 
-// c's red, green and blue with the alpha replaced.
-inline dorv::ui::Color cardColourWithAlpha(dorv::ui::Color c, float alpha) {
-  c.a = alpha;
-  return c;
-}
 
 // printf into a fixed buffer, the decimal separator made "." whatever the locale.
 template <std::size_t N, typename... Args>

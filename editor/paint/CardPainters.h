@@ -8,15 +8,11 @@
 #include "dorv/ui/Canvas.h"
 #include "dorv/ui/Color.h"
 #include "dorv/ui/Rect.h"
+#include "editor/paint/Recipes.h"
 #include "plugin/core/CameraStatus.h"
 
 namespace editor {
 
-// The colour with its alpha replaced.
-inline dorv::ui::Color cardAlpha(dorv::ui::Color colour, float alpha) {
-  colour.a = alpha;
-  return colour;
-}
 // The point at a distance from a centre at an angle in degrees clockwise from straight up.
 dorv::ui::Point cardPointAt(dorv::ui::Point centre, float radius, float degrees);
 

@@ -93,7 +93,7 @@ Color Editor::modColour(int dial, int source) const {
   const Control& tile = source == 1 ? cardControls_.envTile : cardControls_.lfoTile;
   const bool emphasised = (context_.stateOf(tile) & (Context::kHovered | Context::kPressed)) != 0 ||
                           tileDragSource_ == source || isDialHot(dial);
-  return cardAlpha(dialSourceColour(source), emphasised ? 1.0f : 0.8f);
+  return withAlpha(dialSourceColour(source), emphasised ? 1.0f : 0.8f);
 }
 
 float Editor::modWidth(int dial, int source) const {
@@ -195,7 +195,7 @@ void Editor::paintKnob(Canvas& canvas, int dial) {
   if (tileDragSource_ >= 0 && dial < kModulatedDialCount) {
     const bool target = dropTarget() == dial;
     canvas.drawArc(c, r + (tileDragSource_ == 1 ? 8.0f : 5.0f), target ? 2.5f : 1.5f, 0, 360,
-                   cardAlpha(dialSourceColour(tileDragSource_),
+                   withAlpha(dialSourceColour(tileDragSource_),
                              target ? kDialDropStrongAlpha : kDialDropFaintAlpha),
                    true);
   }
@@ -238,7 +238,7 @@ void Editor::paintKnobBody(Canvas& canvas, int slot, Point centre, bool large, f
   if (m < 1) canvas.pushOpacity(m);
   const dorv::ui::CornerRadii round{disc, disc, disc, disc};
   canvas.drawBoxShadow({centre.x - disc, centre.y - disc, 2 * disc, 2 * disc}, round,
-                       {{0, 0.15f * disc}, 0.4f * disc, 0, cardAlpha(kDropShadow, 0.65f), false});
+                       {{0, 0.15f * disc}, 0.4f * disc, 0, withAlpha(kDropShadow, 0.65f), false});
   const Rect picture = snapToPixels(canvas, {centre.x - 24, centre.y - 24, 48, 48});
   const float u = float(slot % 5) * 48.0f / 240.0f;
   const float t = (float(slot / 5) * 48.0f + 64.0f) / 368.0f;
@@ -281,7 +281,7 @@ void Editor::paintSliderDial(Canvas& canvas, int dial) {
     if (dragging) {
       dialArcBetween(canvas, c, kArcRadius + (tileDragSource_ == 1 ? 9.0f : 6.0f),
                      target ? 2.5f : 1.5f, angle(0), angle(1),
-                     cardAlpha(dialSourceColour(tileDragSource_),
+                     withAlpha(dialSourceColour(tileDragSource_),
                                target ? kDialDropStrongAlpha : kDialDropFaintAlpha),
                      0);
     }
@@ -317,7 +317,7 @@ void Editor::paintSliderDial(Canvas& canvas, int dial) {
     if (e != 0) mark(9, v, v + e, 1);
     if (dragging) {
       canvas.strokeRoundedRect({slot.x - 6, slot.y - 6, slot.width + 12, slot.height + 12},
-                               cardAlpha(dialSourceColour(tileDragSource_),
+                               withAlpha(dialSourceColour(tileDragSource_),
                                          target ? kDialDropStrongAlpha : kDialDropFaintAlpha),
                                {7, 7, 7, 7}, {target ? 2.0f : 1.0f, target ? 2.0f : 1.0f,
                                               target ? 2.0f : 1.0f, target ? 2.0f : 1.0f});
@@ -325,7 +325,7 @@ void Editor::paintSliderDial(Canvas& canvas, int dial) {
   }
 
   const Point p = thumbPosition(dial, v);
-  if (hot) canvas.fillCircle(p, thumb + 3, cardAlpha(accent, 0.25f));
+  if (hot) canvas.fillCircle(p, thumb + 3, withAlpha(accent, 0.25f));
   canvas.fillCircle(p, thumb, kDisc);
   canvas.fillCircle(p, thumb - 1.8f, light);
   if (d > 0 || e != 0) paintModDot(canvas, thumbPosition(dial, modulatedPosition(dial)), dial);
@@ -430,7 +430,7 @@ void Editor::paintPeakMarker(Canvas& canvas) {
   float y = top + float((24 - std::clamp(r, -36.0, 24.0)) / 60) * (bottom - top) + 12;
   y = std::min(y, kDisplay.y + kDisplay.height - 6);
   if (!std::isfinite(y) || !(lo > 0)) return;
-  const Color colour = cardAlpha(kPeakColor[peak], 0.7f);
+  const Color colour = withAlpha(kPeakColor[peak], 0.7f);
   canvas.drawLine({x(lo), y}, {x(hi), y}, 1.5f, colour, true);
   canvas.drawLine({x(lo), y - 3}, {x(lo), y + 3}, 1.5f, colour, true);
   canvas.drawLine({x(hi), y - 3}, {x(hi), y + 3}, 1.5f, colour, true);

@@ -37,7 +37,7 @@ int modIndexOf(double value, int last) {
 
 // A tile's pill: its fill and 1 px border.
 void modPillFace(Canvas& canvas, const Rect& rect, bool hot) {
-  canvas.fillRoundedRect(rect, cardAlpha(kPill, kTilePillFill), {6, 6, 6, 6}, {1, 1, 1, 1},
+  canvas.fillRoundedRect(rect, withAlpha(kPill, kTilePillFill), {6, 6, 6, 6}, {1, 1, 1, 1},
                          hot ? kPillEdgeHot : kPillEdge);
 }
 
@@ -73,7 +73,7 @@ void Editor::paintFilterControls(Canvas& canvas) {
   const Color dot = on ? kOrange : Color::mix(kCard, kOrange, hovered ? 0.5f : 0.3f);
   paintSwitchDot(canvas, centre, 7, dot, on);
   paintBiteIcon(canvas, centre, 0.608696f,
-                on ? cardAlpha(kWellBack, 0.85f) : hovered ? kText : kFaintText);
+                on ? withAlpha(kWellBack, 0.85f) : hovered ? kText : kFaintText);
 
   const int chosen = modIndexOf(values_[std::size_t(kRowFilterMode)], 2);
   for (int i = 0; i < 3; ++i) {
@@ -85,8 +85,8 @@ void Editor::paintFilterControls(Canvas& canvas) {
         (context_.stateOf(cardControls_.filterModes[std::size_t(i)]) & Context::kHovered) != 0;
     Color text;
     if (i == chosen) {
-      canvas.fillRoundedRect(face, cardAlpha(kTeal, 0.16f), {4, 4, 4, 4}, {1, 1, 1, 1},
-                             cardAlpha(kTeal, 0.85f));
+      canvas.fillRoundedRect(face, withAlpha(kTeal, 0.16f), {4, 4, 4, 4}, {1, 1, 1, 1},
+                             withAlpha(kTeal, 0.85f));
       text = kTealLight;
     } else {
       canvas.fillRoundedRect(face, kPill, {4, 4, 4, 4}, {1, 1, 1, 1},
@@ -105,12 +105,12 @@ void Editor::paintModTile(Canvas& canvas, const Rect& tile, const Color& colour,
   paintSunkScreen(canvas, tile, kSmallScreenRadius, kSmallWellLip, kSmallWellRadius, 0);
   drawLabel(canvas, {tile.x + 10, tile.y + 8, 50, 20}, title, kHeaderText.size, colour, 0, false);
   const Point j = jackPoint;
-  if (hot) canvas.fillCircle(j, 9, cardAlpha(colour, 0.3f));
+  if (hot) canvas.fillCircle(j, 9, withAlpha(colour, 0.3f));
   canvas.drawBoxShadow({j.x - 6, j.y - 6, 12, 12}, {6, 6, 6, 6},
-                       {{0, 1.5f}, 3, 0, cardAlpha(kDropShadow, 0.8f), false});
+                       {{0, 1.5f}, 3, 0, withAlpha(kDropShadow, 0.8f), false});
   paintBall(canvas, j, 6, colour, 0.14f);
   canvas.fillCircle({j.x, j.y + 0.6f}, 2.88f,
-                    cardAlpha(Color::mix(colour, Color{1, 1, 1, 1}, 0.3f), 0.9f));
+                    withAlpha(Color::mix(colour, Color{1, 1, 1, 1}, 0.3f), 0.9f));
   canvas.fillCircle(j, 2.88f, kWellBack);
   canvas.fillCircle({j.x, j.y - 0.5f}, 2.28f, kScreenBack);
 }

@@ -143,7 +143,7 @@ void paintVowelBars(Canvas& canvas, float vowel) {
                                            : kVowelBarOff;
     const Point p0 = cardPointAt(c, kVowelBarInner, angle);
     const Point p1 = cardPointAt(c, kVowelBarOuter, angle);
-    if (delta <= 10.5f) canvas.drawLine(p0, p1, kVowelBarWidth + 2, cardAlpha(colour, 0.3f), true);
+    if (delta <= 10.5f) canvas.drawLine(p0, p1, kVowelBarWidth + 2, withAlpha(colour, 0.3f), true);
     canvas.drawLine(p0, p1, kVowelBarWidth, colour, true);
   }
 }
@@ -175,10 +175,10 @@ void Editor::paintFormantCentre(Canvas& canvas) {
   canvas.drawArc(c, mid, band, 0, 360,
                  Paint::linear(180, {GradientStop{kRingTop, 0}, GradientStop{kRingBottom, 1}}),
                  true);
-  canvas.drawArc(c, mid, band, 330, 60, cardAlpha(kWellBack, 0.55f), false);
+  canvas.drawArc(c, mid, band, 330, 60, withAlpha(kWellBack, 0.55f), false);
   const int nearest = int(std::lround(4 * p));
   canvas.drawArc(c, mid, band, vowelRingAngle(float(nearest) / 4) - 30, 60,
-                 cardAlpha(kViolet, 0.22f), false);
+                 withAlpha(kViolet, 0.22f), false);
   for (const float a : {30.0f, 90.0f, 150.0f, 210.0f, 270.0f, 330.0f}) {
     canvas.drawLine(cardPointAt(c, kRingInner, a), cardPointAt(c, kRingOuter, a), 1, kRingDivider,
                     true);
@@ -253,7 +253,7 @@ void Editor::paintFormantCentre(Canvas& canvas) {
 
   // The thumb shows the dial's own value; dimmed while the steps override it.
   const Point thumb = thumbPosition(vowelDial, v);
-  if (selected) canvas.fillCircle(thumb, kRingThumbRadius + 3, cardAlpha(kViolet, 0.25f));
+  if (selected) canvas.fillCircle(thumb, kRingThumbRadius + 3, withAlpha(kViolet, 0.25f));
   canvas.fillCircle(thumb, kRingThumbRadius, kDisc);
   canvas.fillCircle(thumb, kRingThumbRadius - 1.8f,
                     steps.currentVowel > 0 ? Color::mix(kDisc, kVioletLight, 0.4f) : kVioletLight);
@@ -264,7 +264,7 @@ void Editor::paintFormantCentre(Canvas& canvas) {
     const float w = target ? 2.0f : 1.0f;
     canvas.strokeRoundedRect(
         {kRingBox.x - 3, kRingBox.y - 3, kRingBox.width + 6, kRingBox.height + 6},
-        cardAlpha(tileDragSource_ == 1 ? kPink : kGold, target ? 0.95f : 0.3f), {r, r, r, r},
+        withAlpha(tileDragSource_ == 1 ? kPink : kGold, target ? 0.95f : 0.3f), {r, r, r, r},
         {w, w, w, w});
   }
 }
@@ -276,7 +276,7 @@ void Editor::paintMouthGlow(Canvas& canvas) {
   std::array<GradientStop, 8> stops{};
   for (int k = 0; k < 8; ++k) {
     const float fade = 0.5f + 0.5f * std::cos(float(k) * 3.14159265f / 7);
-    stops[std::size_t(k)] = {cardAlpha(g, kMouthGlow * fade), float(k) / 7 * 0.70710677f};
+    stops[std::size_t(k)] = {withAlpha(g, kMouthGlow * fade), float(k) / 7 * 0.70710677f};
   }
   canvas.fillRoundedRect({c.x - half, c.y - half, 2 * half, 2 * half},
                          Paint::radial(stops, 0.5f, 0.5f, true));
@@ -300,10 +300,10 @@ void Editor::paintBubbles(Canvas& canvas) {
     const Color& glow = b.colour == 1 ? kPink : kViolet;
     const Color& core = b.colour == 0 ? kVioletLight : b.colour == 1 ? kPinkLight : kTitle;
     canvas.fillCircle({x, y}, 4 * b.radius,
-                      Paint::radial({GradientStop{cardAlpha(glow, 0.4f * k), 0},
-                                     GradientStop{cardAlpha(glow, 0), 0.7f}},
+                      Paint::radial({GradientStop{withAlpha(glow, 0.4f * k), 0},
+                                     GradientStop{withAlpha(glow, 0), 0.7f}},
                                     0.5f, 0.5f, false));
-    canvas.fillCircle({x, y}, b.radius, cardAlpha(core, k));
+    canvas.fillCircle({x, y}, b.radius, withAlpha(core, k));
   }
 }
 
@@ -330,7 +330,7 @@ void Editor::paintLedMouth(Canvas& canvas, float vowel) {
   forEachCell([&](Point cell) {
     const FormantLedCell lit = formantLedCell(cell, c, a, shape);
     if (lit.tongue > 0) canvas.fillCircle(cell, dot, Color::fromHex(0xFF70B6, 0.7f * lit.tongue));
-    if (lit.lip > 0) canvas.fillCircle(cell, dot, cardAlpha(kVioletLight, lit.lip));
+    if (lit.lip > 0) canvas.fillCircle(cell, dot, withAlpha(kVioletLight, lit.lip));
   });
 }
 
@@ -416,8 +416,8 @@ void Editor::paintFormantGrille(Canvas& canvas) {
       const float toName = std::sqrt(dx * dx + dy * dy);
       const float toDot = std::sqrt((x - dot.x) * (x - dot.x) + (y - dot.y) * (y - dot.y)) - 6;
       if (r + 1.5f > toName || r + 1.5f > toDot) continue;
-      canvas.fillCircle({x, y + 0.55f}, r, cardAlpha(kCardLight, 0.9f * s));
-      canvas.fillCircle({x, y}, r, cardAlpha(kWellBack, s));
+      canvas.fillCircle({x, y + 0.55f}, r, withAlpha(kCardLight, 0.9f * s));
+      canvas.fillCircle({x, y}, r, withAlpha(kWellBack, s));
     }
   }
 }
@@ -427,7 +427,7 @@ void Editor::paintFormantVeil(Canvas& canvas) {
   const Rect& card = kFormantCard;
   const Point c = kRingCenter;
   const float b = c.y + kRingOuter + 4;
-  const Color veil = cardAlpha(kCard, 0.65f);
+  const Color veil = withAlpha(kCard, 0.65f);
   canvas.pushClip({card.x, card.y, card.width, b - card.y});
   canvas.fillCircle(c, kRingCenterY - kCardHeader + 16, veil);
   canvas.popClip();

@@ -84,7 +84,7 @@ void Editor::paintOutputCard(dorv::ui::Canvas& canvas) {
                sub.y - std::sin(2 * std::numbers::pi_v<float> * t) * 2.3f};
   }
   canvas.drawPolyline(sine, 1.2f,
-                      Paint(subOn        ? cardColourWithAlpha(kWellBack, 0.85f)
+                      Paint(subOn        ? withAlpha(kWellBack, 0.85f)
                             : subHovered ? kText
                                          : kFaintText),
                       false);
@@ -95,7 +95,7 @@ void Editor::paintOutputCard(dorv::ui::Canvas& canvas) {
     const float y = dbY(float(db));
     if (db < 0) {
       canvas.fillRoundedRect({m.x1 - 4, y - 0.5f, (m.scaleX - 10) - (m.x1 - 4), 1},
-                             Paint(cardColourWithAlpha(kFaintText, 0.22f)));
+                             Paint(withAlpha(kFaintText, 0.22f)));
     }
     drawLabel(canvas, {m.scaleX - 12, y - 6, 24, 12}, cardNumberText(text, "%d", db),
               kScaleText.size, kFaintText, 1, true);
@@ -121,11 +121,11 @@ void Editor::paintOutputCard(dorv::ui::Canvas& canvas) {
   const float meterRight = m.x4 + m.width;
   if (levelHot) {
     canvas.fillRoundedRect({m.x3, levelY - 0.75f, meterRight - m.x3, 1.5f},
-                           Paint(cardColourWithAlpha(kMeterLine, 0.9f)));
+                           Paint(withAlpha(kMeterLine, 0.9f)));
   }
   canvas.fillTriangle({meterRight + 1.5f, levelY}, {meterRight + 5, levelY - 2.5f},
                       {meterRight + 5, levelY + 2.5f},
-                      Paint(cardColourWithAlpha(kText, levelHot ? 0.9f : 0.45f)));
+                      Paint(withAlpha(kText, levelHot ? 0.9f : 0.45f)));
 
   // 9 and 10: the numbers show with the card's hover fade, and fully while a knob of the card
   // or Output Level is dragged.

@@ -144,7 +144,7 @@ void Editor::paintRepeatCard(dorv::ui::Canvas& canvas) {
                         (Context::kHovered | Context::kPressed)) != 0;
   const Rect face = paintPillWell(canvas, dice, 6);
   canvas.fillRoundedRect(face, Paint(kPill), {5, 5, 5, 5}, {1, 1, 1, 1},
-                         cardColourWithAlpha(diceHot ? kPillEdgeHot : kPillEdge, 0.5f));
+                         withAlpha(diceHot ? kPillEdgeHot : kPillEdge, 0.5f));
   paintDiceIcon(canvas, {dice.x + dice.width / 2, dice.y + dice.height / 2}, 0.7f,
                 diceHot ? kText : kDimText);
 
@@ -159,11 +159,11 @@ void Editor::paintRepeatPill(dorv::ui::Canvas& canvas, const Rect& rect, std::st
                              bool chosen, bool hovered) {
   const Rect face = paintPillWell(canvas, rect, 6);
   if (chosen) {
-    canvas.fillRoundedRect(face, Paint(cardColourWithAlpha(kOrange, 0.16f)), {5, 5, 5, 5},
-                           {1, 1, 1, 1}, cardColourWithAlpha(kOrange, 0.425f));
+    canvas.fillRoundedRect(face, Paint(withAlpha(kOrange, 0.16f)), {5, 5, 5, 5},
+                           {1, 1, 1, 1}, withAlpha(kOrange, 0.425f));
   } else {
     canvas.fillRoundedRect(face, Paint(kPill), {5, 5, 5, 5}, {1, 1, 1, 1},
-                           cardColourWithAlpha(hovered ? kPillEdgeHot : kPillEdge, 0.5f));
+                           withAlpha(hovered ? kPillEdgeHot : kPillEdge, 0.5f));
   }
   drawLabel(canvas, rect, label, kSmallText.size,
             chosen    ? kOrangeLight
@@ -237,7 +237,7 @@ void Editor::paintRepeatStrip(dorv::ui::Canvas& canvas) {
     const float x = strip.x + strip.width * float(repeatWrap(p - s0, bar) / bar);
     const bool on = values_[std::size_t(kRepeatRowOn)] >= 0.5;
     canvas.drawLine({x, strip.y}, {x, strip.bottom()}, 1.5f,
-                    Paint(cardColourWithAlpha(kRepeatPlayhead, on ? 0.9f : 0.45f)), false);
+                    Paint(withAlpha(kRepeatPlayhead, on ? 0.9f : 0.45f)), false);
   }
   canvas.popClip();
   paintScreenGlow(canvas, strip, kSmallScreenRadius, kRepeatGlow);

@@ -70,15 +70,15 @@ void Editor::paintVowelSteps(dorv::ui::Canvas& canvas) {
   // The paints, made once: a paint holds room for eight gradient stops.
   const Paint unlit(Color::mix(kScreenBack, kStepsWhite, 0.049f));
   const Paint unlitCurrent(Color::mix(unlit.color, kVioletLight, 0.14f * m));
-  const Paint bright(cardColourWithAlpha(Color::mix(kVioletLight, kStepsWhite, 0.7f), m));
-  const Paint plain(cardColourWithAlpha(kVioletLight, 0.75f * m));
-  const Paint emptyDot(cardColourWithAlpha(kVioletLight, 0.3f * m));
+  const Paint bright(withAlpha(Color::mix(kVioletLight, kStepsWhite, 0.7f), m));
+  const Paint plain(withAlpha(kVioletLight, 0.75f * m));
+  const Paint emptyDot(withAlpha(kVioletLight, 0.3f * m));
   const Color octaveUp = kOrangeLight, octaveDown = kTealLight;
   const Paint markPaints[2][2] = {
-      {Paint(cardColourWithAlpha(octaveDown, 0.85f * m)),
-       Paint(cardColourWithAlpha(Color::mix(octaveDown, kStepsWhite, 0.45f), m))},
-      {Paint(cardColourWithAlpha(octaveUp, 0.85f * m)),
-       Paint(cardColourWithAlpha(Color::mix(octaveUp, kStepsWhite, 0.45f), m))}};
+      {Paint(withAlpha(octaveDown, 0.85f * m)),
+       Paint(withAlpha(Color::mix(octaveDown, kStepsWhite, 0.45f), m))},
+      {Paint(withAlpha(octaveUp, 0.85f * m)),
+       Paint(withAlpha(Color::mix(octaveUp, kStepsWhite, 0.45f), m))}};
 
   for (int i = 0; i < n; ++i) {
     const Rect column = stepRect(i, b);
@@ -129,7 +129,7 @@ void Editor::paintVowelSteps(dorv::ui::Canvas& canvas) {
       }
     } else {
       // Too small for a letter: a level bar, A lowest and U highest.
-      if (isCurrent) canvas.fillRect(cell, cardColourWithAlpha(kVioletLight, 0.14f * m));
+      if (isCurrent) canvas.fillRect(cell, withAlpha(kVioletLight, 0.14f * m));
       if (vowel != 0) {
         const float h = (lane.height - 4) * float(vowel) / 5;
         const float e = cw > 3 ? 1.0f : 0.0f;
@@ -187,7 +187,7 @@ void Editor::paintStepOctaves(dorv::ui::Canvas& canvas) {
     const dorv::ui::Shadow shadow{.offset = {0, 0.12f * r},
                                   .blur = 0.25f * r,
                                   .spread = 0,
-                                  .color = cardColourWithAlpha(kDropShadow, 0.5f)};
+                                  .color = withAlpha(kDropShadow, 0.5f)};
     if (knobModelReady_) {
       const float f = modelReveal_;
       if (!(f > 0)) continue;
@@ -205,14 +205,14 @@ void Editor::paintStepOctaves(dorv::ui::Canvas& canvas) {
     } else if (!modelsPending_) {
       canvas.drawBoxShadow(square, {r, r, r, r}, shadow);
       paintBall(canvas, centre, r, i == hoveredStep ? kDiscHot : kDisc, 0.1f);
-      canvas.drawArc(centre, r - 0.45f, 0.7f, 0, 360, Paint(cardColourWithAlpha(kWellBack, 0.3f)),
+      canvas.drawArc(centre, r - 0.45f, 0.7f, 0, 360, Paint(withAlpha(kWellBack, 0.3f)),
                      false);
       const float a = 50.0f * float(octave) * std::numbers::pi_v<float> / 180;
       const Point d{std::sin(a), -std::cos(a)};
       canvas.drawLine({centre.x + 0.2f * r * d.x, centre.y + 0.2f * r * d.y},
                       {centre.x + 0.8f * r * d.x, centre.y + 0.8f * r * d.y},
                       std::max(0.24f * r, 1.0f),
-                      Paint(cardColourWithAlpha(octave != 0 ? kVioletLight : kTitle,
+                      Paint(withAlpha(octave != 0 ? kVioletLight : kTitle,
                                                 (octave != 0 ? 1.0f : 0.85f) * e)),
                       true);
     }
@@ -233,11 +233,11 @@ void Editor::paintGlideSlider(dorv::ui::Canvas& canvas) {
   const float xv = slot.x + 60 * float(glide > 0 ? std::min(glide, 1.0) : 0.0);
   if (xv - slot.x > 0.5f) {
     canvas.fillRoundedRect({slot.x, slot.y + 0.5f, xv - slot.x, 3},
-                           Paint(cardColourWithAlpha(kViolet, h)), {1.5f, 1.5f, 1.5f, 1.5f});
+                           Paint(withAlpha(kViolet, h)), {1.5f, 1.5f, 1.5f, 1.5f});
   }
   const Point thumb{xv, slot.y + 2};
   if (hot) {
-    canvas.fillCircle(thumb, kBarThumbRadius + 3, Paint(cardColourWithAlpha(kViolet, 0.25f)));
+    canvas.fillCircle(thumb, kBarThumbRadius + 3, Paint(withAlpha(kViolet, 0.25f)));
   }
   canvas.fillCircle(thumb, kBarThumbRadius, Paint(kDisc));
   canvas.fillCircle(thumb, kBarThumbRadius - 1.8f, Paint(Color::mix(kDisc, kVioletLight, h)));
@@ -248,7 +248,7 @@ void Editor::paintGlideSlider(dorv::ui::Canvas& canvas) {
     drawLabel(canvas, label, cardNumberText(text, "%.0f%%", glide * 100), kSmallValueSize.size,
               kValueText, 2, true);
   } else {
-    drawLabel(canvas, label, "Glide", kNameText.size, cardColourWithAlpha(kNameColor, h), 2,
+    drawLabel(canvas, label, "Glide", kNameText.size, withAlpha(kNameColor, h), 2,
               false);
   }
 }

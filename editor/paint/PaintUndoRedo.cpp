@@ -24,7 +24,7 @@ void Editor::paintUndoRedo(dorv::ui::Canvas& canvas) {
     canvas.fillRoundedRect(r, Paint(kCard), {7, 7, 7, 7}, {1, 1, 1, 1},
                            hot ? kPillEdgeHot : kPillEdge);
     if (hot) {
-      canvas.fillRoundedRect(r.inset(2), Paint(cardColourWithAlpha(kButtonHot, 0.6f)),
+      canvas.fillRoundedRect(r.inset(2), Paint(withAlpha(kButtonHot, 0.6f)),
                              {5, 5, 5, 5});
     }
     const Paint ink(hot ? kText : !enabled ? kFaintText : kDimText);

@@ -60,8 +60,8 @@ TEST_F(DialPaintFixture, KnobsAndSlidersDrawTheirValueAndModulationArcs) {
     int arcs;
     float start, sweep;
   };
-  const Color gold = editor::cardAlpha(editor::kGold, 0.8f);
-  const Color pink = editor::cardAlpha(editor::kPink, 0.8f);
+  const Color gold = editor::withAlpha(editor::kGold, 0.8f);
+  const Color pink = editor::withAlpha(editor::kPink, 0.8f);
   const Case cases[] = {
       {"knob at 0.002", 0, 0.002, 0, 0, r, editor::kTrackWidth, editor::kTeal, 0, 0, 0},
       {"knob at 0.003", 0, 0.003, 0, 0, r, editor::kTrackWidth, editor::kTeal, 1, -135, 0.81f},
@@ -181,8 +181,8 @@ TEST_F(DialPaintFixture, ADraggedLfoTileMarksEveryDialAndTheDropTargetStrongly) 
   for (const int dial : {3, 8, 9, 10}) probe.paintSliderDial(canvas, dial);
   probe.paintFormantCentre(canvas);
   const DrawList list = drawn();
-  const Color faint = editor::cardAlpha(editor::kGold, 0.3f);
-  const Color strong = editor::cardAlpha(editor::kGold, 0.95f);
+  const Color faint = editor::withAlpha(editor::kGold, 0.3f);
+  const Color strong = editor::withAlpha(editor::kGold, 0.95f);
   int faintMarks = 0, strongMarks = 0;
   std::vector<Point> strongCentres;
   for (const auto& a : list.arcs) {
@@ -292,7 +292,7 @@ TEST_F(DialPaintFixture, ACardSwitchIsLitInItsSectionColourWhileTheCardIsOn) {
 }
 
 TEST_F(DialPaintFixture, TheDraggedPeakShowsItsBandwidthOnlyOverTheSpectrum) {
-  const Color colour = editor::cardAlpha(editor::kPeakColor[1], 0.7f);
+  const Color colour = editor::withAlpha(editor::kPeakColor[1], 0.7f);
   const auto marks = [&] {
     probe.paintPeakMarker(freshCanvas());
     int n = 0;

@@ -47,7 +47,7 @@ TEST_F(ModPaintFixture, TheRatePillNamesTheRoundedClampedRate) {
 }
 
 TEST_F(ModPaintFixture, TheChosenModePillIsTheRoundedClampedMode) {
-  const Color border = editor::cardAlpha(editor::kTeal, 0.85f);
+  const Color border = editor::withAlpha(editor::kTeal, 0.85f);
   for (const auto& [mode, chosen] : {std::pair{0.0, 0}, {1.6, 2}, {9.0, 2}, {-3.0, 0}, {1.2, 1}}) {
     SCOPED_TRACE(mode);
     setRow(editor::kRowFilterMode, mode);

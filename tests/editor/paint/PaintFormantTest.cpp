@@ -53,7 +53,7 @@ TEST_F(FormantPaintFixture, TheRingLightsTheNearestVowelAndItsThumbShowsTheDials
   ASSERT_EQ(editor::kRingCenter.x, 353.0f);
   ASSERT_EQ(editor::kRingCenter.y, 325.0f);
   ASSERT_EQ(editor::kRingInner + 1, 62.5f);
-  const Color sector = editor::cardAlpha(editor::kViolet, 0.22f);
+  const Color sector = editor::withAlpha(editor::kViolet, 0.22f);
   const struct {
     double vowel;
     float sectorStart, thumbAngle;
