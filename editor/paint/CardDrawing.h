@@ -3,7 +3,6 @@
 // Main thread only, like the theme.
 #pragma once
 
-
 #include <array>
 #include <cstdio>
 
