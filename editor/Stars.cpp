@@ -1,6 +1,7 @@
 #include "editor/Stars.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -164,9 +165,14 @@ public:
     }
     double best = nearestAbove(probes[std::size_t(first)], -1, bounds[std::size_t(first)]);
     int chosen = first;
-    for (int i = 0; i < count; ++i) {
+    // The others whose bound could beat the first's distance, as bits.
+    std::uint32_t open = 0;
+    for (int i = 0; i < count; ++i) open |= std::uint32_t(bounds[std::size_t(i)] >= best) << i;
+    open &= ~(std::uint32_t{1} << first);
+    for (; open != 0; open &= open - 1) {
+      const int i = std::countr_zero(open);
       const double bound = bounds[std::size_t(i)];
-      if (i == first || bound < best || (bound == best && i > chosen)) continue;
+      if (bound < best || (bound == best && i > chosen)) continue;
       // An earlier candidate wins a tie, so it only loses to a star nearer than the best.
       const double floor = i < chosen ? std::nextafter(best, -INFINITY) : best;
       const double nearest = nearestAbove(probes[std::size_t(i)], floor, bound);
@@ -190,12 +196,11 @@ private:
     }
   };
 
-  // A point to search around: its cell, and where in the cell it lies.
+  // A point to search around, and its cell.
   struct Probe {
     double x, y;
     int column, row;
     std::size_t cell;
-    int sideX, sideY;  // towards the nearer neighbour column and row: -1 or 1
   };
 
   struct Level {
@@ -255,23 +260,18 @@ private:
     std::size_t index(int c, int r) const {
       return std::size_t(r) * std::size_t(columns) + std::size_t(c);
     }
-    // floor((v - start) / cell) clamped to the grid.
+    // floor((v - start) / cell) clamped to the grid (v lies within a few cells of it, so the
+    // quotient fits an int).
     static int cellIndex(double v, double start, double inverse, int count) {
-      const double t = (v - start) * inverse;
-      return t <= 0 ? 0 : t >= double(count - 1) ? count - 1 : int(t);
+      return std::clamp(int((v - start) * inverse), 0, count - 1);
     }
-    int columnOf(float x, double left) const { return cellIndex(x, left, inverse, columns); }
-    int rowOf(float y, double top) const { return cellIndex(y, top, inverse, rows); }
+    int columnOf(double x, double left) const { return cellIndex(x, left, inverse, columns); }
+    int rowOf(double y, double top) const { return cellIndex(y, top, inverse, rows); }
     Probe probe(Point p, double left, double top) const {
-      Probe probe;
-      probe.x = p.x;
-      probe.y = p.y;
-      const double tx = (probe.x - left) * inverse, ty = (probe.y - top) * inverse;
-      probe.column = tx <= 0 ? 0 : tx >= double(columns - 1) ? columns - 1 : int(tx);
-      probe.row = ty <= 0 ? 0 : ty >= double(rows - 1) ? rows - 1 : int(ty);
+      Probe probe{p.x, p.y, 0, 0, 0};
+      probe.column = columnOf(probe.x, left);
+      probe.row = rowOf(probe.y, top);
       probe.cell = index(probe.column, probe.row);
-      probe.sideX = tx - probe.column >= 0.5 ? 1 : -1;
-      probe.sideY = ty - probe.row >= 0.5 ? 1 : -1;
       return probe;
     }
   };
@@ -287,7 +287,8 @@ private:
     if (best <= floor) return best;
     // The first ring nearest side first, then the corners: a losing candidate is found out
     // sooner.
-    const int sx = probe.sideX, sy = probe.sideY;
+    const int sx = (px - left_) * level.inverse - ci >= 0.5 ? 1 : -1;
+    const int sy = (py - top_) * level.inverse - cj >= 0.5 ? 1 : -1;
     if (ci > 0 && cj > 0 && ci + 1 < level.columns && cj + 1 < level.rows) {
       // Inside the grid: the three cells on the nearer sides, then the other five, without a
       // branch between the cells of a group.
