@@ -55,8 +55,8 @@ public:
 
 private:
   // x / (2^31 - 1) without a division: x 2^-31 (1 + 2^-31 + 2^-62 + ...), cut after the third
-  // term. Rounds as the division does for every x from 1 to 2^31 - 2 (checked one by one); the
-  // first product is exact, so a fused multiply-add rounds it the same.
+  // term. Rounds as the division does for every x from 1 to 2^31 - 2 (checked one by one, also
+  // with either product fused into the sum).
   static double unit(std::uint32_t x) {
     const double d = double(x);
     return d * 0x1p-31 + d * (0x1p-62 + 0x1p-93);
