@@ -135,12 +135,16 @@ public:
   // The candidate farthest from its nearest star (the first of equals), by index; 0 with no
   // stars yet.
   int farthest(const Point* candidates, int count) const {
+    // Every star scanned; with no stars yet every candidate is infinitely far, and the first is
+    // kept.
     if (search_ == StarSearch::FullScan || count_ == 0) {
       double best = -1;
       int chosen = 0;
       for (int i = 0; i < count; ++i) {
         double nearest = INFINITY;
-        for (const Point& s : points_) nearest = std::min(nearest, starDistanceSquared(candidates[i], s));
+        for (const Point& s : points_) {
+          nearest = std::min(nearest, starDistanceSquared(candidates[i], s));
+        }
         if (nearest > best) {
           best = nearest;
           chosen = i;
