@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -45,22 +48,39 @@ HWND ownWindowTitled(const wchar_t* title) {
 }
 
 // Waits on its own thread for a dialog with the title, runs `beforePress` once it shows, then
-// presses the button (IDOK or IDCANCEL). `found` tells whether the dialog showed.
+// presses the button (IDOK or IDCANCEL), again each second while the dialog stays. `found` tells
+// whether the dialog showed. A dialog still showing after 20 s holds the test's thread in its own
+// message loop: it is cancelled, and when even that does not close it the program ends failed.
 class DialogPresser {
 public:
   DialogPresser(const wchar_t* title, int button, std::function<void()> beforePress = {})
       : thread_([this, title, button, beforePress] {
           auto deadline = std::chrono::steady_clock::now() + 20s;
+          auto nextPress = std::chrono::steady_clock::now();
           while (std::chrono::steady_clock::now() < deadline) {
-            if (HWND dialog = ownWindowTitled(title)) {
+            HWND dialog = ownWindowTitled(title);
+            if (!dialog && found) return;  // pressed and closed
+            if (dialog && !found) {
               found = true;
               if (beforePress) beforePress();
               std::this_thread::sleep_for(200ms);
+            }
+            if (dialog && std::chrono::steady_clock::now() >= nextPress) {
               PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-              return;
+              nextPress = std::chrono::steady_clock::now() + 1s;
             }
             std::this_thread::sleep_for(20ms);
           }
+          HWND stuck = ownWindowTitled(title);
+          if (!stuck) return;
+          std::fprintf(stderr, "the dialog did not close when pressed; cancelling it\n");
+          PostMessageW(stuck, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+          PostMessageW(stuck, WM_CLOSE, 0, 0);
+          for (int i = 0; i < 250 && ownWindowTitled(title); ++i) std::this_thread::sleep_for(20ms);
+          if (!ownWindowTitled(title)) return;
+          std::fprintf(stderr, "the dialog does not close: ending the test program\n");
+          std::fflush(stderr);
+          std::_Exit(1);
         }) {}
   ~DialogPresser() { thread_.join(); }
   std::atomic<bool> found{false};
