@@ -125,6 +125,13 @@ TEST(EditorPresetDialog, RefusedWithoutAWindowOrWhilePending) {
   EXPECT_EQ(path.filename(), "Test One.ffpreset");
   EXPECT_EQ(path.parent_path(), window.userPresetFolder());
   EXPECT_TRUE(fs::is_directory(window.userPresetFolder())) << "made for the dialog";
+  // In the lane, drive C: and so Documents are the private prefix's, not the user's.
+  fs::path drive = plimbtest::laneFolder("WINEPREFIX", "/drive_c");
+  if (!drive.empty()) {
+    std::wstring folder = window.userPresetFolder().native();
+    ASSERT_EQ(folder.substr(0, 3), L"C:\\");
+    EXPECT_TRUE(fs::is_directory(drive / folder.substr(3)));
+  }
 }
 
 TEST(EditorPresetDialog, CancelCallsNothing) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -99,20 +98,8 @@ TEST(EditorWindowLinks, OpensAProgramByPathAndRefusesBadOnes) {
   EXPECT_FALSE(window.openUrl("bad \xFF name"));
 }
 
-// The lane's Unix data folder as a Windows path, when the lane runs in its private home
-// (wine-run.sh keeps it under the build's wine/home; Wine hides HOME itself).
-fs::path trashFiles() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (!data || data[0] != '/' || !std::strstr(data, "/wine/home/")) return {};
-  std::string unix = std::string(data) + "/Trash/files";
-  for (char& c : unix) {
-    if (c == '/') c = '\\';
-  }
-  return fs::path("Z:" + unix);
-}
-
 TEST(EditorWindowRecycleBin, MovesOneFileAndRefusesWildcards) {
-  fs::path trash = trashFiles();
+  fs::path trash = plimbtest::laneFolder("XDG_DATA_HOME", "/Trash/files");
   if (trash.empty()) GTEST_SKIP() << "runs only in the lane's private home";
   RecordingInput input;
   Win32DorvWindow window(input);
