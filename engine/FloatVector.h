@@ -59,7 +59,15 @@ struct Double2 {
     friend Double2 operator+(Double2 a, Double2 b) { return Double2(_mm_add_pd(a.v, b.v)); }
     friend Double2 operator-(Double2 a, Double2 b) { return Double2(_mm_sub_pd(a.v, b.v)); }
     friend Double2 operator*(Double2 a, Double2 b) { return Double2(_mm_mul_pd(a.v, b.v)); }
+    friend Double2 operator/(Double2 a, Double2 b) { return Double2(_mm_div_pd(a.v, b.v)); }
+
+    Double2(double low, double high) : v(_mm_setr_pd(low, high)) {}
+    double low() const { return _mm_cvtsd_f64(v); }
+    double high() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 };
+
+// Per lane, correctly rounded like std::sqrt: the same bits as two scalar calls.
+inline Double2 sqrt(Double2 a) { return Double2(_mm_sqrt_pd(a.v)); }
 
 inline Float4 abs(Float4 a) { return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
 
