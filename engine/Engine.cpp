@@ -381,10 +381,11 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
         return;
     }
     // Each factor gets its own copy, its loops unrolled.
+    const bool highpass = svfLanes_.withHighpass;
     switch (firstFactor_) {
-        case 4: biteAndFilter<4>(r, bite, y); break;
-        case 2: biteAndFilter<2>(r, bite, y); break;
-        default: biteAndFilter<1>(r, bite, y); break;
+        case 4: highpass ? biteAndFilter<4, true>(r, bite, y) : biteAndFilter<4, false>(r, bite, y); break;
+        case 2: highpass ? biteAndFilter<2, true>(r, bite, y) : biteAndFilter<2, false>(r, bite, y); break;
+        default: highpass ? biteAndFilter<1, true>(r, bite, y) : biteAndFilter<1, false>(r, bite, y); break;
     }
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
@@ -394,7 +395,7 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
     }
 }
 
-template <int Factor>
+template <int Factor, bool WithHighpass>
 void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
     float buffer[2 * Oversampler::kMaxFactor] = {};
     firstPass_.up(r, Factor, buffer);
@@ -416,7 +417,7 @@ void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
             const Float4 in = Float4::loadLow(frame);
             (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
         }
-        svfStep(svfLanes_, state, Float4::loadLow(frame)).storeLow(frame);
+        svfStep<WithHighpass>(svfLanes_, state, Float4::loadLow(frame)).storeLow(frame);
     }
     svfState_ = state;
     dcState_ = dc;
