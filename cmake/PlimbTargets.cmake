@@ -62,6 +62,13 @@ function(plimb_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   list(JOIN ARG_ALONE ".*:" alone_filter)
+  # GPU tests run longest (each makes a device and compiles its pipelines on the CPU driver). A
+  # fresh build folder has no measured test times yet; with a higher cost CTest starts these
+  # first, and the short tests fill the cores at the end instead of waiting for them.
+  set(cost 0)
+  if(gpu IN_LIST ARG_LABELS)
+    set(cost 10)
+  endif()
   if(CMAKE_CROSSCOMPILING_EMULATOR AND PLIMB_TEST_SHARDS GREATER 0)
     set(skip_alone "")
     if(ARG_ALONE)
@@ -75,12 +82,12 @@ function(plimb_test target)
     foreach(index RANGE ${last})
       set(name "${target}.shard${index}")
       add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" COST ${cost}
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${PLIMB_TEST_SHARDS};GTEST_SHARD_INDEX=${index};${skip_alone}${ARG_ENVIRONMENT}")
     endforeach()
     return()
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" COST ${cost})
   if(ARG_ENVIRONMENT OR ARG_ALONE)
     # Discovery would cut a list-valued property to its first item: the environment is set on
     # the discovered tests by a file CTest includes after the discovery's own, which also marks
