@@ -3,6 +3,7 @@
 #include "dorv/ui/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "dorv/ui/Srgb.h"
@@ -12,6 +13,15 @@ namespace dorv::ui {
 namespace {
 
 Float4 corners(const Rect& r) { return {r.x, r.y, r.right(), r.bottom()}; }
+
+// Room for a quarter more entries than the last frame used, so that a frame drawing a few more
+// than the last does not reallocate: steady frames near a power of two would otherwise grow the
+// list long after the first frames.
+template <class T>
+void keepHeadroom(std::vector<T>& list) {
+  const std::size_t wanted = list.size() + list.size() / 4;
+  if (wanted > list.capacity()) list.reserve(std::bit_ceil(wanted));
+}
 
 // Paint offsets: a missing first offset is 0, a missing last one max(first, 1); given offsets
 // never fall below their predecessor, and runs of missing ones are spread evenly between the
@@ -72,6 +82,8 @@ Canvas::Canvas() {
 void Canvas::begin(float width, float height) {
   width_ = width > 1.0f ? width : 1.0f;  // NaN gives 1 too
   height_ = height > 1.0f ? height : 1.0f;
+  keepHeadroom(shapes_);
+  keepHeadroom(data_);
   shapes_.clear();
   data_.clear();
   const Rect whole{0.0f, 0.0f, width_, height_};

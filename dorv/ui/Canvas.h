@@ -33,7 +33,8 @@ class Canvas {
 public:
   Canvas();
 
-  // Starts a frame of at least 1 x 1 logical pixels: empties the lists and resets the stacks.
+  // Starts a frame of at least 1 x 1 logical pixels: empties the lists (keeping room for a
+  // quarter more than the last frame drew) and resets the stacks.
   void begin(float width, float height);
 
   // Appends a default record of that kind for the quad in local coordinates and returns it for
