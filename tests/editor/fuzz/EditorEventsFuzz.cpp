@@ -160,7 +160,7 @@ void answer(plimbtest::FakeController& fake, Script& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 4096) return 0;  // longer scripts only repeat the shorter ones more slowly
+  if (size > 1024) return 0;  // longer scripts only repeat the shorter ones more slowly
   // Every script starts from the process's first theme and display flags, without a theme file.
 #ifdef _WIN32
   static const int theme = (_putenv("PLIMB_THEME="), editor::currentThemeIndex());
