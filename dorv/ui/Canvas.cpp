@@ -14,11 +14,8 @@ namespace {
 
 Float4 corners(const Rect& r) { return {r.x, r.y, r.right(), r.bottom()}; }
 
-// Room for a quarter more entries than the last frame used, so that a frame drawing a few more
-// than the last does not reallocate: steady frames near a power of two would otherwise grow the
-// list long after the first frames.
 template <class T>
-void keepHeadroom(std::vector<T>& list) {
+void reserveQuarterMore(std::vector<T>& list) {
   const std::size_t wanted = list.size() + list.size() / 4;
   if (wanted > list.capacity()) list.reserve(std::bit_ceil(wanted));
 }
@@ -82,8 +79,6 @@ Canvas::Canvas() {
 void Canvas::begin(float width, float height) {
   width_ = width > 1.0f ? width : 1.0f;  // NaN gives 1 too
   height_ = height > 1.0f ? height : 1.0f;
-  keepHeadroom(shapes_);
-  keepHeadroom(data_);
   shapes_.clear();
   data_.clear();
   const Rect whole{0.0f, 0.0f, width_, height_};
@@ -98,6 +93,11 @@ void Canvas::begin(float width, float height) {
   glyphQuads_.clear();
   glyphSources_.clear();
   ++revision_;
+}
+
+void Canvas::keepHeadroom() {
+  reserveQuarterMore(shapes_);
+  reserveQuarterMore(data_);
 }
 
 Canvas::ClipEntry Canvas::topClip() const {
