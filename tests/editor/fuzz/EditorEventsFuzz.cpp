@@ -23,6 +23,7 @@
 #include <string>
 
 #include "dorv/ui/Canvas.h"
+#include "dorv/ui/GlyphAtlas.h"
 #include "editor/BuiltinThemes.h"
 #include "editor/DisplayFlags.h"
 #include "editor/Editor.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr std::size_t kMostShapes = 100'000;
 constexpr std::int64_t kTick = 15'000'000;
+constexpr std::uint32_t kGlyphAtlasFrames = 30;  // the canvas scene's
 
 class Script {
 public:
@@ -176,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     FakeChecks checks;
     auto fake = std::make_unique<plimbtest::FakeController>();
-    auto editor = std::make_unique<editor::Editor>(*fake);
+    auto shown = std::make_unique<editor::Editor>(*fake);
     dorv::ui::Canvas canvas;
     float width = 706, height = 830;
     std::int64_t now = 0;
@@ -186,85 +188,85 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       switch ((op & 0x0F) % 12) {
         case 0: {
           const float x = in.number(), y = in.number();
-          editor->pointer(flags & 3, x, y, flags >> 2);
+          shown->pointer(flags & 3, x, y, flags >> 2);
           break;
         }
         case 1: {
           const float x = in.number(), y = in.number();
-          if (!editor->doubleClick(x, y)) editor->pointer(0, x, y, 0);
+          if (!shown->doubleClick(x, y)) shown->pointer(0, x, y, 0);
           break;
         }
         case 2: {
           const float x = in.number(), y = in.number();
-          editor->rightClick(x, y, in.signed16(), in.signed16());
+          shown->rightClick(x, y, in.signed16(), in.signed16());
           break;
         }
         case 3: {
           const float x = in.number(), y = in.number(), delta = in.number();
-          editor->wheel(x, y, delta, flags & 7);
+          shown->wheel(x, y, delta, flags & 7);
           break;
         }
         case 4: {
           const int code = in.byte() % 48;
-          editor->key(code, (flags & 1) == 0, flags >> 1);
+          shown->key(code, (flags & 1) == 0, flags >> 1);
           break;
         }
         case 5: {
           const std::string typed = in.bytes();
-          if (flags & 1) {
-            editor->text(typed);
-          } else if (editor->wantsText(typed)) {
-            editor->text(typed);
-          }
+          // As the window passes a character on: only when the editor wants it, or regardless.
+          if ((flags & 1) || shown->wantsText(typed)) shown->text(typed);
           break;
         }
         case 6:  // ticks: the next 15 ms, or a step of up to +-8 s, forwards or back
           now += (flags & 1) ? std::int64_t(in.signed16()) * 250'000 : kTick;
-          editor->tick(now);
+          shown->tick(now);
           break;
         case 7: {
           width = in.number();
           height = in.number();
-          editor->setPixelRatio(in.number() / 64.0f);
-          if (flags & 1) editor->setViewSize(width, height);
+          shown->setPixelRatio(in.number() / 64.0f);
+          if (flags & 1) shown->setViewSize(width, height);
           break;
         }
         case 8:
-          editor->setTheme(int(std::int8_t(in.byte())));
+          shown->setTheme(int(std::int8_t(in.byte())));
           break;
         case 9:
           answer(*fake, in);
           break;
         case 10:
           switch (in.byte() % 10) {
-            case 0: editor->setLayoutInspector((flags & 1) != 0); break;
-            case 1: editor->pointerLeft(); break;
-            case 2: editor->focusLost(); break;
-            case 3: editor->setEffectsReady((flags & 1) != 0); break;
-            case 4: editor->setModelsPending((flags & 1) != 0); break;
-            case 5: editor->setMouthModelReady((flags & 1) != 0); break;
-            case 6: editor->openTypeValue(int(in.byte()) - 2); break;
-            case 7: editor->loadUserPreset(in.bytes()); break;
+            case 0: shown->setLayoutInspector((flags & 1) != 0); break;
+            case 1: shown->pointerLeft(); break;
+            case 2: shown->focusLost(); break;
+            case 3: shown->setEffectsReady((flags & 1) != 0); break;
+            case 4: shown->setModelsPending((flags & 1) != 0); break;
+            case 5: shown->setMouthModelReady((flags & 1) != 0); break;
+            case 6: shown->openTypeValue(int(in.byte()) - 2); break;
+            case 7: shown->loadUserPreset(in.bytes()); break;
             case 8:
               editor::setRobotDisplay((flags & 1) != 0);
               editor::setLedMouth((flags & 2) != 0);
               editor::setHintsShown((flags & 4) != 0);
               break;
-            default: editor->syncFromController(); break;
+            default: shown->syncFromController(); break;
           }
           break;
         default:  // a steady run of ticks, as the window's timer gives
-          for (int n = 1 + in.byte() % 64; n > 0; --n) editor->tick(now += kTick);
+          for (int n = 1 + in.byte() % 64; n > 0; --n) shown->tick(now += kTick);
           break;
       }
       checks.check();
-      editor->paint(canvas, width, height);
+      shown->paint(canvas, width, height);
+      // As the window's scene does after each frame: a full glyph atlas is cleared now and then,
+      // or every glyph that no longer fits is drawn anew on every frame.
+      if (const auto& atlas = canvas.glyphAtlas()) atlas->tick(kGlyphAtlasFrames);
       if (canvas.shapes().size() > kMostShapes) {
         std::fprintf(stderr, "editor_events fuzz: a paint of %zu shapes\n", canvas.shapes().size());
         std::abort();
       }
     }
-    editor.reset();
+    shown.reset();
     fake.reset();
     checks.check();
   }
