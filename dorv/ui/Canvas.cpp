@@ -3,6 +3,7 @@
 #include "dorv/ui/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "dorv/ui/Srgb.h"
@@ -12,6 +13,12 @@ namespace dorv::ui {
 namespace {
 
 Float4 corners(const Rect& r) { return {r.x, r.y, r.right(), r.bottom()}; }
+
+template <class T>
+void reserveQuarterMore(std::vector<T>& list) {
+  const std::size_t wanted = list.size() + list.size() / 4;
+  if (wanted > list.capacity()) list.reserve(std::bit_ceil(wanted));
+}
 
 // Paint offsets: a missing first offset is 0, a missing last one max(first, 1); given offsets
 // never fall below their predecessor, and runs of missing ones are spread evenly between the
@@ -86,6 +93,11 @@ void Canvas::begin(float width, float height) {
   glyphQuads_.clear();
   glyphSources_.clear();
   ++revision_;
+}
+
+void Canvas::keepHeadroom() {
+  reserveQuarterMore(shapes_);
+  reserveQuarterMore(data_);
 }
 
 Canvas::ClipEntry Canvas::topClip() const {

@@ -35,6 +35,10 @@ public:
 
   // Starts a frame of at least 1 x 1 logical pixels: empties the lists and resets the stacks.
   void begin(float width, float height);
+  // Reserves room for a quarter more shapes and data entries than the frame holds so far, so that
+  // later frames drawing a few more do not reallocate (a steady frame just under a power of two
+  // would otherwise grow its lists long after the first frames). For the end of a frame.
+  void keepHeadroom();
 
   // Appends a default record of that kind for the quad in local coordinates and returns it for
   // the caller to fill (valid until the next append). A culled shape (empty quad, outside the

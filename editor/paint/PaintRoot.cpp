@@ -172,6 +172,7 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
   if (layoutInspector_) paintLayoutInspector(canvas);
 
   canvas.popTransform();
+  canvas.keepHeadroom();
 }
 
 Editor::PanelFace Editor::panelFace(float angle) const {

@@ -45,7 +45,6 @@ TEST(EndToEndFrame, MatchesTheReferenceImage) {
     ASSERT_TRUE(writePng(kReference, frame.width, frame.height, frame.pixels));
     GTEST_SKIP() << "wrote " << kReference << ": look at it before committing it";
   }
-  if (!havePng()) GTEST_SKIP() << "this build reads no PNG files";
 
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint8_t> reference;

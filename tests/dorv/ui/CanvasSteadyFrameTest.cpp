@@ -104,4 +104,21 @@ TEST(CanvasSteadyFrame, TheWatchSeesAGrowingList) {
   EXPECT_GT(watch.counts().allocations, 0u);
 }
 
+// A frame that ends just under a power of two, with headroom kept: later frames of up to a quarter
+// more shapes (a face that blinks, a meter that moves) allocate nothing.
+TEST(CanvasSteadyFrame, HeadroomTakesAQuarterMoreShapes) {
+  const auto fill = [](dorv::ui::Canvas& canvas, int shapes) {
+    canvas.begin(100.0f, 100.0f);
+    for (int i = 0; i < shapes; ++i) canvas.fillRect({0.0f, 0.0f, 10.0f, 10.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+  };
+  dorv::ui::Canvas canvas;
+  fill(canvas, 1020);
+  ASSERT_LE(canvas.shapes().capacity(), 1024u);
+  canvas.keepHeadroom();
+  EXPECT_GE(canvas.shapes().capacity(), 1020u + 1020u / 4);
+  AudioThreadWatch watch;
+  fill(canvas, 1020 + 1020 / 4);
+  EXPECT_EQ(watch.counts().allocations, 0u);
+}
+
 }  // namespace

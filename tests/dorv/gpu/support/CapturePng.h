@@ -28,10 +28,8 @@ bool saveCapture(const std::string& name, const CapturedFrame& frame);
 bool writePng(const std::string& path, uint32_t width, uint32_t height,
               const std::vector<uint8_t>& rgba);
 
-// Reads a PNG as RGBA8 rows; false when it cannot (or when this build has no PNG library).
+// Reads an 8-bit RGB or RGBA PNG (not interlaced) as RGBA8 rows; false when it cannot.
 bool readPng(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba);
-// Whether this build reads and writes PNG files.
-bool havePng();
 
 // Draws frames until a capture asked of the renderer has arrived, then saves it under `name`.
 // False (with nothing saved) when the renderer refused the request or the deadline passed.

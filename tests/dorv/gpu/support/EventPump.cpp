@@ -1,5 +1,6 @@
 #include "EventPump.h"
 
+#include <memory>
 #include <thread>
 
 namespace dorv::test {
@@ -28,7 +29,27 @@ bool pumpUntil(WGPUInstance instance, const std::function<bool()>& done,
 
 bool drawUntil(Renderer& renderer, const std::function<bool()>& done,
                std::chrono::milliseconds deadline) {
-  return loopUntil(renderer.instance(), [&] { renderer.frame(0.0); }, done, deadline);
+  return loopUntil(renderer.instance(), [&] {
+    renderer.frame(0.0);
+    waitForSubmittedWork(renderer, deadline);
+  }, done, deadline);
+}
+
+bool waitForSubmittedWork(Renderer& renderer, std::chrono::milliseconds deadline) {
+  if (!renderer.device()) return true;
+  // The flag outlives this wait: a callback that comes after the deadline still has it.
+  auto finished = std::make_shared<bool>(false);
+  WGPUQueueWorkDoneCallbackInfo callback{};
+  callback.mode = WGPUCallbackMode_AllowProcessEvents;
+  callback.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) {
+    std::unique_ptr<std::shared_ptr<bool>> owned(static_cast<std::shared_ptr<bool>*>(flag));
+    **owned = true;
+  };
+  callback.userdata1 = new std::shared_ptr<bool>(finished);
+  WGPUQueue queue = wgpuDeviceGetQueue(renderer.device());
+  wgpuQueueOnSubmittedWorkDone(queue, callback);
+  wgpuQueueRelease(queue);
+  return pumpUntil(renderer.instance(), [&] { return *finished; }, deadline);
 }
 
 bool waitReady(Renderer& renderer) {

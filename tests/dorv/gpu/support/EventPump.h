@@ -17,9 +17,14 @@ inline constexpr std::chrono::seconds kPumpDeadline{120};
 // Processes events until `done` answers true; false when the deadline passed first.
 bool pumpUntil(WGPUInstance instance, const std::function<bool()>& done,
                std::chrono::milliseconds deadline = kPumpDeadline);
-// Processes events and draws a frame per round until `done`; false on the deadline.
+// Processes events and draws a frame per round until `done`; false on the deadline. Each round
+// waits for the GPU to finish its frame: a software rasteriser slower than the frames would
+// otherwise queue frame after frame, their memory with them, and a capture behind them all.
 bool drawUntil(Renderer& renderer, const std::function<bool()>& done,
                std::chrono::milliseconds deadline = kPumpDeadline);
+// Processes events until the GPU has done the work submitted so far (at once without a device);
+// false on the deadline.
+bool waitForSubmittedWork(Renderer& renderer, std::chrono::milliseconds deadline = kPumpDeadline);
 // Processes events until the renderer leaves state 0 (ready, or failed); true when ready.
 bool waitReady(Renderer& renderer);
 
