@@ -47,11 +47,13 @@ endfunction()
 set(PLIMB_TEST_SHARDS 4 CACHE STRING "GoogleTest shards per test executable run under an emulator")
 
 # plimb_test(<target> [DEPS <targets...>] [SUBDIRS <folders...>] [LABELS <labels...>]
-#            [ENVIRONMENT <NAME=value...>])
+#            [ENVIRONMENT <NAME=value...>] [ALONE <suites...>])
 # One GoogleTest executable from the *.cpp files of the calling folder and of its SUBDIRS (see
-# plimb_sources), registered with CTest.
+# plimb_sources), registered with CTest. The ALONE suites use what every process of the desktop
+# shares (the clipboard, modal dialogs): they run while no other test runs, under an emulator as
+# one test of their own (<target>.alone) that the shards leave out.
 function(plimb_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;LABELS;ENVIRONMENT;ALONE" ${ARGN})
   plimb_sources(sources ${ARG_SUBDIRS})
   if(NOT sources)
     return()
@@ -59,22 +61,46 @@ function(plimb_test target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  list(JOIN ARG_ALONE ".*:" alone_filter)
+  # GPU tests run longest (each makes a device and compiles its pipelines on the CPU driver). A
+  # fresh build folder has no measured test times yet; with a higher cost CTest starts these
+  # first, and the short tests fill the cores at the end instead of waiting for them.
+  set(cost 0)
+  if(gpu IN_LIST ARG_LABELS)
+    set(cost 10)
+  endif()
   if(CMAKE_CROSSCOMPILING_EMULATOR AND PLIMB_TEST_SHARDS GREATER 0)
+    set(skip_alone "")
+    if(ARG_ALONE)
+      set(skip_alone "GTEST_FILTER=-${alone_filter}.*;")
+      # The time limit ends a dialog that nothing answers, rather than the whole run's limit.
+      add_test(NAME ${target}.alone COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${target}.alone PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL TRUE TIMEOUT 180
+        ENVIRONMENT "GTEST_FILTER=${alone_filter}.*;${ARG_ENVIRONMENT}")
+    endif()
     math(EXPR last "${PLIMB_TEST_SHARDS} - 1")
     foreach(index RANGE ${last})
       set(name "${target}.shard${index}")
       add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${PLIMB_TEST_SHARDS};GTEST_SHARD_INDEX=${index};${ARG_ENVIRONMENT}")
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" COST ${cost}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${PLIMB_TEST_SHARDS};GTEST_SHARD_INDEX=${index};${skip_alone}${ARG_ENVIRONMENT}")
     endforeach()
     return()
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
-  if(ARG_ENVIRONMENT)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" COST ${cost})
+  if(ARG_ENVIRONMENT OR ARG_ALONE)
     # Discovery would cut a list-valued property to its first item: the environment is set on
-    # the discovered tests by a file CTest includes after the discovery's own.
+    # the discovered tests by a file CTest includes after the discovery's own, which also marks
+    # the ALONE suites' tests to run alone.
     set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
-    file(WRITE "${env_file}" "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\nendif()\n")
+    set(text "")
+    if(ARG_ENVIRONMENT)
+      string(APPEND text "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\nendif()\n")
+    endif()
+    foreach(suite ${ARG_ALONE})
+      string(APPEND text "foreach(test \${${target}_TESTS})\n  if(test MATCHES [==[^${suite}\\.]==])\n    set_tests_properties(\${test} PROPERTIES RUN_SERIAL TRUE)\n  endif()\nendforeach()\n")
+    endforeach()
+    file(WRITE "${env_file}" "${text}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
   endif()
 endfunction()

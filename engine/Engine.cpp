@@ -381,10 +381,11 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
         return;
     }
     // Each factor gets its own copy, its loops unrolled.
+    const bool highpass = svfLanes_.withHighpass;
     switch (firstFactor_) {
-        case 4: biteAndFilter<4>(r, bite, y); break;
-        case 2: biteAndFilter<2>(r, bite, y); break;
-        default: biteAndFilter<1>(r, bite, y); break;
+        case 4: highpass ? biteAndFilter<4, true>(r, bite, y) : biteAndFilter<4, false>(r, bite, y); break;
+        case 2: highpass ? biteAndFilter<2, true>(r, bite, y) : biteAndFilter<2, false>(r, bite, y); break;
+        default: highpass ? biteAndFilter<1, true>(r, bite, y) : biteAndFilter<1, false>(r, bite, y); break;
     }
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
@@ -394,9 +395,9 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
     }
 }
 
-template <int Factor>
+template <int Factor, bool WithHighpass>
 void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
-    float buffer[2 * Oversampler::kMaxFactor] = {};
+    float buffer[2 * Oversampler::kMaxFactor];  // the first 2 x Factor written by up
     firstPass_.up(r, Factor, buffer);
     float shaped[2 * Oversampler::kMaxFactor];
     if (bite > 0.0f) {
@@ -416,7 +417,7 @@ void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
             const Float4 in = Float4::loadLow(frame);
             (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
         }
-        svfStep(svfLanes_, state, Float4::loadLow(frame)).storeLow(frame);
+        svfStep<WithHighpass>(svfLanes_, state, Float4::loadLow(frame)).storeLow(frame);
     }
     svfState_ = state;
     dcState_ = dc;
@@ -426,15 +427,15 @@ void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
 void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
     if (formantStage_.asleep) return;
     const Float4 x = Float4::loadLowTwice(pre);
-    const Float4 two(2.0f);
     Float4 v[2];
     for (std::size_t h = 0; h < 2; ++h) {
         FormantPeakState& z = formantState_[h];
         const Float4 g = formantG_[h];
         v[h] = ((x - z.z2) * g + z.z1) * formantD_[h];
         const Float4 l = g * v[h] + z.z2;
-        z.z1 = two * v[h] - z.z1;
-        z.z2 = two * l - z.z2;
+        // Doubled as sums: the same bits as 2 x, without a constant to build.
+        z.z1 = (v[h] + v[h]) - z.z1;
+        z.z2 = (l + l) - z.z2;
     }
     // Per channel (v1 + v2) + v3.
     const Float4 peaks = (v[0] + swapPairs(v[0])) + v[1];
@@ -460,7 +461,7 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
         const Float4 w = (s - a) * coefficient;
         const Float4 l = w + a;
         a = l + w;
-        (Float4(2.0f) * l - s).storeLow(buffer + 2 * j);
+        ((l + l) - s).storeLow(buffer + 2 * j);
     }
     dryAllpass_ = a;
     secondPass_.down(buffer, factor, out);

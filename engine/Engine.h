@@ -145,8 +145,9 @@ private:
     // The first pass: r up-sampled, Bite and filter, down-sampled, faded, and crossfaded with
     // its delayed input by Filter Bypass.
     void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
-    // Its oversampled part at one factor: up, Bite and filter, down.
-    template <int Factor>
+    // Its oversampled part at one factor: up, Bite and filter, down (with or without forming
+    // the highpass output).
+    template <int Factor, bool WithHighpass>
     void biteAndFilter(const float (&r)[2], float bite, float (&y)[2]);
     // The formant peaks on the first pass's output, in place, mixed by formantMix.
     void formantPeaks(float formantMix, float (&pre)[2]);

@@ -3,7 +3,6 @@
 // uses. Audio thread; no allocation.
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "engine/Engine.h"
 #include "engine/ModTargets.h"
@@ -90,13 +89,11 @@ void Engine::updateModulation(bool force) {
         return;
     }
     anyActive = settled && modulationActive_;
-    static constexpr int kEveryTarget[kShapingTargets] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    static constexpr int kPerSampleTargets[] = {kFormantMixTarget, kVowelTarget};
-    const std::span<const int> targets = settled ? std::span<const int>(kPerSampleTargets) : std::span<const int>(kEveryTarget);
     // Once every shaping control has arrived, none of their smoothers needs a look until a new
     // target (which sets controlsMoving_ again).
     const bool smoothersAtRest = !controlsMoving_;
-    for (const int t : targets) {
+    // One target's update; inlined, so that the per-sample pair below gets copies for its two.
+    auto updateTarget = [&](const int t) __attribute__((always_inline)) {
         const auto i = static_cast<std::size_t>(t);
         Smoother& base = base_[i];
         Smoother& lfoDepth = lfoDepth_[i];
@@ -143,6 +140,12 @@ void Engine::updateModulation(bool force) {
             else if (t == kFormantGainTarget) newGain = true;
             else if (t != kFormantMixTarget) newFormant = true;
         }
+    };
+    if (settled) {
+        updateTarget(kFormantMixTarget);
+        updateTarget(kVowelTarget);
+    } else {
+        for (int t = 0; t < kShapingTargets; ++t) updateTarget(t);
     }
     pendingFilter_ = pendingFilter_ || newFilter;
     pendingFormant_ = pendingFormant_ || newFormant;

@@ -37,7 +37,8 @@ void filterResponse(const std::array<float, kModTargetCount>& v, double sampleRa
         const bool gliding = glide.fraction < 1.0;
         const double octave = gliding ? (1.0 - glide.fraction) * glide.previousOctave + glide.fraction * glide.currentOctave
                                       : glide.currentOctave;
-        const double factor = std::exp2(octave) * formantShiftRatio(v[kShift]);
+        // 2^0 is 1 exactly: no call for the usual octave.
+        const double factor = (octave == 0.0 ? 1.0 : std::exp2(octave)) * formantShiftRatio(v[kShift]);
         for (int i = 0; i < 3; ++i) {
             const double ratio = vowelGlideHz(i, glide.previousVowel, v[kVowel], glide.fraction);
             const double knob = kFormantLow[i] + v[kFormant1 + static_cast<std::size_t>(i)] * (kFormantHigh[i] - kFormantLow[i]);

@@ -59,7 +59,15 @@ struct Double2 {
     friend Double2 operator+(Double2 a, Double2 b) { return Double2(_mm_add_pd(a.v, b.v)); }
     friend Double2 operator-(Double2 a, Double2 b) { return Double2(_mm_sub_pd(a.v, b.v)); }
     friend Double2 operator*(Double2 a, Double2 b) { return Double2(_mm_mul_pd(a.v, b.v)); }
+    friend Double2 operator/(Double2 a, Double2 b) { return Double2(_mm_div_pd(a.v, b.v)); }
+
+    Double2(double low, double high) : v(_mm_setr_pd(low, high)) {}
+    double low() const { return _mm_cvtsd_f64(v); }
+    double high() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 };
+
+// Per lane, correctly rounded like std::sqrt: the same bits as two scalar calls.
+inline Double2 sqrt(Double2 a) { return Double2(_mm_sqrt_pd(a.v)); }
 
 inline Float4 abs(Float4 a) { return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), a.v)); }
 
@@ -83,43 +91,75 @@ inline Float4 doubleLane2(Float4 a) { return Float4(_mm_movelh_ps(_mm_unpackhi_p
 // Pairs in reverse order: (a2, a3, a0, a1).
 inline Float4 swapPairs(Float4 a) { return Float4(_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(1, 0, 3, 2))); }
 
+// A constant in four lanes, for tables read as memory operands.
+struct alignas(16) Lanes {
+    float v[4];
+    constexpr explicit Lanes(float x) : v{x, x, x, x} {}
+    [[gnu::always_inline]] __m128 load() const { return _mm_load_ps(v); }
+};
+
+// A table's address hidden from the optimiser, so that its constants are read from memory, one
+// operand each. Otherwise GCC builds every vector constant from a scalar, a load and a shuffle,
+// again on every call, and spills what it built.
+template <class Table>
+[[gnu::always_inline]] inline const Table* inMemory(const Table& table) {
+    const Table* p = &table;
+    asm("" : "+r"(p));
+    return p;
+}
+
+struct TanhConstants {
+    Lanes signBit{-0.0f};
+    Lanes series[4]{Lanes(0.021869488f), Lanes(-0.053968254f), Lanes(0.13333334f), Lanes(-0.33333334f)};
+    Lanes held{10.0f};
+    Lanes twoLog2e{2.8853900817779268f};
+    Lanes ln2{0.69314718055994531f};
+    Lanes exp[8]{Lanes(1.0f / 5040.0f), Lanes(1.0f / 720.0f), Lanes(1.0f / 120.0f), Lanes(1.0f / 24.0f),
+                 Lanes(1.0f / 6.0f),    Lanes(0.5f),           Lanes(1.0f),           Lanes(1.0f)};
+    Lanes one{1.0f};
+    Lanes two{2.0f};
+    Lanes seriesBelow{0.25f};
+};
+inline constexpr TanhConstants kTanhConstants{};
+
 // tanh with an absolute error below 1e-6 everywhere (tanh(0) is exactly 0, tanh(-x) exactly
 // -tanh(x), infinities give +-1 and NaN stays NaN). Below 0.25 in magnitude its Taylor series;
 // above, 1 - 2 / (e^2|x| + 1) with e^y as 2^k times a polynomial, |x| held at 10 (where tanh is 1
 // to float precision).
-inline Float4 tanhApprox(Float4 x) {
-    const __m128 signBit = _mm_set1_ps(-0.0f);
+[[gnu::always_inline]] inline Float4 tanhApprox(Float4 x) {
+    const TanhConstants* c = inMemory(kTanhConstants);
+    const __m128 signBit = c->signBit.load();
     const __m128 a = _mm_andnot_ps(signBit, x.v);
     const __m128 x2 = _mm_mul_ps(x.v, x.v);
 
     // Near 0: x + x^3 (-1/3 + x^2 (2/15 + x^2 (-17/315 + x^2 62/2835))).
-    __m128 series = _mm_set1_ps(0.021869488f);
-    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(-0.053968254f));
-    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(0.13333334f));
-    series = _mm_add_ps(_mm_mul_ps(series, x2), _mm_set1_ps(-0.33333334f));
+    __m128 series = c->series[0].load();
+    series = _mm_add_ps(_mm_mul_ps(series, x2), c->series[1].load());
+    series = _mm_add_ps(_mm_mul_ps(series, x2), c->series[2].load());
+    series = _mm_add_ps(_mm_mul_ps(series, x2), c->series[3].load());
     series = _mm_add_ps(x.v, _mm_mul_ps(_mm_mul_ps(series, x2), x.v));
 
     // Elsewhere: y = 2|x| log2(e); 2^y = 2^k 2^f with k = round(y), |f| <= 0.5 (NaN stays NaN).
-    const __m128 held = _mm_min_ps(_mm_set1_ps(10.0f), a);
-    const __m128 y = _mm_mul_ps(held, _mm_set1_ps(2.8853900817779268f));
+    const __m128 held = _mm_min_ps(c->held.load(), a);
+    const __m128 y = _mm_mul_ps(held, c->twoLog2e.load());
     const __m128i k = _mm_cvtps_epi32(y);
-    const __m128 f = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(k)), _mm_set1_ps(0.69314718055994531f));
+    const __m128 f = _mm_mul_ps(_mm_sub_ps(y, _mm_cvtepi32_ps(k)), c->ln2.load());
     // e^f, Taylor to f^7 (relative error below 1e-8 for |f| <= ln 2 / 2).
-    __m128 p = _mm_set1_ps(1.0f / 5040.0f);
-    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 720.0f));
-    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 120.0f));
-    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 24.0f));
-    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f / 6.0f));
-    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(0.5f));
-    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f));
-    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f));
+    __m128 p = c->exp[0].load();
+    p = _mm_add_ps(_mm_mul_ps(p, f), c->exp[1].load());
+    p = _mm_add_ps(_mm_mul_ps(p, f), c->exp[2].load());
+    p = _mm_add_ps(_mm_mul_ps(p, f), c->exp[3].load());
+    p = _mm_add_ps(_mm_mul_ps(p, f), c->exp[4].load());
+    p = _mm_add_ps(_mm_mul_ps(p, f), c->exp[5].load());
+    p = _mm_add_ps(_mm_mul_ps(p, f), c->exp[6].load());
+    p = _mm_add_ps(_mm_mul_ps(p, f), c->exp[7].load());
     const __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(k, _mm_set1_epi32(127)), 23));
     const __m128 e = _mm_mul_ps(p, scale);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 t = _mm_sub_ps(one, _mm_div_ps(_mm_set1_ps(2.0f), _mm_add_ps(e, one)));
+    const __m128 one = c->one.load();
+    const __m128 t = _mm_sub_ps(one, _mm_div_ps(c->two.load(), _mm_add_ps(e, one)));
     const __m128 signedT = _mm_or_ps(t, _mm_and_ps(signBit, x.v));
 
-    const __m128 small = _mm_cmplt_ps(a, _mm_set1_ps(0.25f));
+    const __m128 small = _mm_cmplt_ps(a, c->seriesBelow.load());
     return Float4(_mm_or_ps(_mm_and_ps(small, series), _mm_andnot_ps(small, signedT)));
 }
 

@@ -52,6 +52,7 @@ struct StereoSvfState {
 struct SvfLanes {
     Float4 g, k, d, kk, r, s, blend, allpass;
     Float4 lowpass, highpass, bandpass;
+    bool withHighpass = false;  // the highpass weight is not 0
     SvfLanes() : SvfLanes(SvfCoefficients{}, SvfWeights{}) {}
     SvfLanes(const SvfCoefficients& c, const SvfWeights& w) {
         setCoefficients(c);
@@ -71,6 +72,7 @@ struct SvfLanes {
         lowpass = Float4(w.lowpass);
         highpass = Float4(w.highpass);
         bandpass = Float4(w.bandpass);
+        withHighpass = w.highpass != 0.0f;
     }
 };
 
@@ -83,7 +85,9 @@ inline Float4 tanhMinusIdentity(Float4 u, Float4 t) {
     return selectLess(abs(u), Float4(0.25f), series, t - u);
 }
 
-// One oversampled sample of each channel.
+// One oversampled sample of each channel. Without the highpass (its weight 0) the highpass
+// output is not formed: the sum differs at most in the sign of a zero.
+template <bool WithHighpass = true>
 [[gnu::always_inline]] inline Float4 svfStep(const SvfLanes& c, StereoSvfState& st, Float4 x) {
     const Float4 two(2.0f);
     const Float4 y1 = ((x - st.z2) * c.g + st.z1) * c.d;
@@ -92,14 +96,18 @@ inline Float4 tanhMinusIdentity(Float4 u, Float4 t) {
     const Float4 t = tanhApprox(u);
     st.z1 = two * ((u - t) * c.blend + t) - st.z1;
     st.z2 = two * lp - st.z2;
-    const Float4 hp = x - c.r * y1 - lp + c.s * tanhMinusIdentity(u, t);
     // The normalised band through a first-order all-pass at the cutoff.
     const Float4 band = c.k * y1;
     const Float4 v = (band - st.allpass) * c.allpass;
     const Float4 l1 = v + st.allpass;
     st.allpass = l1 + v;
     const Float4 bp = two * l1 - band;
-    return lp * c.lowpass - hp * c.highpass + bp * c.bandpass;
+    if constexpr (WithHighpass) {
+        const Float4 hp = x - c.r * y1 - lp + c.s * tanhMinusIdentity(u, t);
+        return lp * c.lowpass - hp * c.highpass + bp * c.bandpass;
+    } else {
+        return lp * c.lowpass + bp * c.bandpass;
+    }
 }
 
 // One oversampled sample of one channel.

@@ -3,6 +3,7 @@
 #
 #   wine-run.sh <program.exe> [arguments...]  runs the program, creating the Wine state on first use
 #   wine-run.sh --start <build folder>         makes the Wine state anew and starts a lasting server
+#                                              and desktop (see wine-desktop.c)
 #   wine-run.sh --stop <build folder>          ends the server and every Windows process it runs
 #
 # The Wine state lives in <build folder>/wine (PLIMB_WINE_ROOT overrides it): a private prefix
@@ -61,6 +62,25 @@ stop_server() {
   fi
 }
 
+# Starts the program that holds the desktop for the whole run, in the background: programs run
+# later wait until the desktop is up instead of starting their own (see wait_for_desktop).
+start_desktop() {
+  rm -f "$state/desktop-ready"
+  x86_64-w64-mingw32-gcc-posix -O1 -o "$state/wine-desktop.exe" "$here/wine-desktop.c"
+  "$loader" "$state/wine-desktop.exe" "Z:$state/desktop-ready" </dev/null >"$state/desktop.log" 2>&1 &
+  touch "$state/desktop-started"
+}
+
+# At most a minute: a desktop that never comes up only costs the programs their own start of it.
+wait_for_desktop() {
+  [ -e "$state/desktop-started" ] || return 0
+  local _
+  for _ in $(seq 600); do
+    [ -e "$state/desktop-ready" ] && return 0
+    sleep 0.1
+  done
+}
+
 case "${1:-}" in
   --start)
     use_state "${PLIMB_WINE_ROOT:-${2:?wine-run: --start needs the build folder}/wine}"
@@ -69,10 +89,12 @@ case "${1:-}" in
     mkdir -p "$WINEPREFIX"
     "$server" -p  # lasts until --stop; Debian's wrapper would end it as soon as a program exits
     make_prefix
+    start_desktop
     ;;
   --stop)
     use_state "${PLIMB_WINE_ROOT:-${2:?wine-run: --stop needs the build folder}/wine}"
     stop_server
+    rm -f "$state/desktop-started" "$state/desktop-ready"
     ;;
   "" | -*)
     echo "usage: wine-run.sh <program.exe> [arguments...] | --start <build folder> | --stop <build folder>" >&2
@@ -89,6 +111,7 @@ case "${1:-}" in
       [ -e "$state/ready" ] || make_prefix
       exec 9>&-
     fi
+    wait_for_desktop
     exec "$loader" "$@"
     ;;
 esac

@@ -93,4 +93,7 @@ int keyModifiers();
 // Runs a preset file dialog owned by the window; the request is freed afterwards.
 void runPresetFileDialog(HWND owner, std::unique_ptr<PresetDialogRequest> request);
 
+// Documents\Plimb\Presets of the user; empty when the Documents folder cannot be had.
+std::filesystem::path documentsPresetFolder();
+
 }  // namespace editor

@@ -196,7 +196,9 @@ void Win32DorvWindow::resizeChild() {
 
 std::filesystem::path Win32DorvWindow::settingsFolder() { return plugin::appDataFolder(); }
 
-std::filesystem::path Win32DorvWindow::userPresetFolder() {
+std::filesystem::path Win32DorvWindow::userPresetFolder() { return documentsPresetFolder(); }
+
+std::filesystem::path documentsPresetFolder() {
   PWSTR documents = nullptr;
   std::filesystem::path folder;
   if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents)) && documents) {

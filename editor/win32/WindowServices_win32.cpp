@@ -1,21 +1,89 @@
-// The window's operating-system services: not offered yet. The clipboard reads empty and keeps
-// nothing, no link opens, no dialog shows, nothing moves to the recycle bin.
+// The window's operating-system services: the text clipboard, opening a link and moving a file
+// to the recycle bin.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+
 #include "editor/win32/Win32DorvWindow.h"
 
 namespace editor {
 
-void Win32DorvWindow::readClipboard(TextCallback callback) {
-  if (callback) callback(std::string());
+namespace {
+
+// UTF-16 with its terminator; nothing when the text is not valid UTF-8.
+bool toWide(const std::string& text, std::wstring& wide) {
+  int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
+  if (size <= 0) return false;
+  wide.assign(static_cast<std::size_t>(size), L'\0');
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide.data(), size) == size;
 }
 
-void Win32DorvWindow::writeClipboard(const std::string&) {}
+std::string toUtf8(const wchar_t* wide) {
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+  text.resize(static_cast<std::size_t>(size) - 1);
+  return text;
+}
 
-bool Win32DorvWindow::openUrl(const std::string&) { return false; }
+std::string clipboardText(HWND owner) {
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner)) return {};
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = toUtf8(wide);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
 
-bool Win32DorvWindow::presetFileDialog(bool, const std::string&, TextCallback) { return false; }
+}  // namespace
 
-bool Win32DorvWindow::moveToRecycleBin(const std::filesystem::path&) { return false; }
+void Win32DorvWindow::readClipboard(TextCallback callback) {
+  std::string text = clipboardText(hwnd);
+  if (callback) callback(text);
+}
 
-void runPresetFileDialog(HWND, std::unique_ptr<PresetDialogRequest>) {}
+void Win32DorvWindow::writeClipboard(const std::string& text) {
+  std::wstring wide;
+  if (!toWide(text, wide)) return;
+  if (!OpenClipboard(hwnd)) return;
+  EmptyClipboard();
+  std::size_t bytes = wide.size() * sizeof(wchar_t);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    if (void* target = GlobalLock(memory)) {
+      std::memcpy(target, wide.data(), bytes);
+      GlobalUnlock(memory);
+      if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
+bool Win32DorvWindow::openUrl(const std::string& url) {
+  std::wstring wide;
+  if (!toWide(url, wide)) return false;
+  HINSTANCE result = ShellExecuteW(hwnd, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool Win32DorvWindow::moveToRecycleBin(const std::filesystem::path& path) {
+  // The shell would expand wildcards and stop at a NUL; no file name holds them.
+  const std::wstring& name = path.native();
+  if (name.empty() || name.find_first_of(std::wstring(L"*?\0", 3)) != std::wstring::npos) return false;
+  std::wstring from = name;
+  from.push_back(L'\0');  // the list's second terminator
+  SHFILEOPSTRUCTW operation{};
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = from.c_str();
+  operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
+  return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+}
 
 }  // namespace editor

@@ -80,5 +80,32 @@ TEST(BiteDrive, MakeUpBringsADrivenSineBackToItsLevel) {
     }
 }
 
+TEST(StateVariableFilter, StepWithoutTheHighpassGivesTheSameOutput) {
+    // With the highpass weight at 0 the step leaves the highpass output out; lowpass and
+    // bandpass mixes come out as before, and so do the states, sample for sample.
+    const double g0 = std::tan(std::numbers::pi * 900.0 / 48000.0);
+    for (const SvfWeights weights : {SvfWeights{1, 0, 0}, SvfWeights{0, 0, 1}, SvfWeights{0.3f, 0, 0.7f}}) {
+        for (int factor : {1, 4}) {
+            const SvfLanes lanes(svfCoefficients(g0, 1.2, 0.8, factor), weights);
+            ASSERT_FALSE(lanes.withHighpass);
+            StereoSvfState full, without;
+            for (int i = 0; i < 4000; ++i) {
+                // A loud two-tone input, so that the saturation works.
+                const auto x = static_cast<float>(3.0 * std::sin(0.01 * i) + 0.5 * std::sin(0.37 * i));
+                const Float4 in(x, -x, 0.0f, 0.0f);
+                const Float4 a = svfStep<true>(lanes, full, in);
+                const Float4 b = svfStep<false>(lanes, without, in);
+                ASSERT_TRUE(sameBits(full.z1, without.z1) && sameBits(full.z2, without.z2) &&
+                            sameBits(full.allpass, without.allpass)) << "sample " << i;
+                float outFull[4], outWithout[4];
+                a.store(outFull);
+                b.store(outWithout);
+                ASSERT_EQ(outFull[0], outWithout[0]) << "sample " << i << ", " << factor << "x";
+                ASSERT_EQ(outFull[1], outWithout[1]) << "sample " << i << ", " << factor << "x";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace formant

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,23 @@ TEST(VowelFormants, RatioToVowelAMovesGeometricallyBetweenNeighbours) {
         EXPECT_NEAR(vowelFormantHz(c.formant, c.position), c.ratio, 1e-6) << c.formant << " @ " << c.position;
     }
     EXPECT_NEAR(vowelFormantHz(0, 0.125), 0.852, 0.001);
+}
+
+TEST(VowelFormants, RatioEqualsTheLogFormulaBitForBit) {
+    // The log ratios come from a table made once per process: the ratio must keep the bits of
+    // the formula with the library's log at every position.
+    const double table[5][3] = {{730, 1090, 2440}, {530, 1840, 2480}, {270, 2290, 3010}, {570, 840, 2410}, {300, 870, 2240}};
+    for (int i = 0; i < 3; ++i) {
+        for (int n = 0; n <= 1000; ++n) {
+            const double p = n / 1000.0;
+            const double x = 4.0 * p;
+            const int s = std::min(3, static_cast<int>(std::floor(x)));
+            const double f = x - s;
+            const double a = table[0][i];
+            const double want = std::exp(f * std::log(table[s + 1][i] / a) + (1.0 - f) * std::log(table[s][i] / a));
+            ASSERT_EQ(vowelFormantHz(i, p), want) << "formant " << i << " at " << p;
+        }
+    }
 }
 
 TEST(VowelFormants, GlideRunsFromThePreviousVowelToTheNewOne) {

@@ -245,11 +245,13 @@ TEST(EditorWindowServices, FoldersAndButtons) {
   EXPECT_EQ(settings.filename(), "Plimb");
   EXPECT_EQ(settings.parent_path().filename(), "Roaming");
   EXPECT_EQ(settings.parent_path().parent_path().filename(), "AppData");
+  // The dialog tests may have made the folder already.
+  bool presetsExisted = fs::exists(editor::documentsPresetFolder());
   fs::path presets = window.userPresetFolder();
   EXPECT_EQ(presets.filename(), "Presets");
   EXPECT_EQ(presets.parent_path().filename(), "Plimb");
   EXPECT_EQ(presets.parent_path().parent_path().filename(), "Documents");
-  EXPECT_FALSE(fs::exists(presets)) << "not made by asking";
+  EXPECT_EQ(fs::exists(presets), presetsExisted) << "not made by asking";
   EXPECT_FALSE(window.mouseButtonHeld());
   EXPECT_FALSE(window.spareQuery());
   EXPECT_FALSE(window.animationPaused(true));

@@ -1,11 +1,15 @@
 // What the Windows window tests run the editor window in: a top-level parent window of the
 // test's own class that records the messages it gets, a recording log sink, the thread's key
-// state, and message pumps that always end by a deadline. Windows only.
+// state, message pumps that always end by a deadline, and the lane's private folders. Windows only.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <mutex>
@@ -16,6 +20,17 @@
 #include "editor/win32/EditorLog.h"
 
 namespace plimbtest {
+
+// A folder of the lane's private Wine state (wine-run.sh keeps its prefix and home under the
+// build's wine folder) seen through drive Z:: the Unix path in the environment variable, then
+// `rest`. Empty when the test runs elsewhere.
+inline std::filesystem::path laneFolder(const char* variable, const std::string& rest) {
+  const char* unix = std::getenv(variable);
+  if (!unix || unix[0] != '/' || !std::strstr(unix, "/wine/")) return {};
+  std::string path = "Z:" + std::string(unix) + rest;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return std::filesystem::path(path);
+}
 
 // Collects every log line while it lives; the standard streams get them again afterwards.
 class LogRecorder {

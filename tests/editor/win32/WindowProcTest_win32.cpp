@@ -260,7 +260,8 @@ TEST(EditorWindowInput, PostedDialogMessageHandsOverThePendingRequest) {
   auto watch = std::make_shared<FreedWatch>(&h.window, &freed, &slotEmpty);
   auto request = std::make_unique<editor::PresetDialogRequest>();
   request->onChosen = [watch](const std::string&) {};
-  request->alive = h.window.alive;
+  // A request whose window counts as closed shows no dialog: only the hand-over is under test.
+  request->alive = std::make_shared<bool>(false);
   watch.reset();
   h.window.pendingDialog = std::move(request);
   ASSERT_TRUE(PostMessageW(h.window.hwnd, editor::kRunDialogMessage, 0, 0));
