@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "dorv/gpu/webgpu.h"
 #include "editor/scene/SceneData.h"

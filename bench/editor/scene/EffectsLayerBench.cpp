@@ -64,6 +64,14 @@ bool startLayer(GpuTestDevice& gpu, EffectsLayer& layer) {
   return gpu.waitFor(settled) && layer.ready();
 }
 
+// A new device with a ready layer, in the default theme; false (the benchmark skipped) otherwise.
+bool openLayer(benchmark::State& state, GpuTestDevice& gpu, EffectsLayer& layer) {
+  editor::applyTheme(editor::defaultThemeIndex());
+  if (gpu.open() && startLayer(gpu, layer)) return true;
+  state.SkipWithError(("no effects layer: " + gpu.error).c_str());
+  return false;
+}
+
 BreathParams breathing() {
   BreathParams breath;
   breath.strength = 0.8f;
@@ -76,13 +84,9 @@ BreathParams breathing() {
 }
 
 void BM_BreathFrame(benchmark::State& state) {
-  editor::applyTheme(editor::defaultThemeIndex());
   GpuTestDevice gpu;
   EffectsLayer layer;
-  if (!gpu.open() || !startLayer(gpu, layer)) {
-    state.SkipWithError(("no effects layer: " + gpu.error).c_str());
-    return;
-  }
+  if (!openLayer(state, gpu, layer)) return;
   const int substeps = int(state.range(0));
   BreathParams breath = breathing();
   frame(gpu, layer, {true, nullptr, &breath});  // starts the breath
@@ -104,13 +108,9 @@ void BM_BreathFrame(benchmark::State& state) {
 BENCHMARK(BM_BreathFrame)->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SteadyUploads(benchmark::State& state) {
-  editor::applyTheme(editor::defaultThemeIndex());
   GpuTestDevice gpu;
   EffectsLayer layer;
-  if (!gpu.open() || !startLayer(gpu, layer)) {
-    state.SkipWithError(("no effects layer: " + gpu.error).c_str());
-    return;
-  }
+  if (!openLayer(state, gpu, layer)) return;
   constexpr double kTick = 0.015;
   SonogramRing ring;
   ring.on = true;

@@ -3,12 +3,8 @@
 @group(0) @binding(0) var<storage, read> smoke: array<vec4f>;  // premultiplied rgb, density
 
 fn sampleSmoke(q: vec2f) -> vec4f {
-  let c = clamp(q, vec2f(0.0), vec2f(f32(N - 1)));
-  let i = vec2i(floor(c));
-  let f = c - vec2f(i);
-  let top = mix(smoke[cellIndex(i.x, i.y)], smoke[cellIndex(i.x + 1, i.y)], f.x);
-  let bottom = mix(smoke[cellIndex(i.x, i.y + 1)], smoke[cellIndex(i.x + 1, i.y + 1)], f.x);
-  return mix(top, bottom, f.y);
+  let b = bilinearAt(q);
+  return mix(mix(smoke[b.c00], smoke[b.c10], b.f.x), mix(smoke[b.c01], smoke[b.c11], b.f.x), b.f.y);
 }
 
 @fragment

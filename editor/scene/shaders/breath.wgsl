@@ -50,21 +50,14 @@ fn quarterTurn(v: vec2f) -> vec2f {
 }
 
 fn sampleVelocity(q: vec2f) -> vec2f {
-  let c = clamp(q, vec2f(0.0), vec2f(f32(N - 1)));
-  let i = vec2i(floor(c));
-  let f = c - vec2f(i);
-  let top = mix(velocity[cellIndex(i.x, i.y)], velocity[cellIndex(i.x + 1, i.y)], f.x);
-  let bottom = mix(velocity[cellIndex(i.x, i.y + 1)], velocity[cellIndex(i.x + 1, i.y + 1)], f.x);
-  return mix(top, bottom, f.y);
+  let b = bilinearAt(q);
+  return mix(mix(velocity[b.c00], velocity[b.c10], b.f.x),
+             mix(velocity[b.c01], velocity[b.c11], b.f.x), b.f.y);
 }
 
 fn sampleDye(q: vec2f) -> vec4f {
-  let c = clamp(q, vec2f(0.0), vec2f(f32(N - 1)));
-  let i = vec2i(floor(c));
-  let f = c - vec2f(i);
-  let top = mix(dye[cellIndex(i.x, i.y)], dye[cellIndex(i.x + 1, i.y)], f.x);
-  let bottom = mix(dye[cellIndex(i.x, i.y + 1)], dye[cellIndex(i.x + 1, i.y + 1)], f.x);
-  return mix(top, bottom, f.y);
+  let b = bilinearAt(q);
+  return mix(mix(dye[b.c00], dye[b.c10], b.f.x), mix(dye[b.c01], dye[b.c11], b.f.x), b.f.y);
 }
 
 // Rising smoke, and the breath pushed out (and spun) round the lips, with dye where it blows.
