@@ -115,10 +115,10 @@ TEST_F(EditorSceneTest, BindingAnotherEditorClearsTheCameraLayerAndTheSameOneOnl
   ASSERT_EQ(scene.uploadedPictureGeneration(), 3u);
   const std::uint64_t writes = scene.pictureWrites();
 
-  // The same editor: only the readiness is sent again (the stand-in layers are never ready).
-  first.setEffectsReady(true);
+  // The same editor: only the readiness is sent again.
+  first.setEffectsReady(!scene.effectsLayer().ready());
   scene.setEditor(&first);
-  EXPECT_FALSE(editor::EditorProbe(first).effectsReady());
+  EXPECT_EQ(editor::EditorProbe(first).effectsReady(), scene.effectsLayer().ready());
   EXPECT_EQ(scene.pictureWrites(), writes);
   EXPECT_EQ(scene.uploadedPictureGeneration(), 3u);
 
