@@ -1,0 +1,16 @@
+# cmake -P script: writes OUTPUT, a C++ file holding each of FILES (comma-separated names under
+# DIR) as a string, for editor::sceneShaderPiece().
+string(REPLACE "," ";" FILES "${FILES}")
+set(body "")
+set(table "")
+set(index 0)
+foreach(name IN LISTS FILES)
+  file(READ "${DIR}/${name}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND body "constexpr char kText${index}[] = {${bytes} 0};\n")
+  string(APPEND table "    {\"${name}\", std::string_view(kText${index}, sizeof kText${index} - 1)},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+file(WRITE "${OUTPUT}.new" "// Generated from editor/scene/shaders by EmbedSceneShaders.cmake.\n#include \"editor/scene/SceneShaders.h\"\n\n#include <array>\n#include <utility>\n\nnamespace editor {\n\nnamespace {\n${body}\nconstexpr std::array<std::pair<std::string_view, std::string_view>, ${index}> kPieces{{\n${table}}};\n\n}  // namespace\n\nstd::string_view sceneShaderPiece(std::string_view name) {\n  for (const auto& [file, text] : kPieces) {\n    if (file == name) return text;\n  }\n  return {};\n}\n\n}  // namespace editor\n")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
