@@ -130,7 +130,7 @@ void ModelLayer::initialize(WGPUDevice device, std::function<void()> onReady) {
   }
 
   // The shrink pass: averages factor x factor texels of the target into each picture pixel.
-  const std::string source = shrinkShaderSource();
+  const std::string source = joinSceneShaders({"cover.wgsl", "shrink.wgsl"});
   WGPUShaderSourceWGSL wgsl{};
   wgsl.chain.sType = WGPUSType_ShaderSourceWGSL;
   wgsl.code = {source.data(), source.size()};
