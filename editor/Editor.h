@@ -623,6 +623,12 @@ private:
   float shownLfoDepth(int dial) const;
   float shownEnvDepth(int dial) const;
 
+  // ---- Read by the editor scene (besides the data above).
+public:
+  // A camera picture is shown: the camera is on and its picture is not empty.
+  bool cameraPictureShown() const { return cameraOn_ && !cameraPicture_.pixels.empty(); }
+
+private:
   // Link and resources.
   EditorController& controller_;
   std::optional<dorv::ui::Font> editorFont_, titleFont_, logoFont_;

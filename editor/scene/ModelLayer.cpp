@@ -11,6 +11,8 @@
 #include "dorv/model/ModelInstance.h"
 #include "dorv/model/renderer/GpuModel.h"
 #include "dorv/model/renderer/ModelRenderer.h"
+#include "editor/BuiltinThemes.h"
+#include "editor/SceneTheme.h"
 #include "editor/scene/EmbeddedModelChecks.h"
 #include "editor/scene/EmbeddedModels.h"
 #include "editor/scene/SceneShaders.h"
@@ -70,7 +72,9 @@ void ModelLayer::Slot::dropGpu() {
 void ModelLayer::holdNotReady(bool held) { heldNotReady = held; }
 
 ModelLayer::ModelLayer(ThemeSource theme, ModelSource models)
-    : theme_(theme ? std::move(theme) : [] { return ModelTheme{}; }) {
+    : theme_(theme ? std::move(theme) : [] {
+        return ModelTheme{themeModelColours(), editor::nameHeight(), themeGeneration()};
+      }) {
   if (!models) models = embeddedModel;
   const std::pair<Slot*, const char*> slots[] = {{&mouth_, "mouth"}, {&knob_, "knob"},
                                                  {&name_, "name"}};

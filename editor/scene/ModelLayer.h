@@ -58,8 +58,9 @@ public:
   using ModelSource = std::function<std::span<const std::uint8_t>(std::string_view)>;
 
   // Reads and checks the three models (mouth, knob, name); a model that fails is logged at
-  // error level and left out. `models` defaults to the embedded files.
-  explicit ModelLayer(ThemeSource theme, ModelSource models = {});
+  // error level and left out. `theme` defaults to the editor's theme in force, `models` to the
+  // embedded files.
+  explicit ModelLayer(ThemeSource theme = {}, ModelSource models = {});
   ModelLayer(const ModelLayer&) = delete;
   ModelLayer& operator=(const ModelLayer&) = delete;
   ~ModelLayer();
