@@ -283,7 +283,8 @@ bool ModelLayer::makeTargets(PictureSize size) {
   depthTarget_ = makeTexture(device_, w, h, WGPUTextureFormat_Depth32Float,
                              WGPUTextureUsage_RenderAttachment, "model picture depth");
   picture_ = makeTexture(device_, size.width, size.height, kColourFormat,
-                         WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding,
+                         WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding |
+                             WGPUTextureUsage_CopySrc,
                          "model picture");
   if (!colourTarget_ || !depthTarget_ || !picture_) return false;
   colourView_ = wgpuTextureCreateView(colourTarget_, nullptr);

@@ -82,7 +82,9 @@ public:
   bool mouthReady() const;
   bool knobReady() const;
   bool nameReady() const;
-  // The picture's view (null before the first draw) and its size in pixels.
+  // The picture (null before the first draw; also a copy source, for captures) and its size in
+  // pixels.
+  WGPUTexture picture() const { return picture_; }
   WGPUTextureView pictureView() const { return pictureView_; }
   PictureSize pictureSizeNow() const { return pictureSize_; }
 
