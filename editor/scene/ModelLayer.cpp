@@ -332,16 +332,20 @@ void ModelLayer::draw(WGPUCommandEncoder encoder, const std::array<float, 5>& we
   if (!pictureChanged(last_, now)) return;  // the picture keeps the last frame
   last_ = now;
 
-  const float mouthAspect = supersampledRect(modelImageMouthRect(), ratio).aspect();
-  const float nameAspect = supersampledRect(modelImageNameRect(theme.nameHeight), ratio).aspect();
+  place(weights, now.knobs, ratio, theme);
+  for (Slot* slot : {&mouth_, &knob_, &name_}) {
+    if (slot->gpu) slot->renderer->drawShadows(encoder);
+  }
+  encodeModelPass(encoder, ratio, theme.nameHeight);
+  encodeShrinkPass(encoder);
+}
+
+void ModelLayer::place(const std::array<float, 5>& weights, std::span<const KnobInstance> knobs,
+                       float ratio, const ModelTheme& theme) {
   if (mouth_.gpu) {
-    placeMouth(weights, mouthAspect, theme.colours);
-    mouth_.renderer->drawShadows(encoder);
+    placeMouth(weights, supersampledRect(modelImageMouthRect(), ratio).aspect(), theme.colours);
   }
-  if (knob_.gpu) {
-    placeKnobs(now.knobs, theme.colours);
-    knob_.renderer->drawShadows(encoder);
-  }
+  if (knob_.gpu) placeKnobs(knobs, theme.colours);
   if (name_.gpu && nameNeedsColour(nameColours_, theme.colours)) {
     colourName(theme.colours);
     if (!upload(name_, "name")) {
@@ -350,11 +354,9 @@ void ModelLayer::draw(WGPUCommandEncoder encoder, const std::array<float, 5>& we
     }
   }
   if (name_.gpu) {
-    placeName(nameAspect, theme.colours);
-    name_.renderer->drawShadows(encoder);
+    placeName(supersampledRect(modelImageNameRect(theme.nameHeight), ratio).aspect(),
+              theme.colours);
   }
-  encodeModelPass(encoder, ratio, theme.nameHeight);
-  encodeShrinkPass(encoder);
 }
 
 void ModelLayer::placeMouth(const std::array<float, 5>& weights, float aspect,

@@ -75,6 +75,11 @@ public:
   void draw(WGPUCommandEncoder encoder, const std::array<float, 5>& weights,
             std::span<const KnobInstance> knobs, float ratio,
             dorv::UiCanvasRenderer* canvasRenderer);
+  // The CPU half of a changed frame: poses the models on the GPU (recolouring and uploading the
+  // name when its colours changed) and prepares their renderers, encoding nothing. For
+  // benchmarks; draw calls it.
+  void place(const std::array<float, 5>& weights, std::span<const KnobInstance> knobs, float ratio,
+             const ModelTheme& theme);
   // Drops everything on the GPU and the device; the read models stay.
   void release();
 
