@@ -107,7 +107,10 @@ protected:
       if (!gpu_->open()) openError_ = gpu_->error;
     }
   }
-  static void TearDownTestSuite() { gpu_.reset(); }
+  static void TearDownTestSuite() {
+    shared_.reset();
+    gpu_.reset();
+  }
 
   void SetUp() override {
     ASSERT_TRUE(openError_.empty()) << openError_;
@@ -121,16 +124,25 @@ protected:
     return all;
   }
 
-  std::unique_ptr<ModelLayer> makeLayer(ModelLayer::ModelSource models = {}) {
-    return std::make_unique<ModelLayer>([this] { return theme_; }, std::move(models));
+  static std::unique_ptr<ModelLayer> makeLayer(ModelLayer::ModelSource models = {}) {
+    return std::make_unique<ModelLayer>([] { return theme_; }, std::move(models));
+  }
+
+  // One ready layer for the tests that leave it whole (compiling is the slow part).
+  ModelLayer& sharedLayer() {
+    if (!shared_) {
+      shared_ = makeLayer();
+      EXPECT_TRUE(initialize(*shared_));
+    }
+    return *shared_;
   }
 
   // Initialises the layer and waits until it has called back; later calls (a dropped model)
   // count too.
-  bool initialize(ModelLayer& layer) {
+  static bool initialize(ModelLayer& layer) {
     readyCalls_ = 0;
     ready_ = false;
-    layer.initialize(gpu_->device, [this] {
+    layer.initialize(gpu_->device, [] {
       ready_ = true;
       ++readyCalls_;
     });
@@ -195,13 +207,18 @@ protected:
 
   static std::unique_ptr<dorv::test::GpuTestDevice> gpu_;
   static std::string openError_;
-  editor::ModelTheme theme_;
-  int readyCalls_ = 0;
-  bool ready_ = false;
+  static std::unique_ptr<ModelLayer> shared_;
+  static editor::ModelTheme theme_;
+  static int readyCalls_;
+  static bool ready_;
 };
 
 std::unique_ptr<dorv::test::GpuTestDevice> ModelLayerGpu::gpu_;
 std::string ModelLayerGpu::openError_;
+std::unique_ptr<ModelLayer> ModelLayerGpu::shared_;
+editor::ModelTheme ModelLayerGpu::theme_;
+int ModelLayerGpu::readyCalls_ = 0;
+bool ModelLayerGpu::ready_ = false;
 
 TEST_F(ModelLayerGpu, CompilesOnlyTheNeededVariantsThenUploadsEveryModel) {
   CaughtLog log;
@@ -227,25 +244,24 @@ TEST_F(ModelLayerGpu, CompilesOnlyTheNeededVariantsThenUploadsEveryModel) {
 }
 
 TEST_F(ModelLayerGpu, EqualInputsSkipTheModelPassesAndOneTurnedKnobDrawsAgain) {
-  auto layer = makeLayer();
-  ASSERT_TRUE(initialize(*layer));
+  ModelLayer* layer = &sharedLayer();
   Knobs knobs = assortedKnobs();
   draw(*layer, kVowelI, knobs, 1);
+  const uint64_t passes = layer->counters().modelPasses;
   draw(*layer, kVowelI, knobs, 1);
-  EXPECT_EQ(layer->counters().modelPasses, 1u);
+  EXPECT_EQ(layer->counters().modelPasses, passes);
   knobs[4].angle += 10;
   draw(*layer, kVowelI, knobs, 1);
-  EXPECT_EQ(layer->counters().modelPasses, 2u);
+  EXPECT_EQ(layer->counters().modelPasses, passes + 1);
   // A picture of no pixels draws nothing.
   knobs[4].angle += 10;
   draw(*layer, kVowelI, knobs, 0.001f);
-  EXPECT_EQ(layer->counters().modelPasses, 2u);
+  EXPECT_EQ(layer->counters().modelPasses, passes + 1);
   EXPECT_EQ(errors(), "");
 }
 
 TEST_F(ModelLayerGpu, ThemeChangingOnlyThePinkRecoloursAndUploadsTheName) {
-  auto layer = makeLayer();
-  ASSERT_TRUE(initialize(*layer));
+  ModelLayer* layer = &sharedLayer();
   const Knobs knobs = assortedKnobs();
   draw(*layer, kVowelI, knobs, 1);
   const uint64_t recolours = layer->counters().nameRecolours;
@@ -314,8 +330,7 @@ TEST_F(ModelLayerGpu, AFailedNameUploadLeavesTheNameOutAndTellsTheScene) {
 }
 
 TEST_F(ModelLayerGpu, PictureIsThePreviewBoundOnlyWhenRendererOrSizeChanges) {
-  auto layer = makeLayer();
-  ASSERT_TRUE(initialize(*layer));
+  ModelLayer* layer = &sharedLayer();
   WGPUDevice device = gpu_->device;
   const auto factory = [device](const WGPURenderPipelineDescriptor& desc) {
     return wgpuDeviceCreateRenderPipeline(device, &desc);
@@ -338,8 +353,7 @@ TEST_F(ModelLayerGpu, PictureIsThePreviewBoundOnlyWhenRendererOrSizeChanges) {
 }
 
 TEST_F(ModelLayerGpu, DeviceLossBringsTheModelsBackWithoutReadingThemAgain) {
-  auto layer = makeLayer();
-  ASSERT_TRUE(initialize(*layer));
+  ModelLayer* layer = &sharedLayer();
   draw(*layer, kVowelI, assortedKnobs(), 1);
   const uint64_t read = layer->counters().modelsRead;
   layer->release();
@@ -356,8 +370,7 @@ TEST_F(ModelLayerGpu, DeviceLossBringsTheModelsBackWithoutReadingThemAgain) {
 // Each area's covered pixels have, within 2 px, the box of the CPU-projected vertices (in the
 // supersampled target) shrunk by 3.
 TEST_F(ModelLayerGpu, PictureMatchesTheProjectedModelsAtBothRatios) {
-  auto layer = makeLayer();
-  ASSERT_TRUE(initialize(*layer));
+  ModelLayer* layer = &sharedLayer();
   const dorv::Model mouth = shipped("mouth");
   const dorv::Model knob = shipped("knob");
   const dorv::Model name = shipped("name");
