@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <numbers>
 #include <string>
 
 #include "dorv/gpu/PipelineCompiler.h"
