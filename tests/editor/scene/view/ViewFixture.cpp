@@ -4,6 +4,7 @@
 
 #include "EventPump.h"
 #include "dorv/gpu/Renderer.h"
+#include "editor/scene/ModelLayer.h"
 #include "editor/Editor.h"
 
 namespace plimbtest {
@@ -156,9 +157,12 @@ std::vector<std::uint8_t> readLayer(editor::GpuView& view, WGPUTexture texture, 
   return out;
 }
 
+void ViewTest::SetUp() { editor::ModelLayer::holdNotReady(true); }
+
 void ViewTest::TearDown() {
   editor::deleteKeptGpuView();
   editor::releaseSharedInstance();
+  editor::ModelLayer::holdNotReady(false);
 }
 
 }  // namespace plimbtest

@@ -36,8 +36,11 @@ bool captureView(editor::GpuView& view, ViewCapture& capture);
 std::vector<std::uint8_t> readLayer(editor::GpuView& view, WGPUTexture texture, std::uint32_t layer);
 
 // Ends the kept view and the shared instance after the test, whatever it left.
+// The models are held not ready (the model layer's test switch): these tests and their reference
+// frames show the editor without its 3D models.
 class ViewTest : public ::testing::Test {
 protected:
+  void SetUp() override;
   void TearDown() override;
   dorv::test::LogRecorder logs;
 };
