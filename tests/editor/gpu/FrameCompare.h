@@ -63,7 +63,6 @@ inline void compareWithReferenceFile(const dorv::test::CapturedFrame& frame, con
     std::printf("wrote %s: look at it before committing it\n", path.c_str());
     return;
   }
-  if (!dorv::test::havePng()) return;
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint8_t> expected;
   ASSERT_TRUE(dorv::test::readPng(path, width, height, expected)) << path;

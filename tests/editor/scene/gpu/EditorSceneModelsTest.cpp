@@ -148,7 +148,6 @@ TEST(EditorSceneModels, FreshEditorMatchesTheModelsReference) {
     std::printf("wrote %s: look at it before committing it\n", reference.c_str());
     return;
   }
-  if (!dorv::test::havePng()) return;
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint8_t> expected;
   ASSERT_TRUE(dorv::test::readPng(reference, width, height, expected)) << reference;

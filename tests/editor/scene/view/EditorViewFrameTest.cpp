@@ -58,7 +58,6 @@ TEST_F(EditorViewFrame, DefaultSizeMatchesTheEditorReference) {
   if (HasFatalFailure()) return;
   ASSERT_EQ(frame.width, 847u);
   ASSERT_EQ(frame.height, 996u);
-  if (!dorv::test::havePng()) return;
   // Only read here: the editor frame test owns and rewrites this reference.
   const std::string path = std::string(PLIMB_EDITOR_REFERENCE_DIR) + "/editor-default.png";
   std::uint32_t width = 0, height = 0;
