@@ -23,24 +23,24 @@
 
 namespace {
 
-constexpr std::uint32_t kFrameWidth = 847;
-constexpr std::uint32_t kFrameHeight = 996;
+constexpr std::uint32_t kEffectsFrameWidth = 847;
+constexpr std::uint32_t kEffectsFrameHeight = 996;
 constexpr std::int64_t kMsEffects = 1'000'000;
 const std::string kCompileError = "Plimb editor: the effects' pipelines didn't compile: ";
 
 // An editor on the fake controller, drawn by an editor scene on a renderer of its own.
-struct SceneEditor {
+struct EffectsEditor {
   plimbtest::FakeController controller;
   std::unique_ptr<editor::Editor> editor = std::make_unique<editor::Editor>(controller);
   dorv::test::TestRenderer gpu;
   editor::EditorScene* scene = nullptr;
 
-  explicit SceneEditor(const editor::EffectsShaderTexts* texts = nullptr) {
+  explicit EffectsEditor(const editor::EffectsShaderTexts* texts = nullptr) {
     auto owned = std::make_unique<editor::EditorScene>(editor.get());
     scene = owned.get();
     if (texts) scene->effectsLayer().setShaderTexts(*texts);
     gpu.renderer->setScene(std::move(owned));
-    gpu.renderer->setSize(kFrameWidth, kFrameHeight);
+    gpu.renderer->setSize(kEffectsFrameWidth, kEffectsFrameHeight);
     gpu.renderer->start();
   }
   // Processes GPU events (the pipelines compile meanwhile) until `done`. No frames are drawn: the
@@ -50,7 +50,7 @@ struct SceneEditor {
     return dorv::test::pumpUntil(gpu.renderer->instance(), done);
   }
 
-  ~SceneEditor() {
+  ~EffectsEditor() {
     editor::setRobotDisplay(true);
     editor::setLedMouth(true);
   }
@@ -72,7 +72,7 @@ std::vector<float> glidingTone(double time, std::size_t frames) {
 }
 
 TEST(EditorEffects, TheSceneTellsTheEditorWhenTheEffectsAreReady) {
-  SceneEditor s;
+  EffectsEditor s;
   ASSERT_TRUE(dorv::test::waitReady(*s.gpu.renderer)) << s.gpu.renderer->errorText();
   EXPECT_FALSE(s.editor->effectsReady());
   ASSERT_TRUE(s.waitForEffects([&] { return s.editor->effectsReady(); }));
@@ -83,7 +83,7 @@ TEST(EditorEffects, ACompileErrorKeepsTheEffectsOff) {
   dorv::test::LogRecorder log;
   editor::EffectsShaderTexts texts = editor::defaultEffectsShaderTexts();
   texts.breath = "fn broken( {";
-  SceneEditor s(&texts);
+  EffectsEditor s(&texts);
   ASSERT_TRUE(dorv::test::waitReady(*s.gpu.renderer)) << s.gpu.renderer->errorText();
   ASSERT_TRUE(s.waitForEffects([&] { return !log.startingWith(kCompileError).empty(); }));
   for (int k = 0; k < 10; ++k) {
@@ -99,7 +99,7 @@ TEST(EditorEffects, ACompileErrorKeepsTheEffectsOff) {
 TEST(EditorEffects, TheWholeEditorShowsTheSonogramAndTheBreath) {
   editor::setRobotDisplay(false);
   editor::setLedMouth(false);
-  SceneEditor s;
+  EffectsEditor s;
   ASSERT_TRUE(dorv::test::waitReady(*s.gpu.renderer)) << s.gpu.renderer->errorText();
   ASSERT_TRUE(s.waitForEffects([&] { return s.editor->effectsReady(); }));
   // Three seconds of audio at the editor's tick, a frame drawn after every 50th tick (whole
@@ -122,7 +122,7 @@ TEST(EditorEffects, TheWholeEditorShowsTheSonogramAndTheBreath) {
 
   dorv::test::CapturedFrame frame;
   ASSERT_TRUE(dorv::test::captureFrame(*s.gpu.renderer, frame, "editor-effects"));
-  EXPECT_EQ(frame.width, kFrameWidth);
+  EXPECT_EQ(frame.width, kEffectsFrameWidth);
 }
 
 }  // namespace
