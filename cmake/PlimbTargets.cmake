@@ -87,7 +87,12 @@ function(plimb_test target)
     endforeach()
     return()
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" COST ${cost})
+  # An empty LABELS value would swallow the next property's name.
+  set(properties COST ${cost})
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   if(ARG_ENVIRONMENT OR ARG_ALONE)
     # Discovery would cut a list-valued property to its first item: the environment is set on
     # the discovered tests by a file CTest includes after the discovery's own, which also marks
