@@ -24,6 +24,22 @@ const char* const kLoadShader = R"(
 }
 )";
 
+// The same through an sRGB view: each texel decoded by the view is encoded again.
+const char* const kLoadEncodedShader = R"(
+@group(0) @binding(0) var level: texture_2d_array<f32>;
+@group(0) @binding(1) var<storage, read_write> copied: array<u32>;
+fn encode(c: f32) -> f32 {
+  if (c <= 0.0031308) { return 12.92 * c; }
+  return 1.055 * pow(c, 1.0 / 2.4) - 0.055;
+}
+@compute @workgroup_size(8, 8) fn main(@builtin(global_invocation_id) id: vec3u) {
+  let size = textureDimensions(level);
+  if (id.x >= size.x || id.y >= size.y) { return; }
+  let c = textureLoad(level, id.xy, 0, 0);
+  copied[id.y * size.x + id.x] = pack4x8unorm(vec4f(encode(c.r), encode(c.g), encode(c.b), c.a));
+}
+)";
+
 // Runs `shader` with binding 0 `input` and binding 1 a fresh storage buffer of `bytes`, and
 // returns that buffer's contents.
 std::vector<uint8_t> run(GpuTestDevice& gpu, const char* shader, WGPUBindGroupEntry input,
@@ -96,7 +112,8 @@ std::vector<uint8_t> readStorage(GpuTestDevice& gpu, WGPUBuffer buffer, uint64_t
 }
 
 std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
-                               WGPUTextureFormat viewFormat, uint32_t level, uint32_t layer) {
+                               WGPUTextureFormat viewFormat, uint32_t level, uint32_t layer,
+                               bool srgbView) {
   const uint32_t width = std::max(wgpuTextureGetWidth(texture) >> level, 1u);
   const uint32_t height = std::max(wgpuTextureGetHeight(texture) >> level, 1u);
   WGPUTextureViewDescriptor viewDesc{};
@@ -110,7 +127,8 @@ std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
   WGPUBindGroupEntry input{};
   input.textureView = levelView;
   std::vector<uint8_t> out =
-      run(gpu, kLoadShader, input, uint64_t{width} * height * 4, (width + 7) / 8, (height + 7) / 8);
+      run(gpu, srgbView ? kLoadEncodedShader : kLoadShader, input, uint64_t{width} * height * 4,
+          (width + 7) / 8, (height + 7) / 8);
   wgpuTextureViewRelease(levelView);
   return out;
 }
