@@ -12,9 +12,9 @@ namespace editor {
 
 namespace {
 
-constexpr float kDefaultWidth = 847.0f, kDefaultHeight = 996.0f;  // the window's default logical size
+constexpr float kSceneWindowWidth = 847.0f, kSceneWindowHeight = 996.0f;  // the window's default logical size
 
-void writeLayers(WGPUQueue queue, WGPUTexture texture, std::uint32_t firstLayer, std::uint32_t layers,
+void writeImageLayers(WGPUQueue queue, WGPUTexture texture, std::uint32_t firstLayer, std::uint32_t layers,
                  const std::uint8_t* bytes) {
   WGPUTexelCopyTextureInfo destination{};
   destination.texture = texture;
@@ -30,8 +30,8 @@ void writeLayers(WGPUQueue queue, WGPUTexture texture, std::uint32_t firstLayer,
 }  // namespace
 
 EditorScene::EditorScene(Editor* editor) : editor_(editor) {
-  const float fit = fitEditor(kDefaultWidth, kDefaultHeight).scale;
-  setLogicalSize(kDefaultWidth / fit, kDefaultHeight / fit);
+  const float fit = fitEditor(kSceneWindowWidth, kSceneWindowHeight).scale;
+  setLogicalSize(kSceneWindowWidth / fit, kSceneWindowHeight / fit);
 }
 
 EditorScene::~EditorScene() {
@@ -55,7 +55,7 @@ void EditorScene::initialize(const dorv::RenderContext& context) {
   imageTexture_ = wgpuDeviceCreateTexture(context.device, &desc);
   queue_ = wgpuDeviceGetQueue(context.device);
   const std::vector<std::uint8_t> noise = makeNoiseTexels();
-  writeLayers(queue_, imageTexture_, 0, 2, noise.data());
+  writeImageLayers(queue_, imageTexture_, 0, 2, noise.data());
   uploadedPictureGeneration_ = 0;
 
   WGPUTextureViewDescriptor viewDesc{};
@@ -137,7 +137,7 @@ void EditorScene::setEditor(Editor* editor) {
 
 void EditorScene::uploadCameraPicture(std::span<const std::uint8_t> rgba) {
   if (!imageTexture_ || !queue_ || rgba.size() != kPictureBytes) return;
-  writeLayers(queue_, imageTexture_, kPictureLayer, 1, rgba.data());
+  writeImageLayers(queue_, imageTexture_, kPictureLayer, 1, rgba.data());
   ++pictureWrites_;
 }
 
@@ -147,7 +147,7 @@ void EditorScene::clearCameraPicture() {
   uploadedPictureGeneration_ = 0;
   if (imageTexture_ && queue_) {
     const std::vector<std::uint8_t> zeros(kPictureBytes, 0);
-    writeLayers(queue_, imageTexture_, kPictureLayer, 1, zeros.data());
+    writeImageLayers(queue_, imageTexture_, kPictureLayer, 1, zeros.data());
     ++pictureWrites_;
   }
 }

@@ -18,7 +18,7 @@ WGPUInstance viewInstance = nullptr;
 GpuView* keptView = nullptr;
 int liveViews = 0;
 
-std::int64_t steadyNow() {
+std::int64_t viewClockNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -43,7 +43,7 @@ bool holdsFirstFrame(FirstFrameHold& hold, bool frameShown, bool sceneBusy, std:
 
 GpuView::GpuView(Editor* editor, WGPUInstance instance, WGPUSurface surface)
     : renderer_(std::make_unique<dorv::Renderer>(instance, surface, editorRendererOptions())),
-      clock_(steadyNow) {
+      clock_(viewClockNow) {
   auto scene = std::make_unique<EditorScene>(editor);
   scene_ = scene.get();
   renderer_->setScene(std::move(scene));

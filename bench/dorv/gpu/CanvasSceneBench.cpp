@@ -31,19 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t kWidth = 847;
 constexpr std::uint32_t kHeight = 996;
 
-// Waits until the device's queue has run everything submitted; false on the deadline.
-bool waitIdle(dorv::Renderer& renderer) {
-  bool done = false;
-  WGPUQueue queue = wgpuDeviceGetQueue(renderer.device());
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(queue, info);
-  wgpuQueueRelease(queue);
-  return dorv::test::pumpUntil(renderer.instance(), [&] { return done; });
-}
-
 struct SceneOnRenderer {
   explicit SceneOnRenderer(const std::filesystem::path& cacheFolder = {}) {
     dorv::RendererOptions options = dorv::test::testRendererOptions();
@@ -78,7 +65,7 @@ void BM_CanvasSceneFrame(benchmark::State& state) {
     const auto start = Clock::now();
     renderer.frame(0.0);
     const auto submitted = Clock::now();
-    const bool ok = waitIdle(renderer);
+    const bool ok = dorv::test::waitQueueDone(renderer);
     const auto done = Clock::now();
     if (timed) {
       cpuSeconds += std::chrono::duration<double>(submitted - start).count();
@@ -127,7 +114,7 @@ void BM_CanvasSceneFirstFrame(benchmark::State& state) {
     dorv::Renderer& renderer = *setup.gpu->renderer;
     if (!dorv::test::waitReady(renderer)) return -1;
     renderer.frame(0.0);
-    if (!waitIdle(renderer)) return -1;
+    if (!dorv::test::waitQueueDone(renderer)) return -1;
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
   if (firstFrame() < 0) state.SkipWithError("no renderer");  // warms the caches

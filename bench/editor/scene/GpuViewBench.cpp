@@ -50,19 +50,6 @@ double threadCpuSeconds() {
   return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-// Waits until the device's queue has run everything submitted; false on the deadline.
-bool waitIdle(dorv::Renderer& renderer) {
-  bool done = false;
-  WGPUQueue queue = wgpuDeviceGetQueue(renderer.device());
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(queue, info);
-  wgpuQueueRelease(queue);
-  return dorv::test::pumpUntil(renderer.instance(), [&] { return done; });
-}
-
 // Frames the view until it presented; false after a minute. `held` tells whether the frame was
 // drawn while the scene was still busy (the hold ran out).
 bool frameUntilPresented(editor::GpuView& view, bool& held) {
@@ -72,7 +59,7 @@ bool frameUntilPresented(editor::GpuView& view, bool& held) {
     std::this_thread::yield();
   }
   held = view.renderer().isSceneBusy();
-  return waitIdle(view.renderer());
+  return dorv::test::waitQueueDone(view.renderer());
 }
 
 // The cache folders of the process: our pipeline cache under XDG_CACHE_HOME, the driver's shader
@@ -173,7 +160,7 @@ void BM_GpuViewFrame(benchmark::State& state) {
     const bool presented = view->frame(true);
     const double cpuEnd = threadCpuSeconds();
     const auto submitted = Clock::now();
-    if (!presented || !waitIdle(view->renderer())) {
+    if (!presented || !dorv::test::waitQueueDone(view->renderer())) {
       state.SkipWithError("the frame did not finish");
       break;
     }

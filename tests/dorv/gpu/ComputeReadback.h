@@ -12,9 +12,12 @@ namespace dorv::test {
 // The first `bytes` (a multiple of 4) of a storage buffer; empty on failure.
 std::vector<uint8_t> readStorage(GpuTestDevice& gpu, WGPUBuffer buffer, uint64_t bytes);
 
-// One level of one layer as tightly packed RGBA8 rows, read through a view of `viewFormat`.
+// One level of one layer as tightly packed RGBA8 rows, read through a view of `viewFormat`. With
+// `srgbView` (an sRGB view format) the rows hold the stored bytes, encoded again after the view's
+// decoding.
 std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
-                               WGPUTextureFormat viewFormat, uint32_t level, uint32_t layer);
+                               WGPUTextureFormat viewFormat, uint32_t level, uint32_t layer,
+                               bool srgbView = false);
 
 // One level of one layer of an sRGB texture as its stored (encoded) RGBA8 rows, for a texture that
 // cannot be copied out.

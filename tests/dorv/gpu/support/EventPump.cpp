@@ -57,4 +57,16 @@ bool waitReady(Renderer& renderer) {
   return renderer.state() == 1;
 }
 
+bool waitQueueDone(Renderer& renderer) {
+  bool done = false;
+  WGPUQueue queue = wgpuDeviceGetQueue(renderer.device());
+  WGPUQueueWorkDoneCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowProcessEvents;
+  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) { *static_cast<bool*>(flag) = true; };
+  info.userdata1 = &done;
+  wgpuQueueOnSubmittedWorkDone(queue, info);
+  wgpuQueueRelease(queue);
+  return pumpUntil(renderer.instance(), [&] { return done; });
+}
+
 }  // namespace dorv::test

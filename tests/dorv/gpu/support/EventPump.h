@@ -27,5 +27,7 @@ bool drawUntil(Renderer& renderer, const std::function<bool()>& done,
 bool waitForSubmittedWork(Renderer& renderer, std::chrono::milliseconds deadline = kPumpDeadline);
 // Processes events until the renderer leaves state 0 (ready, or failed); true when ready.
 bool waitReady(Renderer& renderer);
+// Processes events until the device's queue has run everything submitted; false on the deadline.
+bool waitQueueDone(Renderer& renderer);
 
 }  // namespace dorv::test
