@@ -1,0 +1,23 @@
+// Fills the on-disk GPU pipeline cache before the first editor opens: the editor's scene is built
+// on a headless renderer of its own, every pipeline it needs compiles (and is stored in the cache
+// folder), and one frame is drawn.
+//
+// Runs wholly on the calling thread, which it blocks. The instance, renderer and scene it makes
+// live until the process ends: GPU worker threads may still be storing cache entries. Nothing is
+// shared with editor windows.
+#pragma once
+
+namespace editor {
+
+// Warms the cache within the given seconds; false when the renderer failed or the deadline came
+// first (a layer that cannot compile never becomes ready).
+bool warmShaderCache(double seconds);
+
+// The exported warm-up: the log file, the module pinned (so unloading leaves the GPU's callbacks
+// valid), 30 seconds of warm-up and one log line with the outcome and the time taken.
+void warmShaderCacheForCaller();
+
+// Warm-ups made in this process, whose renderers are alive.
+int warmUpsAlive();
+
+}  // namespace editor
