@@ -1,6 +1,7 @@
 #include "editor/Stars.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -27,20 +28,47 @@ constexpr int kMainStarDraws = 4000;      // candidates per main-field star befo
 constexpr float kStarMargin = 3.5f;       // kept clear of the canvas edge and every rectangle
 constexpr float kTileShareFloor = 0.02f;  // bounds a tile at 55 / 0.02 = 2750 stars
 
+// x m mod 2^31 - 1, for x and m below it: the product folded at bit 31, since 2^31 = 1 modulo it.
+constexpr std::uint32_t timesModulo(std::uint32_t x, std::uint32_t m) {
+  const std::uint64_t product = std::uint64_t{x} * m;
+  std::uint32_t folded = std::uint32_t((product & 0x7FFFFFFFu) + (product >> 31));
+  if (folded >= 0x7FFFFFFFu) folded -= 0x7FFFFFFFu;
+  return folded;
+}
+
 // The minimal standard generator: x = 16807 x mod (2^31 - 1); each draw is x / (2^31 - 1).
 class StarRandom {
 public:
   explicit StarRandom(std::uint32_t seed) : state_(seed) {}
   double next() {
-    // The product folded at bit 31, since 2^31 = 1 mod 2^31 - 1.
-    const std::uint64_t product = std::uint64_t{state_} * 16807u;
-    std::uint32_t x = std::uint32_t((product & 0x7FFFFFFFu) + (product >> 31));
-    if (x >= 0x7FFFFFFFu) x -= 0x7FFFFFFFu;
-    state_ = x;
-    return double(x) / 2147483647.0;
+    state_ = timesModulo(state_, 16807u);
+    return unit(state_);
+  }
+  // The next N draws. The k-th state is the current one times 16807^k, so none waits for the
+  // one before.
+  template <std::size_t N>
+  void next(std::array<double, N>& draws) {
+    static_assert(N <= kPowers.size());
+    for (std::size_t k = 0; k < N; ++k) draws[k] = unit(timesModulo(state_, kPowers[k]));
+    state_ = timesModulo(state_, kPowers[N - 1]);
   }
 
 private:
+  // x / (2^31 - 1) without a division: x 2^-31 (1 + 2^-31 + 2^-62 + ...), cut after the third
+  // term. Rounds as the division does for every x from 1 to 2^31 - 2 (checked one by one, also
+  // with either product fused into the sum).
+  static double unit(std::uint32_t x) {
+    const double d = double(x);
+    return d * 0x1p-31 + d * (0x1p-62 + 0x1p-93);
+  }
+
+  static constexpr std::array<std::uint32_t, 64> kPowers = [] {
+    std::array<std::uint32_t, 64> powers{};
+    std::uint32_t power = 1;
+    for (std::uint32_t& p : powers) p = power = timesModulo(power, 16807u);
+    return powers;
+  }();
+
   std::uint32_t state_;
 };
 
@@ -107,11 +135,16 @@ public:
   // The candidate farthest from its nearest star (the first of equals), by index; 0 with no
   // stars yet.
   int farthest(const Point* candidates, int count) const {
+    // Every star scanned; with no stars yet every candidate is infinitely far, and the first is
+    // kept.
     if (search_ == StarSearch::FullScan || count_ == 0) {
       double best = -1;
       int chosen = 0;
       for (int i = 0; i < count; ++i) {
-        const double nearest = nearestAbove(candidates[i], best, INFINITY);
+        double nearest = INFINITY;
+        for (const Point& s : points_) {
+          nearest = std::min(nearest, starDistanceSquared(candidates[i], s));
+        }
         if (nearest > best) {
           best = nearest;
           chosen = i;
@@ -119,24 +152,34 @@ public:
       }
       return chosen;
     }
-    // The nearest star in its own cell bounds each candidate's distance from above. The
-    // candidate with the loosest bound, searched first, is likely to win, and every candidate
-    // whose bound cannot beat the best so far needs no search at all.
-    std::array<double, kStarCandidates> bounds;
+    // The nearest of the first four stars in its own cell bounds each candidate's distance from
+    // above. The candidate with the loosest bound, searched first, is likely to win, and every
+    // candidate whose bound cannot beat the best so far needs no search at all.
+    if (count <= 0) return 0;
+    const Level& level = levels_[pick_];
     count = std::min(count, kStarCandidates);
+    std::array<Probe, kStarCandidates> probes;
+    std::array<double, kStarCandidates> bounds;
     int first = 0;
     for (int i = 0; i < count; ++i) {
-      bounds[std::size_t(i)] = ownCellNearest(candidates[i]);
+      Probe& probe = probes[std::size_t(i)];
+      probe = level.probe(candidates[i], left_, top_);
+      bounds[std::size_t(i)] = level.slotsNearest<0, 4>(probe.cell, probe.x, probe.y);
       if (bounds[std::size_t(i)] > bounds[std::size_t(first)]) first = i;
     }
-    double best = nearestAbove(candidates[first], -1, bounds[std::size_t(first)]);
+    double best = nearestAbove(probes[std::size_t(first)], -1, bounds[std::size_t(first)]);
     int chosen = first;
-    for (int i = 0; i < count; ++i) {
+    // The others whose bound could beat the first's distance, as bits.
+    std::uint32_t open = 0;
+    for (int i = 0; i < count; ++i) open |= std::uint32_t(bounds[std::size_t(i)] >= best) << i;
+    open &= ~(std::uint32_t{1} << first);
+    for (; open != 0; open &= open - 1) {
+      const int i = std::countr_zero(open);
       const double bound = bounds[std::size_t(i)];
-      if (i == first || bound < best || (bound == best && i > chosen)) continue;
+      if (bound < best || (bound == best && i > chosen)) continue;
       // An earlier candidate wins a tie, so it only loses to a star nearer than the best.
       const double floor = i < chosen ? std::nextafter(best, -INFINITY) : best;
-      const double nearest = nearestAbove(candidates[i], floor, bound);
+      const double nearest = nearestAbove(probes[std::size_t(i)], floor, bound);
       if (nearest > best || (nearest == best && i < chosen)) {
         best = nearest;
         chosen = i;
@@ -146,50 +189,147 @@ public:
   }
 
 private:
-  // The squared distance to the nearest star in p's own cell (infinite with none).
-  double ownCellNearest(Point p) const {
-    const Level& level = levels_[pick_];
-    return level.cellNearest(level.index(level.columnOf(p.x, left_), level.rowOf(p.y, top_)), p);
-  }
+  static constexpr std::uint8_t kSlots = 8;
 
-  // The squared distance to the nearest star (infinite with none) when it is above `floor`;
-  // otherwise some value at or below `floor`. `ownCell`: the nearest in p's own cell, known.
-  double nearestAbove(Point p, double floor, double ownCell) const {
-    double best = INFINITY;
-    if (search_ == StarSearch::FullScan) {
-      for (const Point& s : points_) best = std::min(best, starDistanceSquared(p, s));
+  // A cell's stars (the first `counts` slots; the others infinitely far), one cache line.
+  struct alignas(64) Cell {
+    float x[kSlots], y[kSlots];
+    Cell() {
+      std::fill(std::begin(x), std::end(x), INFINITY);
+      std::fill(std::begin(y), std::end(y), INFINITY);
+    }
+  };
+
+  // A point to search around, and its cell.
+  struct Probe {
+    double x, y;
+    int column, row;
+    std::size_t cell;
+  };
+
+  struct Level {
+    double cell = 1, inverse = 1;
+    int columns = 1, rows = 1;
+    std::vector<std::uint8_t> counts;  // per cell; kSlots + 1: more in the overflow list
+    std::vector<Cell> cells;
+    std::vector<std::pair<std::size_t, Point>> overflow;  // (cell, star) past a cell's slots
+
+    // The nearest of the stars past a cell's slots.
+    [[gnu::noinline]] double nearestOverflow(std::size_t at, double px, double py) const {
+      double best = INFINITY;
+      for (const auto& [cell, s] : overflow) {
+        if (cell != at) continue;
+        const double dx = double(s.x) - px, dy = double(s.y) - py;
+        best = std::min(best, dx * dx + dy * dy);
+      }
       return best;
     }
-    if (count_ == 0) return best;
+    // The nearest to (px, py) of a cell's slots [First, Last): all of them, the unused ones
+    // (infinitely far) included, so no branch depends on the count.
+    template <int First, int Last>
+    double slotsNearest(std::size_t at, double px, double py) const {
+      const Cell& stars = cells[at];
+#if defined(__SSE2__)
+      const __m128d x2 = _mm_set1_pd(px), y2 = _mm_set1_pd(py);
+      __m128d nearest = _mm_set1_pd(INFINITY);
+      for (int i = First; i < Last; i += 4) {
+        const __m128 x = _mm_load_ps(&stars.x[i]), y = _mm_load_ps(&stars.y[i]);
+        const __m128d dx0 = _mm_sub_pd(_mm_cvtps_pd(x), x2);
+        const __m128d dy0 = _mm_sub_pd(_mm_cvtps_pd(y), y2);
+        const __m128d dx1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), x2);
+        const __m128d dy1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), y2);
+        nearest = _mm_min_pd(nearest, _mm_add_pd(_mm_mul_pd(dx0, dx0), _mm_mul_pd(dy0, dy0)));
+        nearest = _mm_min_pd(nearest, _mm_add_pd(_mm_mul_pd(dx1, dx1), _mm_mul_pd(dy1, dy1)));
+      }
+      return _mm_cvtsd_f64(_mm_min_sd(nearest, _mm_unpackhi_pd(nearest, nearest)));
+#else
+      double best = INFINITY;
+      for (int i = First; i < Last; ++i) {
+        const double dx = double(stars.x[i]) - px, dy = double(stars.y[i]) - py;
+        best = std::min(best, dx * dx + dy * dy);
+      }
+      return best;
+#endif
+    }
+    // The nearest of a cell's stars (infinite with none), given the nearest of its first four.
+    double cellNearest(std::size_t at, double px, double py, double firstFour) const {
+      if (counts[at] <= 4) return firstFour;
+      double best = std::min(firstFour, slotsNearest<4, kSlots>(at, px, py));
+      if (counts[at] > kSlots) best = std::min(best, nearestOverflow(at, px, py));
+      return best;
+    }
+    double cellNearest(std::size_t at, double px, double py) const {
+      return cellNearest(at, px, py, slotsNearest<0, 4>(at, px, py));
+    }
+    std::size_t index(int c, int r) const {
+      return std::size_t(r) * std::size_t(columns) + std::size_t(c);
+    }
+    // floor((v - start) / cell) clamped to the grid (v lies within a few cells of it, so the
+    // quotient fits an int).
+    static int cellIndex(double v, double start, double inverse, int count) {
+      return std::clamp(int((v - start) * inverse), 0, count - 1);
+    }
+    int columnOf(double x, double left) const { return cellIndex(x, left, inverse, columns); }
+    int rowOf(double y, double top) const { return cellIndex(y, top, inverse, rows); }
+    Probe probe(Point p, double left, double top) const {
+      Probe probe{p.x, p.y, 0, 0, 0};
+      probe.column = columnOf(probe.x, left);
+      probe.row = rowOf(probe.y, top);
+      probe.cell = index(probe.column, probe.row);
+      return probe;
+    }
+  };
+
+  // The squared distance to the nearest star (infinite with none) when it is above `floor`;
+  // otherwise some value at or below `floor`. `firstFour`: the nearest of the first four stars
+  // in the probe's own cell.
+  double nearestAbove(const Probe& probe, double floor, double firstFour) const {
     const Level& level = levels_[pick_];
-    const int ci = level.columnOf(p.x, left_), cj = level.rowOf(p.y, top_);
-    // Scans one cell; true once the candidate is known to lose.
-    const auto scan = [&](int c, int r) {
-      best = std::min(best, level.cellNearest(level.index(c, r), p));
-      return best <= floor;
-    };
+    const double px = probe.x, py = probe.y;
+    const int ci = probe.column, cj = probe.row;
+    double best = level.cellNearest(probe.cell, px, py, firstFour);
+    if (best <= floor) return best;
+    // The first ring nearest side first, then the corners: a losing candidate is found out
+    // sooner.
+    const int sx = (px - left_) * level.inverse - ci >= 0.5 ? 1 : -1;
+    const int sy = (py - top_) * level.inverse - cj >= 0.5 ? 1 : -1;
+    if (ci > 0 && cj > 0 && ci + 1 < level.columns && cj + 1 < level.rows) {
+      // Inside the grid: the three cells on the nearer sides, then the other five, without a
+      // branch between the cells of a group.
+      const std::ptrdiff_t at = std::ptrdiff_t(probe.cell);
+      const std::ptrdiff_t x = sx, y = sy * std::ptrdiff_t(level.columns);
+      const auto near = [&](std::ptrdiff_t offset) {
+        return level.cellNearest(std::size_t(at + offset), px, py);
+      };
+      best = std::min(best, std::min(near(x), std::min(near(y), near(x + y))));
+      if (best <= floor) return best;
+      best = std::min(best, std::min(std::min(near(-x), near(-y)),
+                                     std::min(near(y - x), std::min(near(x - y), near(-x - y)))));
+      if (best <= floor) return best;
+    } else {
+      const int order[8][2] = {{sx, 0}, {0, sy}, {sx, sy}, {-sx, 0},
+                               {0, -sy}, {-sx, sy}, {sx, -sy}, {-sx, -sy}};
+      for (const auto& o : order) {
+        const int c = ci + o[0], r = cj + o[1];
+        if (c < 0 || r < 0 || c >= level.columns || r >= level.rows) continue;
+        best = std::min(best, level.cellNearest(level.index(c, r), px, py));
+        if (best <= floor) return best;
+      }
+    }
     // Whether a cell could hold a star nearer than the best so far (with the slack below).
     const double cell = level.cell;
     const auto worth = [&](int c, int r) {
       const double x0 = left_ + c * cell, y0 = top_ + r * cell;
-      const double dx = std::max({x0 - double(p.x), 0.0, double(p.x) - (x0 + cell)});
-      const double dy = std::max({y0 - double(p.y), 0.0, double(p.y) - (y0 + cell)});
+      const double dx = std::max({x0 - px, 0.0, px - (x0 + cell)});
+      const double dy = std::max({y0 - py, 0.0, py - (y0 + cell)});
       const double gapX = std::max(0.0, dx - 0.01), gapY = std::max(0.0, dy - 0.01);
       return gapX * gapX + gapY * gapY < best;
     };
-    best = ownCell;
-    if (best <= floor) return best;
-    // The first ring nearest side first, then the corners: a losing candidate is found out
-    // sooner.
-    const double fx = (double(p.x) - left_) * level.inverse - ci;
-    const double fy = (double(p.y) - top_) * level.inverse - cj;
-    const int sx = fx >= 0.5 ? 1 : -1, sy = fy >= 0.5 ? 1 : -1;
-    const int order[8][2] = {{sx, 0}, {0, sy}, {sx, sy}, {-sx, 0},
-                             {0, -sy}, {-sx, sy}, {sx, -sy}, {-sx, -sy}};
-    for (const auto& o : order) {
-      const int c = ci + o[0], r = cj + o[1];
-      if (c >= 0 && r >= 0 && c < level.columns && r < level.rows && scan(c, r)) return best;
-    }
+    // Scans one cell; true once the candidate is known to lose.
+    const auto scan = [&](int c, int r) {
+      best = std::min(best, level.cellNearest(level.index(c, r), px, py));
+      return best <= floor;
+    };
     for (int k = 1;; ++k) {
       const int c0 = ci - k, c1 = ci + k, r0 = cj - k, r1 = cj + k;
       if (k > 1) {
@@ -206,80 +346,15 @@ private:
       }
       // Every star outside this block of rings lies beyond its nearest open side.
       double bound = INFINITY;
-      if (c0 > 0) bound = std::min(bound, double(p.x) - (left_ + c0 * cell));
-      if (c1 < level.columns - 1) bound = std::min(bound, left_ + (c1 + 1) * cell - double(p.x));
-      if (r0 > 0) bound = std::min(bound, double(p.y) - (top_ + r0 * cell));
-      if (r1 < level.rows - 1) bound = std::min(bound, top_ + (r1 + 1) * cell - double(p.y));
+      if (c0 > 0) bound = std::min(bound, px - (left_ + c0 * cell));
+      if (c1 < level.columns - 1) bound = std::min(bound, left_ + (c1 + 1) * cell - px);
+      if (r0 > 0) bound = std::min(bound, py - (top_ + r0 * cell));
+      if (r1 < level.rows - 1) bound = std::min(bound, top_ + (r1 + 1) * cell - py);
       if (bound == INFINITY) return best;   // the block covers the grid
       bound = std::max(0.0, bound - 0.01);  // slack for a star rounded into its neighbour cell
       if (bound * bound >= best) return best;
     }
   }
-
-  static constexpr std::uint8_t kSlots = 8;
-
-  // A cell's stars (the first `counts` slots; the others infinitely far), one cache line.
-  struct alignas(64) Cell {
-    float x[kSlots], y[kSlots];
-    Cell() {
-      std::fill(std::begin(x), std::end(x), INFINITY);
-      std::fill(std::begin(y), std::end(y), INFINITY);
-    }
-  };
-
-  struct Level {
-    double cell = 1, inverse = 1;
-    int columns = 1, rows = 1;
-    std::vector<std::uint8_t> counts;  // per cell; kSlots + 1: more in the overflow list
-    std::vector<Cell> cells;
-    std::vector<std::pair<std::size_t, Point>> overflow;  // (cell, star) past a cell's slots
-    // The nearest of the stars past a cell's slots.
-    [[gnu::noinline]] double nearestOverflow(std::size_t at, Point p) const {
-      double best = INFINITY;
-      for (const auto& [cell, s] : overflow) {
-        if (cell == at) best = std::min(best, starDistanceSquared(p, s));
-      }
-      return best;
-    }
-    // The nearest of a cell's stars to p (infinite with none): every slot, the unused ones
-    // (infinitely far) included, so no branch depends on the count.
-    double cellNearest(std::size_t at, Point p) const {
-      const Cell& stars = cells[at];
-      double best;
-#if defined(__SSE2__)
-      const __m128d px = _mm_set1_pd(p.x), py = _mm_set1_pd(p.y);
-      __m128d nearest = _mm_set1_pd(INFINITY);
-      for (int i = 0; i < kSlots; i += 4) {
-        const __m128 x = _mm_load_ps(&stars.x[i]), y = _mm_load_ps(&stars.y[i]);
-        const __m128d dx0 = _mm_sub_pd(_mm_cvtps_pd(x), px);
-        const __m128d dy0 = _mm_sub_pd(_mm_cvtps_pd(y), py);
-        const __m128d dx1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), px);
-        const __m128d dy1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), py);
-        nearest = _mm_min_pd(nearest, _mm_add_pd(_mm_mul_pd(dx0, dx0), _mm_mul_pd(dy0, dy0)));
-        nearest = _mm_min_pd(nearest, _mm_add_pd(_mm_mul_pd(dx1, dx1), _mm_mul_pd(dy1, dy1)));
-      }
-      best = _mm_cvtsd_f64(_mm_min_sd(nearest, _mm_unpackhi_pd(nearest, nearest)));
-#else
-      best = INFINITY;
-      for (int i = 0; i < kSlots; ++i) {
-        const double dx = double(stars.x[i]) - double(p.x), dy = double(stars.y[i]) - double(p.y);
-        best = std::min(best, dx * dx + dy * dy);
-      }
-#endif
-      if (counts[at] > kSlots) best = std::min(best, nearestOverflow(at, p));
-      return best;
-    }
-    std::size_t index(int c, int r) const {
-      return std::size_t(r) * std::size_t(columns) + std::size_t(c);
-    }
-    // floor((v - start) / cell) clamped to the grid.
-    static int cellIndex(double v, double start, double inverse, int count) {
-      const double t = (v - start) * inverse;
-      return t <= 0 ? 0 : t >= double(count - 1) ? count - 1 : int(t);
-    }
-    int columnOf(float x, double left) const { return cellIndex(x, left, inverse, columns); }
-    int rowOf(float y, double top) const { return cellIndex(y, top, inverse, rows); }
-  };
 
   double left_, top_, area_;
   StarSearch search_;
@@ -289,14 +364,13 @@ private:
   std::size_t count_ = 0;
 };
 
-// Tint and twinkling follow the star's index in its field.
-void finishStar(BackgroundStar& star, std::size_t index, StarRandom& random, bool sizeDrawn) {
-  if (!sizeDrawn) {
-    star.size = 1 + int(std::floor(3 * random.next()));
-    star.brightness = float(0.3 + 0.6 * random.next());
-  }
-  star.phase = 12 * random.next();
-  star.period = 4.5 + 4 * random.next();
+// A star's look from its four draws; tint and twinkling follow its index in its field.
+void setStarLook(BackgroundStar& star, std::size_t index, double size, double brightness,
+                 double phase, double period) {
+  star.size = 1 + int(std::floor(3 * size));
+  star.brightness = float(0.3 + 0.6 * brightness);
+  star.phase = 12 * phase;
+  star.period = 4.5 + 4 * period;
   star.tint = index % 7 == 0 ? 2 : index % 5 == 0 ? 1 : 0;
   star.twinkles = index % 4 == 0;
 }
@@ -397,7 +471,9 @@ StarField starField(const StarAvoidRects& avoid, StarSearch search) {
     BackgroundStar star;
     star.x = chosen.x;
     star.y = chosen.y;
-    finishStar(star, field.stars.size(), random, false);
+    const double size = random.next(), brightness = random.next();
+    const double phase = random.next(), period = random.next();
+    setStarLook(star, field.stars.size(), size, brightness, phase, period);
     field.stars.push_back(star);
     neighbours.add(chosen);
   }
@@ -414,20 +490,22 @@ std::vector<BackgroundStar> tileStarsFor(int tx, int ty, int n, StarSearch searc
   const double left = double(kCanvasWidth) * tx, top = double(kCanvasHeight) * ty;
   StarNeighbours neighbours(left, top, kCanvasWidth, kCanvasHeight, n, search);
   for (int i = 0; i < n; ++i) {
-    // All candidates drawn first: the farthest is picked among them at once.
+    // A star's draws: its candidates' x and y, then its size, brightness, phase and period. All
+    // candidates are drawn first, so the farthest is picked among them at once.
+    std::array<double, 2 * kStarCandidates + 4> draws;
+    random.next(draws);
     std::array<Point, kStarCandidates> candidates;
-    for (Point& p : candidates) {
-      const double x = left + kStarMargin + (kCanvasWidth - 2 * kStarMargin) * random.next();
-      const double y = top + kStarMargin + (kCanvasHeight - 2 * kStarMargin) * random.next();
-      p = {float(x), float(y)};
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      const double x = left + kStarMargin + (kCanvasWidth - 2 * kStarMargin) * draws[2 * k];
+      const double y = top + kStarMargin + (kCanvasHeight - 2 * kStarMargin) * draws[2 * k + 1];
+      candidates[k] = {float(x), float(y)};
     }
     const Point chosen = candidates[neighbours.farthest(candidates.data(), kStarCandidates)];
     BackgroundStar star;
     star.x = chosen.x;
     star.y = chosen.y;
-    star.size = 1 + int(std::floor(3 * random.next()));
-    star.brightness = float(0.3 + 0.6 * random.next());
-    finishStar(star, std::size_t(i), random, true);
+    const double* look = &draws[2 * kStarCandidates];
+    setStarLook(star, std::size_t(i), look[0], look[1], look[2], look[3]);
     stars.push_back(star);
     neighbours.add(chosen);
   }

@@ -65,7 +65,8 @@ public:
   HWND hwnd = nullptr;                       // set when the window procedure sees its creation
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // false once closing
   std::unique_ptr<PresetDialogRequest> pendingDialog;
-  GpuView* view = nullptr;                   // handed to releaseGpuView, never deleted here
+  std::unique_ptr<GpuView> view;             // handed to releaseGpuView when closing
+  int backgroundPaints = 0;                  // paints of the plain background before a frame
   std::function<void()> timerCallback;
   UINT_PTR timerId = 0;
   double currentScale = 1.0;                 // device pixels per logical pixel

@@ -8,7 +8,8 @@
 #include "dorv/gpu/webgpu.h"
 #include "dorv/log/Log.h"
 #include "editor/win32/EditorLog.h"
-#include "editor/win32/KeptDevice.h"
+#include "editor/Editor.h"
+#include "editor/scene/GpuView.h"
 
 namespace editor {
 
@@ -83,8 +84,7 @@ Win32DorvWindow::~Win32DorvWindow() {
     timerWindows().erase(timerId);
     timerId = 0;
   }
-  releaseGpuView(view);
-  view = nullptr;
+  releaseGpuView(std::move(view));
   if (hwnd && IsWindow(hwnd)) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     DestroyWindow(hwnd);
@@ -124,8 +124,11 @@ bool Win32DorvWindow::attach(void* parent) {
     surface = wgpuInstanceCreateSurface(instance, &descriptor);
   }
   if (!surface) dorv::log(dorv::LogLevel::Error, "Plimb editor: no WebGPU surface for the window");
-  releaseGpuView(view);
-  view = acquireGpuView(*editor, surface);
+  releaseGpuView(std::move(view));
+  // Only a real editor is painted; another window input (a test's) gets the empty canvases.
+  view = acquireGpuView(dynamic_cast<Editor*>(editor), surface);
+  view->setScale(static_cast<float>(currentScale));
+  view->setSize(static_cast<float>(logicalWidth), static_cast<float>(logicalHeight));
 
   dorv::log(dorv::LogLevel::Info, "Plimb editor: window %p in %p at scale %.2f", static_cast<void*>(hwnd),
             parent, currentScale);
@@ -138,9 +141,13 @@ void Win32DorvWindow::setVisible(bool visible) {
   if (visible) UpdateWindow(hwnd);
 }
 
-// Both need a view; none is made yet.
-void Win32DorvWindow::requestRedraw() {}
-void Win32DorvWindow::renderFrame() {}
+void Win32DorvWindow::requestRedraw() {
+  if (view) view->markDirty();
+}
+
+void Win32DorvWindow::renderFrame() {
+  if (view) view->frame(hwnd && IsWindowVisible(hwnd));
+}
 
 bool Win32DorvWindow::startTimer(std::function<void()> tick) {
   if (timerId) {
@@ -161,6 +168,7 @@ bool Win32DorvWindow::setScale(double scale) {
   currentScale = scale;
   scaleFromHost = true;
   resizeChild();
+  if (view) view->setScale(static_cast<float>(scale));
   return true;
 }
 
@@ -174,6 +182,10 @@ void Win32DorvWindow::setSize(double width, double height) {
   logicalHeight = height;
   editor->setViewSize(static_cast<float>(width), static_cast<float>(height));
   resizeChild();
+  if (view) {
+    view->setSize(static_cast<float>(width), static_cast<float>(height));
+    view->markDirty();
+  }
 }
 
 void Win32DorvWindow::resizeChild() {
@@ -194,7 +206,11 @@ std::filesystem::path Win32DorvWindow::userPresetFolder() {
   return folder;
 }
 
-// Without a view no frame is drawn to capture.
-bool Win32DorvWindow::capture(CaptureCallback) { return false; }
+bool Win32DorvWindow::capture(CaptureCallback callback) {
+  if (!view) return false;
+  const bool accepted = view->capture(std::move(callback));
+  if (accepted) view->markDirty();
+  return accepted;
+}
 
 }  // namespace editor

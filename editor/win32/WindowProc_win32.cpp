@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "editor/scene/GpuView.h"
+
 namespace editor {
 
 namespace {
@@ -67,8 +69,17 @@ bool Win32DorvWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
       swallowedKeys.clear();
       break;
     case WM_PAINT:
-      // The GPU view draws the window once it has shown a frame; there is no view yet.
-      paintBackground(hwnd);
+      // The GPU view draws the window once it has shown a frame; until then a plain background.
+      if (view && view->firstFrameShown()) {
+        ValidateRect(hwnd, nullptr);
+      } else {
+        paintBackground(hwnd);
+        ++backgroundPaints;
+      }
+      if (view) {
+        view->markDirty();
+        view->frame(true);
+      }
       result = 0;
       return true;
     case WM_ERASEBKGND:
@@ -142,7 +153,7 @@ bool Win32DorvWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, 
     default:
       return false;
   }
-  // A view would be marked dirty here when the editor's redraw flag is set; there is none yet.
+  if (view && editor->redrawPending()) view->markDirty();
   result = 0;
   return true;
 }

@@ -34,6 +34,8 @@ public:
   EditorCardControls& cardControls() { return e_.cardControls_; }
   EditorHeaderControls& headerControls() { return e_.headerControls_; }
   plugin::CameraStatus& cameraStatus() { return e_.cameraStatus_; }
+  plugin::CameraFrame& cameraPicture() { return e_.cameraPicture_; }
+  int& cameraGeneration() { return e_.cameraGeneration_; }
   bool& panelOpen() { return e_.panelOpen_; }
   bool& panelIsAsk() { return e_.panelIsAsk_; }
   bool& depthPressMoved() { return e_.depthPressMoved_; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "editor/CanvasGeometry.h"
@@ -21,6 +22,26 @@ using editor::StarSearch;
 using plimbtest::EditorFixture;
 
 int starTileCount(editor::StarTiles t) { return (2 * t.columns + 1) * (2 * t.rows + 1) - 1; }
+
+// FNV-1a over every star's bytes: changes when any star moves or looks different.
+std::uint64_t starsDigest(const std::vector<BackgroundStar>& stars) {
+  std::uint64_t digest = 14695981039346656037u;
+  const auto mix = [&](const void* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      digest = (digest ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211u;
+    }
+  };
+  for (const BackgroundStar& s : stars) {
+    mix(&s.x, 4);
+    mix(&s.y, 4);
+    mix(&s.size, 4);
+    mix(&s.brightness, 4);
+    mix(&s.tint, 4);
+    mix(&s.period, 8);
+    mix(&s.phase, 8);
+  }
+  return digest;
+}
 
 TEST_F(EditorFixture, RectanglesCoveringTheCanvasLeaveNoMainStarsAndTheDensestTiles) {
   editor::StarAvoidRects covering;
@@ -109,6 +130,45 @@ TEST(Stars, TheGridFindsTheSameStarsAsAFullScan) {
   const editor::StarAvoidRects avoid = editor::starAvoidRects(nullptr, nullptr);
   EXPECT_EQ(editor::starField(avoid, StarSearch::Grid).stars,
             editor::starField(avoid, StarSearch::FullScan).stars);
+}
+
+TEST(Stars, StarsKeepTheirPlacesAndLooks) {
+  // Stars as first placed: a faster search or draw must not move one by a bit.
+  const struct {
+    int tx, ty, n;  // tx 0 and ty 0: the base theme's main field
+    std::size_t index;
+    BackgroundStar star;
+  } cases[] = {
+      {1, 0, 2750, 0, {0x1.6b828p+9f, 0x1.9b589ap+7f, 3, 0x1.8ee168p-1f, 0, false,
+                       0x1.4499ca5049339p+2, 0x1.189349ba31269p+2}},
+      {1, 0, 2750, 1, {0x1.47fdf4p+10f, 0x1.8965bap+9f, 3, 0x1.90abbap-2f, 0, false,
+                       0x1.ca14316754286p+2, 0x1.5c4de985b89bdp+3}},
+      {1, 0, 2750, 1377, {0x1.77bdap+9f, 0x1.5a5efep+8f, 3, 0x1.ea213ap-2f, 0, false,
+                          0x1.99d53fb0f3aa8p+2, 0x1.b044aa2360896p-1}},
+      {1, 0, 2750, 2749, {0x1.3a816ap+10f, 0x1.62156ap+9f, 3, 0x1.8d2c62p-1f, 0, false,
+                          0x1.4916b120522d6p+2, 0x1.74199d3ce8334p+3}},
+      {-1, -1, 550, 0, {-0x1.10b916p+9f, -0x1.3185e8p+9f, 2, 0x1.8b7da8p-1f, 0, false,
+                        0x1.0d0de937fa1bdp+3, 0x1.601aac5bc0356p+3}},
+      {-1, -1, 550, 549, {-0x1.2d015ap+9f, -0x1.498f4ap+9f, 1, 0x1.737874p-1f, 0, false,
+                          0x1.5eb54ffa7d6aap+2, 0x1.23732b0f46e66p+3}},
+      {0, 0, 55, 0, {0x1.49aaa2p+7f, 0x1.47284p+3f, 3, 0x1.3da998p-1f, 0, false,
+                     0x1.dd5a413f7ab48p+2, 0x1.5b414c87b6829p+3}},
+      {0, 0, 55, 54, {0x1.6da27ep+3f, 0x1.d354b4p+2f, 3, 0x1.b9a266p-1f, 0, false,
+                      0x1.45c3dd684b87cp+2, 0x1.53d7a008a7af4p+2}},
+  };
+  const std::vector<BackgroundStar> mainField =
+      editor::starField(editor::starAvoidRects(nullptr, nullptr)).stars;
+  for (const auto& c : cases) {
+    const std::vector<BackgroundStar> stars =
+        c.tx == 0 && c.ty == 0 ? mainField : editor::tileStarsFor(c.tx, c.ty, c.n);
+    ASSERT_EQ(stars.size(), std::size_t(c.n));
+    BackgroundStar expected = c.star;
+    expected.tint = stars[c.index].tint;
+    expected.twinkles = stars[c.index].twinkles;
+    EXPECT_EQ(stars[c.index], expected) << c.tx << "," << c.ty << " star " << c.index;
+  }
+  EXPECT_EQ(starsDigest(editor::tileStarsFor(1, 0, 2750)), 0x0844a3c2f62ca400u);
+  EXPECT_EQ(starsDigest(editor::tileStarsFor(-1, -1, 550)), 0x9392873cacf9cb38u);
 }
 
 TEST(Stars, AViewWiderThanTheCanvasShowsTilesBesideIt) {

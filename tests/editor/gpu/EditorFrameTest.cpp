@@ -24,6 +24,8 @@
 #include "CapturePng.h"
 #include "EditorFrameScene.h"
 #include "EventPump.h"
+#include "FrameCompare.h"
+#include "FrameEditor.h"
 #include "TestRenderer.h"
 #include "editor/BuiltinThemes.h"
 #include "editor/DisplayFlags.h"
@@ -41,7 +43,7 @@ using dorv::test::CapturedFrame;
 constexpr std::uint32_t kWidth = 847;
 constexpr std::uint32_t kHeight = 996;
 constexpr std::int64_t kMs = 1'000'000;
-constexpr int kUmbra = 5;
+constexpr int kUmbra = plimbtest::kUmbraTheme;
 
 // A stereo sine of that frequency at 48 kHz, as the scope frames hold it.
 std::vector<float> sineFrames(double hertz, std::size_t frames) {
@@ -52,27 +54,7 @@ std::vector<float> sineFrames(double hertz, std::size_t frames) {
   return out;
 }
 
-// The editor in a repeatable state: a sound that matches no factory preset, the example
-// generator seeded, ticks every 15 ms up to 1 s (the face's eyes open).
-struct FrameEditor {
-  plimbtest::FakeController controller;
-  std::unique_ptr<editor::Editor> editor;
-
-  explicit FrameEditor(int theme, const std::function<void(plimbtest::FakeController&)>& before = {}) {
-    controller.values[std::size_t(formant::kParamRowById[formant::kIdCutoff])] += 0.125;
-    if (before) before(controller);
-    editor = std::make_unique<editor::Editor>(controller);
-    editor::EditorProbe(*editor).exampleGenerator().seed(55);
-    editor->setTheme(theme);
-    ticks(0);
-  }
-  ~FrameEditor() { editor::applyTheme(kUmbra); }
-  // Ticks every 15 ms from `from` up to 1 s.
-  void ticks(std::int64_t from) {
-    for (std::int64_t now = from; now < 1000 * kMs; now += 15 * kMs) editor->tick(now);
-    editor->tick(1000 * kMs);
-  }
-};
+using plimbtest::FrameEditor;
 
 // Renders one frame of the editor at width x height device pixels on a renderer of its own and
 // saves it as editor-<name>.
@@ -119,37 +101,10 @@ bool differsInside(const CapturedFrame& a, const CapturedFrame& b, std::uint32_t
   return false;
 }
 
-// The frame against the committed reference: the largest difference reported, an image of the
-// differences (scaled by 16) saved beside the frames.
+// The frame against the committed reference, the differences saved beside the frames.
 void compareWithReference(const CapturedFrame& frame) {
-  const std::string reference = std::string(PLIMB_EDITOR_REFERENCE_DIR) + "/editor-default.png";
-  const char* update = std::getenv("PLIMB_UPDATE_REFERENCE");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(dorv::test::writePng(reference, frame.width, frame.height, frame.pixels));
-    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
-    return;
-  }
-  if (!dorv::test::havePng()) return;
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> expected;
-  ASSERT_TRUE(dorv::test::readPng(reference, width, height, expected)) << reference;
-  ASSERT_EQ(width, frame.width);
-  ASSERT_EQ(height, frame.height);
-  int largest = 0;
-  std::size_t outside = 0;
-  CapturedFrame difference = frame;
-  for (std::size_t i = 0; i < expected.size(); i += 4) {
-    int pixel = 0;
-    for (int c = 0; c < 3; ++c) pixel = std::max(pixel, std::abs(int(frame.pixels[i + c]) - int(expected[i + c])));
-    largest = std::max(largest, pixel);
-    outside += pixel > 2;
-    difference.pixels[i] = difference.pixels[i + 1] = difference.pixels[i + 2] = std::uint8_t(std::min(255, pixel * 16));
-    difference.pixels[i + 3] = 255;
-  }
-  EXPECT_TRUE(dorv::test::saveCapture("editor-default-difference", difference));
-  const std::size_t pixels = std::size_t{width} * height;
-  std::printf("editor frame: largest difference %d, %zu of %zu pixels beyond 2\n", largest, outside, pixels);
-  EXPECT_LE(outside * 1000, pixels) << "largest difference " << largest;
+  plimbtest::compareWithReferenceFile(frame, std::string(PLIMB_EDITOR_REFERENCE_DIR) + "/editor-default.png",
+                                      "editor-default-difference");
 }
 
 std::string lowerName(int theme) {
