@@ -628,6 +628,10 @@ public:
   // A camera picture is shown: the camera is on and its picture is not empty.
   bool cameraPictureShown() const { return cameraOn_ && !cameraPicture_.pixels.empty(); }
 
+  // ---- Read by the effects layer: whether the scene said it can show the effects.
+public:
+  bool effectsReady() const { return effectsReady_; }
+
 private:
   // Link and resources.
   EditorController& controller_;

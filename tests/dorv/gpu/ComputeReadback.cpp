@@ -24,6 +24,21 @@ const char* const kLoadShader = R"(
 }
 )";
 
+// The same, encoding the loaded linear colour to sRGB again: an sRGB texture's stored bytes.
+const char* const kLoadEncodedShader = R"(
+@group(0) @binding(0) var level: texture_2d_array<f32>;
+@group(0) @binding(1) var<storage, read_write> copied: array<u32>;
+fn encode(c: vec3f) -> vec3f {
+  return select(1.055 * pow(c, vec3f(1.0 / 2.4)) - 0.055, 12.92 * c, c <= vec3f(0.0031308));
+}
+@compute @workgroup_size(8, 8) fn main(@builtin(global_invocation_id) id: vec3u) {
+  let size = textureDimensions(level);
+  if (id.x >= size.x || id.y >= size.y) { return; }
+  let texel = textureLoad(level, id.xy, 0, 0);
+  copied[id.y * size.x + id.x] = pack4x8unorm(vec4f(encode(texel.rgb), texel.a));
+}
+)";
+
 // Runs `shader` with binding 0 `input` and binding 1 a fresh storage buffer of `bytes`, and
 // returns that buffer's contents.
 std::vector<uint8_t> run(GpuTestDevice& gpu, const char* shader, WGPUBindGroupEntry input,
@@ -95,7 +110,9 @@ std::vector<uint8_t> readStorage(GpuTestDevice& gpu, WGPUBuffer buffer, uint64_t
   return run(gpu, kCopyShader, input, bytes, static_cast<uint32_t>((words + 255) / 256), 1);
 }
 
-std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
+namespace {
+
+std::vector<uint8_t> loadLevel(GpuTestDevice& gpu, const char* shader, WGPUTexture texture,
                                WGPUTextureFormat viewFormat, uint32_t level, uint32_t layer) {
   const uint32_t width = std::max(wgpuTextureGetWidth(texture) >> level, 1u);
   const uint32_t height = std::max(wgpuTextureGetHeight(texture) >> level, 1u);
@@ -110,9 +127,21 @@ std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
   WGPUBindGroupEntry input{};
   input.textureView = levelView;
   std::vector<uint8_t> out =
-      run(gpu, kLoadShader, input, uint64_t{width} * height * 4, (width + 7) / 8, (height + 7) / 8);
+      run(gpu, shader, input, uint64_t{width} * height * 4, (width + 7) / 8, (height + 7) / 8);
   wgpuTextureViewRelease(levelView);
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
+                               WGPUTextureFormat viewFormat, uint32_t level, uint32_t layer) {
+  return loadLevel(gpu, kLoadShader, texture, viewFormat, level, layer);
+}
+
+std::vector<uint8_t> readSrgbLevel(GpuTestDevice& gpu, WGPUTexture texture, uint32_t level,
+                                   uint32_t layer) {
+  return loadLevel(gpu, kLoadEncodedShader, texture, wgpuTextureGetFormat(texture), level, layer);
 }
 
 }  // namespace dorv::test

@@ -16,4 +16,9 @@ std::vector<uint8_t> readStorage(GpuTestDevice& gpu, WGPUBuffer buffer, uint64_t
 std::vector<uint8_t> readLevel(GpuTestDevice& gpu, WGPUTexture texture,
                                WGPUTextureFormat viewFormat, uint32_t level, uint32_t layer);
 
+// One level of one layer of an sRGB texture as its stored (encoded) RGBA8 rows, for a texture that
+// cannot be copied out.
+std::vector<uint8_t> readSrgbLevel(GpuTestDevice& gpu, WGPUTexture texture, uint32_t level,
+                                   uint32_t layer);
+
 }  // namespace dorv::test
