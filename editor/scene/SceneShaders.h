@@ -5,6 +5,7 @@
 //   fluid-grid.wgsl    the breath grid's size N and cellIndex
 //   breath.wgsl        the breath's seven compute entry points (needs fluid-grid)
 //   breath-shade.wgsl  the breath's fragment entry point "shade" (needs fluid-grid)
+//   shrink.wgsl        the model picture's fragment entry point "shrink" (with cover)
 // Thread: any; the table is constant.
 #pragma once
 

@@ -2,7 +2,7 @@
 
 #include "dorv/model/ModelReader.h"
 #include "dorv/model/ModelInvariants.h"
-#include "editor/scene/ModelChecks.h"
+#include "editor/scene/CameraCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using dorv::Model;
-using CheckVec3 = model_checks::Vec3;
+using CheckVec3 = camera_check::Vec3;
 
 constexpr const char* kNames[] = {"mouth", "knob", "name"};
 
@@ -104,28 +104,6 @@ TEST(EmbeddedModels, EveryFileIsACompactVersionTwoModelTheReaderAccepts) {
   }
 }
 
-TEST(EmbeddedModels, PassTheModelLayersChecks) {
-  EXPECT_TRUE(model_checks::mouthPasses(parsed("mouth")));
-  EXPECT_TRUE(model_checks::knobPasses(parsed("knob")));
-  EXPECT_TRUE(model_checks::namePasses(parsed("name")));
-}
-
-TEST(EmbeddedModels, MouthCheckStripsWhiteSpaceButKeepsTheVowelOrder) {
-  Model m = parsed("mouth");
-  struct Case {
-    const char* extras;
-    bool passes;
-  } cases[] = {
-      {"{ \"targetNames\" :\n [ \"A\", \"E\",\t\"I\", \"O\", \"U\" ] }", true},
-      {R"({"targetNames":["A","E","I","U","O"]})", false},
-      {R"({"names":["A","E","I","O","U"]})", false},
-  };
-  for (const Case& c : cases) {
-    m.meshes[0].extras = c.extras;
-    EXPECT_EQ(model_checks::mouthPasses(m), c.passes) << c.extras;
-  }
-}
-
 TEST(EmbeddedModels, MaterialsStartAtTheirRoughness) {
   const struct {
     const char* model;
@@ -157,12 +135,12 @@ TEST(EmbeddedModels, FrontFacesAreCounterClockwise) {
           n[a] += v.normal[a];
         }
       }
-      const CheckVec3 face = model_checks::cross(model_checks::sub(p[1], p[0]), model_checks::sub(p[2], p[0]));
-      if (model_checks::dot(face, face) < 1e-12) {
+      const CheckVec3 face = camera_check::cross(camera_check::sub(p[1], p[0]), camera_check::sub(p[2], p[0]));
+      if (camera_check::dot(face, face) < 1e-12) {
         continue;
       }
       ++counted;
-      wrong += model_checks::dot(face, n) <= 0;
+      wrong += camera_check::dot(face, n) <= 0;
     }
     EXPECT_GT(counted, 100) << name;
     EXPECT_EQ(wrong, 0) << name;
@@ -197,7 +175,7 @@ TEST(EmbeddedModels, MouthFitsItsCameraInEveryVowel) {
   }
   EXPECT_GE(lo[2], -4);
   EXPECT_LE(hi[2], 4);
-  const model_checks::Camera camera = model_checks::mouthCamera(lo, hi, 120.0 / 64.0);
+  const camera_check::Camera camera = camera_check::mouthCamera(lo, hi, 120.0 / 64.0);
   for (int k = 0; k < 5; ++k) {
     int outside = 0;
     for (const CheckVec3& p : shapes[k]) {

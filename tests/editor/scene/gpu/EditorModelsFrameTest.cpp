@@ -16,6 +16,7 @@
 
 #include "CapturePng.h"
 #include "GpuTestDevice.h"
+#include "ProjectedBoxes.h"
 #include "dorv/model/ModelReader.h"
 #include "dorv/model/UploadRoutines.h"
 #include "dorv/model/renderer/GpuModel.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using namespace projected_boxes;
 using dorv::Box;
 using dorv::GpuModel;
 using dorv::Mat4;
@@ -65,35 +67,6 @@ dorv::ModelRendererOptions layerOptions(bool linearOutput) {
   options.linearOutput = linearOutput;
   return options;
 }
-
-Vec4 transformPoint(const Mat4& m, const Vec3& p) {
-  Vec4 out{};
-  for (int row = 0; row < 4; ++row) {
-    out[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
-  }
-  return out;
-}
-
-// A world point's pixel in an area drawn with this view-projection; false behind the eye.
-bool toPixel(const Mat4& viewProjection, const TargetRect& rect, const Vec3& world, float& x,
-             float& y) {
-  const Vec4 clip = transformPoint(viewProjection, world);
-  if (clip[3] <= 1e-6f) return false;
-  x = rect.x + (clip[0] / clip[3] * 0.5f + 0.5f) * rect.width;
-  y = rect.y + (0.5f - clip[1] / clip[3] * 0.5f) * rect.height;
-  return true;
-}
-
-struct PixelBox {
-  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-  void add(float x, float y) {
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x);
-    y1 = std::max(y1, y);
-  }
-  bool empty() const { return x1 < x0; }
-};
 
 struct Frame {
   uint32_t width = 0, height = 0;
@@ -416,48 +389,6 @@ protected:
     EXPECT_TRUE(dorv::test::saveCapture(name, captured));
   }
 
-  // The mouth's vertices at one vowel, at full weight.
-  static std::vector<Vec3> mouthVertices(int vowel) {
-    std::vector<Vec3> out;
-    for (const Model::Primitive& primitive : mouth_.primitives) {
-      for (uint32_t k = 0; k < primitive.vertexCount; ++k) {
-        const float* p = mouth_.vertices[primitive.firstVertex + k].position;
-        Vec3 v = {p[0], p[1], p[2]};
-        if (uint32_t(vowel) < primitive.morphTargetCount) {
-          const float* d =
-              mouth_.morphDeltas[primitive.firstMorphDelta + vowel * primitive.vertexCount + k]
-                  .position;
-          for (int axis = 0; axis < 3; ++axis) v[axis] += d[axis];
-        }
-        out.push_back(v);
-      }
-    }
-    return out;
-  }
-
-  static std::vector<Vec3> transformed(const Model& model, const Mat4& m, int material = -2) {
-    std::vector<Vec3> out;
-    for (const Model::Primitive& primitive : model.primitives) {
-      if (material != -2 && primitive.material != material) continue;
-      for (uint32_t k = 0; k < primitive.vertexCount; ++k) {
-        const float* p = model.vertices[primitive.firstVertex + k].position;
-        const Vec4 w = transformPoint(m, {p[0], p[1], p[2]});
-        out.push_back({w[0], w[1], w[2]});
-      }
-    }
-    return out;
-  }
-
-  static PixelBox projectedBox(const std::vector<Vec3>& points, const Mat4& viewProjection,
-                               const TargetRect& rect) {
-    PixelBox box;
-    for (const Vec3& p : points) {
-      float x, y;
-      if (toPixel(viewProjection, rect, p, x, y)) box.add(x, y);
-    }
-    return box;
-  }
-
   static void expectBoxesMatch(const PixelBox& covered, const PixelBox& projected,
                                const char* what) {
     SCOPED_TRACE(what);
@@ -502,7 +433,7 @@ TEST_F(EditorModelsFrame, EachVowelKnobsAndNameInTheirAreas) {
     save(std::string("editor-models-") + kVowels[vowel], frame);
 
     // The mouth covers the box of its posed vertices.
-    const std::vector<Vec3> vertices = mouthVertices(vowel);
+    const std::vector<Vec3> vertices = mouthVertices(mouth_, vowel);
     const PixelBox mouthBox = projectedBox(vertices, placed.mouthViewProjection, placed.mouthRect);
     expectBoxesMatch(coveredBox(frame, placed.mouthRect), mouthBox, "mouth");
 

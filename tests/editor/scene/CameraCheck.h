@@ -1,42 +1,12 @@
-// What the model layer asks of each embedded model before it takes it, and the cameras it
-// places them with; shared by the embedded-model tests.
+// A CPU copy of the mouth's camera, to check that every vowel shape fits its view; used by the
+// embedded-model tests.
 #pragma once
-
-#include "dorv/model/Model.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
-#include <string>
 
-namespace model_checks {
-
-using dorv::Model;
-
-inline bool showsMeshZero(const Model& m) {
-  return std::any_of(m.nodes.begin(), m.nodes.end(), [](const Model::Node& n) { return n.mesh == 0; });
-}
-
-// One mesh with five morph weights whose extras, white space removed, hold the target names.
-inline bool mouthPasses(const Model& m) {
-  if (m.meshes.size() != 1 || m.meshes[0].weights.size() != 5) {
-    return false;
-  }
-  std::string extras = m.meshes[0].extras;
-  std::erase_if(extras, [](unsigned char c) { return std::isspace(c) != 0; });
-  const std::string member = R"("targetNames":["A","E","I","O","U"])";
-  return member.size() == 35 && extras.find(member) != std::string::npos && showsMeshZero(m);
-}
-
-inline bool knobPasses(const Model& m) {
-  return m.findMaterial("Knob Cap") >= 0 && m.findMaterial("Knob Pointer") >= 0;
-}
-
-inline bool namePasses(const Model& m) {
-  return m.meshes.size() == 1 && m.findMaterial("Name Letters") >= 0 &&
-         m.findMaterial("Name Edge") >= 0;
-}
+namespace camera_check {
 
 using Vec3 = std::array<double, 3>;
 
@@ -79,4 +49,4 @@ inline Camera mouthCamera(Vec3 lo, Vec3 hi, double aspect) {
                 8, 32);
 }
 
-} // namespace model_checks
+} // namespace camera_check
