@@ -25,12 +25,11 @@ std::vector<dorv::Renderer*>& keptRenderers() {
   return *renderers;
 }
 
-constexpr double kCallerSeconds = 30.0;
 constexpr auto kPollStep = std::chrono::milliseconds(5);
 
 }  // namespace
 
-bool warmShaderCache(double seconds) {
+bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& prepareScene) {
   WGPUInstance instance = wgpuCreateInstance(nullptr);
   if (!instance) return false;
   // The renderer takes the instance's reference.
@@ -41,6 +40,7 @@ bool warmShaderCache(double seconds) {
   }
   auto owned = std::make_unique<EditorScene>(nullptr);
   EditorScene* scene = owned.get();
+  if (prepareScene) prepareScene(*scene);
   renderer->setScene(std::move(owned));
   renderer->setSize(847, 996);
   renderer->start();
@@ -63,11 +63,11 @@ bool warmShaderCache(double seconds) {
   return false;
 }
 
-void warmShaderCacheForCaller() {
+void warmShaderCacheForCaller(double seconds, const std::function<void(EditorScene&)>& prepareScene) {
   keepLog();
   pinOwnModule();
   const auto start = SteadyClock::now();
-  const bool ok = warmShaderCache(kCallerSeconds);
+  const bool ok = warmShaderCache(seconds, prepareScene);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
   dorv::log(dorv::LogLevel::Info, "Plimb editor: shader cache %s in %lld ms", ok ? "warmed" : "not warmed",
             static_cast<long long>(ms));

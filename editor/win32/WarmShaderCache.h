@@ -7,15 +7,23 @@
 // shared with editor windows.
 #pragma once
 
+#include <functional>
+
 namespace editor {
 
+class EditorScene;
+
 // Warms the cache within the given seconds; false when the renderer failed or the deadline came
-// first (a layer that cannot compile never becomes ready).
-bool warmShaderCache(double seconds);
+// first (a layer that cannot compile never becomes ready). `prepareScene` (for tests) sees the
+// new scene before the renderer starts.
+bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& prepareScene = {});
 
 // The exported warm-up: the log file, the module pinned (so unloading leaves the GPU's callbacks
-// valid), 30 seconds of warm-up and one log line with the outcome and the time taken.
-void warmShaderCacheForCaller();
+// valid), the warm-up (30 seconds unless a test gives less) and one log line with the outcome and
+// the time taken.
+inline constexpr double kWarmUpSeconds = 30.0;
+void warmShaderCacheForCaller(double seconds = kWarmUpSeconds,
+                              const std::function<void(EditorScene&)>& prepareScene = {});
 
 // Warm-ups made in this process, whose renderers are alive.
 int warmUpsAlive();

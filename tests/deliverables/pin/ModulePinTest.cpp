@@ -30,7 +30,13 @@ bool stillMapped(const std::string& path) {
 TEST(ModulePin, TheModuleStaysMappedAfterWarmingAndUnloading) {
   const std::string path = PLIMB_CLAP_PATH;
   std::string error;
+  // Without the warm-up, unloading unmaps the module.
   auto module = render::ClapModule::open(path, error);
+  ASSERT_TRUE(module) << error;
+  module.reset();
+  ASSERT_FALSE(stillMapped(path));
+
+  module = render::ClapModule::open(path, error);
   ASSERT_TRUE(module) << error;
   auto* warm = reinterpret_cast<void (*)()>(module->symbol("WarmShaderCache"));
   ASSERT_NE(warm, nullptr);

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "ask/HttpsGet.h"
+#include "editor/scene/EditorScene.h"
+#include "editor/scene/EffectsLayer.h"
 #include "editor/win32/WarmShaderCache.h"
 #include "plugin/TempFolder.h"
 
@@ -89,7 +91,8 @@ int filesUnder(const fs::path& folder) {
   return count;
 }
 
-double secondsOf(void (*run)()) {
+template <typename Run>
+double secondsOf(Run run) {
   const auto start = std::chrono::steady_clock::now();
   run();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -127,7 +130,7 @@ TEST(WarmShaderCache, WithoutACacheFolderStillWarmsAndStoresNothing) {
 TEST(WarmShaderCache, WithoutAnAdapterLogsTheReasonAndNotWarmed) {
   TempFolder root;
   const Folders folders = useFolders(root.path(), true);
-  const double seconds = secondsOf(&editor::warmShaderCacheForCaller);
+  const double seconds = secondsOf([] { editor::warmShaderCacheForCaller(); });
   const std::string log = newLog(folders);
   const auto reason = log.find("Plimb editor: ");
   const auto outcome = log.find("Plimb editor: shader cache not warmed in ");
@@ -135,6 +138,22 @@ TEST(WarmShaderCache, WithoutAnAdapterLogsTheReasonAndNotWarmed) {
   EXPECT_LT(reason, outcome) << log;
   EXPECT_LT(seconds, 25.0) << "a renderer failure ends the warm-up at once";
   EXPECT_EQ(filesUnder(folders.cache), 0);
+}
+
+// The effects' WGSL broken: that layer never becomes ready, so the warm-up runs to its deadline.
+TEST(WarmShaderCache, WithBrokenEffectsShadersRunsToTheDeadlineAndNotWarmed) {
+  TempFolder root;
+  const Folders folders = useFolders(root.path(), true);
+  const auto breakEffects = [](editor::EditorScene& scene) {
+    editor::EffectsShaderTexts texts = editor::defaultEffectsShaderTexts();
+    texts.sonogram += "\nfn broken( {\n";
+    scene.effectsLayer().setShaderTexts(texts);
+  };
+  const double seconds = secondsOf([&] { editor::warmShaderCacheForCaller(2.0, breakEffects); });
+  EXPECT_GE(seconds, 2.0);
+  const std::string log = newLog(folders);
+  EXPECT_NE(log.find("Plimb editor: the effects' pipelines didn't compile: "), std::string::npos) << log;
+  EXPECT_NE(log.find("Plimb editor: shader cache not warmed in "), std::string::npos) << log;
 }
 
 }  // namespace
