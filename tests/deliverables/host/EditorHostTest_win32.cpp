@@ -74,7 +74,8 @@ std::size_t privateBytes() {
   counters.cb = sizeof(counters);
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                        sizeof(counters));
-  return counters.PrivateUsage;
+  // Wine leaves PrivateUsage at zero; PagefileUsage is the same commit charge on Windows.
+  return counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
 }
 
 // One event the plug-in sent through flush.
@@ -83,6 +84,13 @@ struct SentEvent {
   clap_id param;
   double value;
 };
+
+// The events as "type:param=value" texts, for failure messages.
+std::string describe(const std::vector<SentEvent>& events) {
+  std::ostringstream text;
+  for (const SentEvent& event : events) text << event.type << ":" << event.param << "=" << event.value << " ";
+  return text.str();
+}
 
 // A top-level window of the test's own class: the editor's parent.
 class ParentWindow {
@@ -252,11 +260,26 @@ private:
 };
 
 constexpr char kFirstFrame[] = "Plimb editor: first frame on tick";
+constexpr char kNoSurface[] = "Plimb editor: No compatible surface format";
 
-// Creates, parents and shows the editor, then ticks until it logs its first frame (at most 10 s).
-// The milliseconds from create to that frame, or -1.
-double openEditor(Host& host, HWND parent, const LogTail& log) {
-  const int framesBefore = log.count(kFirstFrame);
+// Wine before 9 cannot draw Vulkan into a child window, which the editor's window is: its
+// surface has no formats, so the editor never shows a frame there. Empty elsewhere.
+std::string childWindowVulkanMissing() {
+  using Version = const char*(__cdecl*)();
+  const auto version = reinterpret_cast<Version>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+  if (!version) return {};
+  const std::string text = version();
+  if (std::atoi(text.c_str()) >= 9) return {};
+  return "Wine " + text + " cannot draw Vulkan into a child window";
+}
+
+// Creates, parents and shows the editor, then ticks until it logs its first frame (at most 10 s),
+// or, when `surfaceless`, until its renderer finds no surface format. The milliseconds from create
+// to then, or -1.
+double openEditor(Host& host, HWND parent, const LogTail& log, bool surfaceless) {
+  const char* awaited = surfaceless ? kNoSurface : kFirstFrame;
+  const int before = log.count(awaited);
   const auto start = Clock::now();
   const clap_plugin_t* plugin = host.plugin();
   if (!host.gui()->create(plugin, CLAP_WINDOW_API_WIN32, false)) return -1;
@@ -264,7 +287,7 @@ double openEditor(Host& host, HWND parent, const LogTail& log) {
   window.api = CLAP_WINDOW_API_WIN32;
   window.win32 = parent;
   if (!host.gui()->set_parent(plugin, &window) || !host.gui()->show(plugin)) return -1;
-  if (!host.pumpUntil([&] { return log.count(kFirstFrame) > framesBefore; }, milliseconds(10000))) return -1;
+  if (!host.pumpUntil([&] { return log.count(awaited) > before; }, milliseconds(10000))) return -1;
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -284,6 +307,15 @@ bool editorClassRegistered() {
 
 LPARAM at(POINT point) { return MAKELPARAM(point.x, point.y); }
 
+// Puts the cursor on `point` of the window (so the window sees the pointer inside it, as a user's
+// drag would), then posts the mouse message there.
+void postMouse(HWND window, UINT message, WPARAM keys, POINT point) {
+  POINT screen = point;
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  PostMessageW(window, message, keys, at(point));
+}
+
 // Cutoff's knob centre in the window: the base theme's place fitted into the editor's window.
 POINT cutoffCentre() {
   const editor::EditorFit fit = editor::fitEditor(float(kWidth), float(kHeight));
@@ -291,20 +323,9 @@ POINT cutoffCentre() {
   return {LONG(std::lround(fit.offsetX + centre.x * fit.scale)), LONG(std::lround(fit.offsetY + centre.y * fit.scale))};
 }
 
-TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
-  LogTail log;
-  Host host(PLIMB_CLAP_PATH);
-  std::string error;
-  ASSERT_TRUE(host.load(error)) << error;
-  ParentWindow parent;
-  ASSERT_NE(parent.hwnd(), nullptr);
-
-  // The first open: a new device, drawn within 10 s.
-  const double firstOpen = openEditor(host, parent.hwnd(), log);
-  ASSERT_GE(firstOpen, 0) << "no first frame within 10 s; the log:\n" << log.text();
-  std::printf("create to first frame, first open: %.0f ms\n", firstOpen);
-
-  // A second of ticks (the reveal has ended), then the frame through the preview extension.
+// A second of ticks (the reveal has ended), then the frame through the preview extension, saved
+// and compared with the reference.
+void captureAndCompare(Host& host) {
   host.pumpFor(milliseconds(1000));
   dorv::test::CapturedFrame frame;
   auto onFrame = [](void* context, const uint8_t* rgba, uint32_t width, uint32_t height) {
@@ -321,22 +342,47 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
   EXPECT_TRUE(dorv::test::saveCapture("host-editor", frame));
   plimbtest::compareWithReferenceFile(frame, std::string(PLIMB_EDITOR_REFERENCE_DIR) + "/" + PLIMB_HOST_REFERENCE,
                                       "host-editor-difference");
+}
 
-  // Drag Cutoff upwards: gesture begin, changed values, gesture end.
+TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
+  LogTail log;
+  Host host(PLIMB_CLAP_PATH);
+  std::string error;
+  ASSERT_TRUE(host.load(error)) << error;
+  ParentWindow parent;
+  ASSERT_NE(parent.hwnd(), nullptr);
+
+  // The first open: a new device, drawn within 10 s. Where the platform cannot draw into the
+  // editor's window, the steps without frames still run and the test ends as skipped.
+  const double firstOpen = openEditor(host, parent.hwnd(), log, false);
+  const std::string limitation = firstOpen < 0 && log.count(kNoSurface) > 0 ? childWindowVulkanMissing() : "";
+  const bool surfaceless = !limitation.empty();
+  if (surfaceless) {
+    std::printf("no frames: %s\n", limitation.c_str());
+  } else {
+    ASSERT_GE(firstOpen, 0) << "no first frame within 10 s; the log:\n" << log.text();
+    std::printf("create to first frame, first open: %.0f ms\n", firstOpen);
+    captureAndCompare(host);
+    if (HasFatalFailure()) return;
+  }
+
+
+  // Drag Cutoff downwards (a fresh plug-in's Cutoff is at its top): gesture begin, changed
+  // values, gesture end.
   HWND child = editorWindow(parent.hwnd());
   ASSERT_NE(child, nullptr);
   const double start = host.value(kCutoff);
   POINT point = cutoffCentre();
-  PostMessageW(child, WM_MOUSEMOVE, 0, at(point));
+  postMouse(child, WM_MOUSEMOVE, 0, point);
   host.pumpFor(milliseconds(30));
-  PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, at(point));
+  postMouse(child, WM_LBUTTONDOWN, MK_LBUTTON, point);
   host.pumpFor(milliseconds(30));
   for (int i = 0; i < 10; ++i) {
-    point.y -= 10;
-    PostMessageW(child, WM_MOUSEMOVE, MK_LBUTTON, at(point));
+    point.y += 10;
+    postMouse(child, WM_MOUSEMOVE, MK_LBUTTON, point);
     host.pumpFor(milliseconds(30));
   }
-  PostMessageW(child, WM_LBUTTONUP, 0, at(point));
+  postMouse(child, WM_LBUTTONUP, 0, point);
   host.pumpFor(milliseconds(100));
 
   const auto& sent = host.sent();
@@ -351,7 +397,8 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
       find(CLAP_EVENT_PARAM_VALUE, begin, [&](const SentEvent& event) { return event.value != start; });
   const std::size_t end = find(CLAP_EVENT_PARAM_GESTURE_END, changed);
   ASSERT_LT(begin, sent.size()) << "no gesture begin for Cutoff";
-  ASSERT_LT(changed, sent.size()) << "no changed Cutoff value after the gesture began";
+  ASSERT_LT(changed, sent.size()) << "no changed Cutoff value after the gesture began; sent: " << describe(sent)
+                                   << "; now " << host.value(kCutoff) << " from " << start;
   ASSERT_LT(end, sent.size()) << "no gesture end after the change";
   double last = start;
   for (std::size_t i = 0; i < end; ++i) {
@@ -383,7 +430,7 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
   std::size_t afterFifth = 0;
   double keptOpen = 0;
   for (int round = 1; round <= 20; ++round) {
-    const double open = openEditor(host, parent.hwnd(), log);
+    const double open = openEditor(host, parent.hwnd(), log, surfaceless);
     ASSERT_GE(open, 0) << "round " << round << ": no first frame within 10 s";
     if (round == 1) keptOpen = open;
     closeEditor(host);
@@ -395,16 +442,21 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
     if (round == 20) {
       const double grown = double(bytes) - double(afterFifth);
       std::printf("private bytes from round 5 to 20: %+.0f\n", grown);
-      EXPECT_LE(std::abs(grown), 1024.0 * 1024.0);
+      // The bound holds for rounds on the kept device; without a surface every round makes and
+      // fails a whole new device, whose cost is only printed.
+      if (!surfaceless) EXPECT_LE(std::abs(grown), 1024.0 * 1024.0);
     }
   }
-  std::printf("create to first frame, kept device: %.0f ms\n", keptOpen);
-  EXPECT_EQ(log.count("Plimb editor: drawing with a new device"), 1) << log.text();
-  EXPECT_EQ(log.count("Plimb editor: drawing with the kept device"), 20) << log.text();
+  if (!surfaceless) {
+    std::printf("create to first frame, kept device: %.0f ms\n", keptOpen);
+    EXPECT_EQ(log.count("Plimb editor: drawing with a new device"), 1) << log.text();
+    EXPECT_EQ(log.count("Plimb editor: drawing with the kept device"), 20) << log.text();
+  }
 
   // A clean unload: the module is gone.
   host.unload();
   EXPECT_EQ(GetModuleHandleW(L"plimb.clap"), nullptr);
+  if (surfaceless) GTEST_SKIP() << "no frame, capture or kept device: " << limitation;
 }
 
 }  // namespace
