@@ -32,6 +32,23 @@ bool renderUntil(editor::Win32DorvWindow& window, const std::function<bool()>& d
   }, 60000ms);
 }
 
+// Wine 8's Vulkan cannot present into a child window ("child window rendering is not implemented
+// yet"): the test lifts the editor's window onto the desktop and gives it a view of a surface
+// made afterwards, as attach does. Everything else of the window's drawing stays as it is.
+void reparentForWine(editor::Win32DorvWindow& window) {
+  SetParent(window.hwnd, nullptr);
+  editor::releaseGpuView(std::move(window.view));
+  WGPUSurfaceSourceWindowsHWND source{};
+  source.hinstance = editor::thisModule();
+  source.hwnd = window.hwnd;
+  WGPUSurfaceDescriptor descriptor{};
+  descriptor.nextInChain = &source.chain;
+  WGPUSurface surface = wgpuInstanceCreateSurface(editor::sharedInstance(), &descriptor);
+  window.view = editor::acquireGpuView(dynamic_cast<editor::Editor*>(window.editor), surface);
+  window.view->setScale(float(window.currentScale));
+  window.view->setSize(float(window.logicalWidth), float(window.logicalHeight));
+}
+
 TEST(EditorWindowFrame, TheWindowShowsTheEditorAsTheOffscreenViewDoes) {
   plimbtest::LogRecorder log;
   plimbtest::FrameEditor state(plimbtest::kUmbraTheme);
@@ -41,12 +58,13 @@ TEST(EditorWindowFrame, TheWindowShowsTheEditorAsTheOffscreenViewDoes) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(window.attach(plimbtest::testParent().hwnd));
     ASSERT_NE(window.view, nullptr);
+    reparentForWine(window);
     ASSERT_TRUE(renderUntil(window, [&] { return window.view->firstFrameShown() || window.view->renderer().state() < 0; }));
     const double firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_TRUE(window.view->firstFrameShown()) << window.view->renderer().errorText();
     for (const std::string& line : log.lines()) {
-      if (line.rfind("Dawn adapter: ", 0) == 0) std::printf("%s\n", line.c_str());
+      if (line.rfind("Dawn adapter: ", 0) == 0 || line.rfind("Plimb editor: ", 0) == 0) std::printf("%s\n", line.c_str());
     }
+    ASSERT_TRUE(window.view->firstFrameShown()) << window.view->renderer().errorText();
     std::printf("window: first frame %.0f ms after attach\n", firstFrameMs);
     ASSERT_EQ(window.view->renderer().backendType(), WGPUBackendType_Vulkan);
 
@@ -57,6 +75,9 @@ TEST(EditorWindowFrame, TheWindowShowsTheEditorAsTheOffscreenViewDoes) {
     plimbtest::drainMessages();
     EXPECT_EQ(window.backgroundPaints, backgrounds);
 
+    // The X pointer rests in the middle of the lane's screen, over the lifted window, and Wine
+    // cannot move it: the pointer leaves, so that no hover shows in the frame.
+    SendMessageW(window.hwnd, WM_MOUSELEAVE, 0, 0);
     // The editor settles, then its frame is taken from the surface.
     ASSERT_TRUE(renderUntil(window, [&] {
       if (e.redrawPending()) window.requestRedraw();
