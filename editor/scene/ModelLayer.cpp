@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <numbers>
 #include <string>
 
 #include "dorv/gpu/PipelineCompiler.h"
@@ -63,6 +62,23 @@ void setArea(WGPURenderPassEncoder pass, const TargetRect& rect) {
 }
 
 }  // namespace
+
+dorv::ModelRendererOptions modelLayerRendererOptions() {
+  dorv::ModelRendererOptions options;
+  options.shadowMapSize = 1024;
+  options.shadowBlur = 1.0f;
+  options.maskedShadows = false;
+  options.cascades = 3;
+  options.maxDraws = 65536;
+  options.maxJoints = 4096;
+  options.maxMorphWeights = 16384;
+  options.bc7Budget = 1024;
+  options.reflectionSize = 256;
+  options.volumes = options.glow = options.normals = options.motion = false;
+  options.reversedDepth = true;
+  options.linearOutput = false;
+  return options;
+}
 
 void ModelLayer::Slot::dropGpu() {
   gpu.reset();
@@ -168,19 +184,7 @@ void ModelLayer::initialize(WGPUDevice device, std::function<void()> onReady) {
 }
 
 std::unique_ptr<dorv::ModelRenderer> ModelLayer::makeRenderer(const dorv::Model& model) {
-  dorv::ModelRendererOptions options;
-  options.shadowMapSize = 1024;
-  options.shadowBlur = 1.0f;
-  options.maskedShadows = false;
-  options.cascades = 3;
-  options.maxDraws = 65536;
-  options.maxJoints = 4096;
-  options.maxMorphWeights = 16384;
-  options.bc7Budget = 1024;
-  options.reflectionSize = 256;
-  options.volumes = options.glow = options.normals = options.motion = false;
-  options.reversedDepth = true;
-  options.linearOutput = false;
+  dorv::ModelRendererOptions options = modelLayerRendererOptions();
   const ShadingVariants needed = neededVariants(model);
   options.createRenderPipeline = [this, needed](WGPURenderPipeline& slot,
                                                 const WGPURenderPipelineDescriptor& desc) {

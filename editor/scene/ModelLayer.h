@@ -51,6 +51,11 @@ struct ModelTheme {
   int generation = 0;                     // counts the theme's changes
 };
 
+// The options the layer's model renderers are made with, without the pipeline hooks: shadow
+// maps of 1024 with blur 1 and 3 cascades, reversed depth, sRGB output, no volumes, glow, normals
+// or motion.
+dorv::ModelRendererOptions modelLayerRendererOptions();
+
 class ModelLayer {
 public:
   using ThemeSource = std::function<ModelTheme()>;

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdlib>
 #include <ctime>
 #include <functional>
 
@@ -19,15 +18,11 @@
 
 namespace {
 
-[[maybe_unused]] const bool kDriverChosen = [] {
-  return setenv("VK_ICD_FILENAMES", PLIMB_LAVAPIPE_ICD, 0) == 0;
-}();
-
 using Knobs = std::array<editor::KnobInstance, editor::kKnobSlots>;
 
-double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+double processCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-void waitForQueue(dorv::test::GpuTestDevice& gpu) {
+void waitForLayerQueue(dorv::test::GpuTestDevice& gpu) {
   bool done = false;
   WGPUQueueWorkDoneCallbackInfo info{};
   info.mode = WGPUCallbackMode_AllowProcessEvents;
@@ -78,21 +73,21 @@ struct Bench {
   // One draw, submitted and waited for; returns the CPU seconds of the draw call.
   double draw() {
     WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
-    const double start = cpuSeconds();
+    const double start = processCpuSeconds();
     layer->draw(encoder, weights, knobs, 1, nullptr);
-    const double spent = cpuSeconds() - start;
+    const double spent = processCpuSeconds() - start;
     WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
     wgpuQueueSubmit(gpu.queue, 1, &commands);
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(encoder);
-    waitForQueue(gpu);
+    waitForLayerQueue(gpu);
     return spent;
   }
   double place() {
-    const double start = cpuSeconds();
+    const double start = processCpuSeconds();
     layer->place(weights, knobs, 1, theme);
-    const double spent = cpuSeconds() - start;
-    waitForQueue(gpu);
+    const double spent = processCpuSeconds() - start;
+    waitForLayerQueue(gpu);
     return spent;
   }
 };

@@ -23,6 +23,7 @@
 #include "dorv/model/renderer/ModelRenderer.h"
 #include "editor/scene/EmbeddedModels.h"
 #include "editor/scene/ModelColours.h"
+#include "editor/scene/ModelLayer.h"
 #include "editor/scene/ModelViews.h"
 
 namespace {
@@ -53,17 +54,7 @@ Model parsed(const char* name) {
 
 // The renderer options the model layer makes its renderers with.
 dorv::ModelRendererOptions layerOptions(bool linearOutput) {
-  dorv::ModelRendererOptions options;
-  options.shadowMapSize = 1024;
-  options.shadowBlur = 1.0f;
-  options.maskedShadows = false;
-  options.cascades = 3;
-  options.maxDraws = 65536;
-  options.maxJoints = 4096;
-  options.maxMorphWeights = 16384;
-  options.bc7Budget = 1024;
-  options.reflectionSize = 256;
-  options.reversedDepth = true;
+  dorv::ModelRendererOptions options = editor::modelLayerRendererOptions();
   options.linearOutput = linearOutput;
   return options;
 }
