@@ -629,7 +629,6 @@ public:
   bool cameraPictureShown() const { return cameraOn_ && !cameraPicture_.pixels.empty(); }
 
   // ---- Read by the effects layer: whether the scene said it can show the effects.
-public:
   bool effectsReady() const { return effectsReady_; }
 
 private:

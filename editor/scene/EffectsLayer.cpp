@@ -19,16 +19,16 @@ namespace {
 
 using dorv::label;
 
-constexpr std::uint32_t kSide = 256;  // the effects texture's side
-constexpr std::uint64_t kCells = std::uint64_t(kBreathGrid) * kBreathGrid;
-constexpr std::uint32_t kWorkgroups = kBreathGrid / 8;  // the programs' workgroups are 8 x 8
-constexpr int kJacobiIterations = 24;
-constexpr WGPUTextureFormat kFormat = WGPUTextureFormat_RGBA8UnormSrgb;
+constexpr std::uint32_t kEffectsSide = 256;  // the effects texture's side
+constexpr std::uint64_t kBreathCells = std::uint64_t(kBreathGrid) * kBreathGrid;
+constexpr std::uint32_t kBreathWorkgroups = kBreathGrid / 8;  // the programs' workgroups are 8 x 8
+constexpr int kBreathJacobiIterations = 24;
+constexpr WGPUTextureFormat kEffectsFormat = WGPUTextureFormat_RGBA8UnormSrgb;
 
-const char* const kStepEntries[] = {"forces",  "measureCurl", "confine", "measureDivergence",
+const char* const kBreathStepEntries[] = {"forces",  "measureCurl", "confine", "measureDivergence",
                                     "jacobi",  "project",     "advect"};
 
-WGPUBuffer makeBuffer(WGPUDevice device, const char* name, std::uint64_t size,
+WGPUBuffer makeEffectsBuffer(WGPUDevice device, const char* name, std::uint64_t size,
                       WGPUBufferUsage usage) {
   WGPUBufferDescriptor desc{};
   desc.label = label(name);
@@ -37,7 +37,7 @@ WGPUBuffer makeBuffer(WGPUDevice device, const char* name, std::uint64_t size,
   return wgpuDeviceCreateBuffer(device, &desc);
 }
 
-WGPUShaderModule makeModule(WGPUDevice device, const char* name, const std::string& code) {
+WGPUShaderModule makeEffectsModule(WGPUDevice device, const char* name, const std::string& code) {
   WGPUShaderSourceWGSL source{};
   source.code = {code.data(), code.size()};
   WGPUShaderModuleDescriptor desc{};
@@ -46,7 +46,7 @@ WGPUShaderModule makeModule(WGPUDevice device, const char* name, const std::stri
   return wgpuDeviceCreateShaderModule(device, &desc);
 }
 
-WGPUBindGroupEntry bufferEntry(std::uint32_t binding, WGPUBuffer buffer) {
+WGPUBindGroupEntry effectsBufferEntry(std::uint32_t binding, WGPUBuffer buffer) {
   WGPUBindGroupEntry entry{};
   entry.binding = binding;
   entry.buffer = buffer;
@@ -55,7 +55,7 @@ WGPUBindGroupEntry bufferEntry(std::uint32_t binding, WGPUBuffer buffer) {
 }
 
 template <typename Handle>
-void releaseHandle(Handle& handle, void (*release)(Handle)) {
+void releaseEffectsHandle(Handle& handle, void (*release)(Handle)) {
   if (handle) release(handle);
   handle = nullptr;
 }
@@ -97,8 +97,8 @@ void EffectsLayer::createResources() {
   target.label = label("Effects");
   target.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding;
   target.dimension = WGPUTextureDimension_2D;
-  target.size = {kSide, kSide, 2};
-  target.format = kFormat;
+  target.size = {kEffectsSide, kEffectsSide, 2};
+  target.format = kEffectsFormat;
   target.mipLevelCount = 1;
   target.sampleCount = 1;
   target_ = wgpuDeviceCreateTexture(device_, &target);
@@ -137,15 +137,15 @@ void EffectsLayer::createResources() {
   const WGPUBufferUsage uniform = WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst;
   const WGPUBufferUsage storage =
       WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst | WGPUBufferUsage_CopySrc;
-  sonogramUniform_ = makeBuffer(device_, "Sonogram", sizeof(SonogramUniform), uniform);
-  breathUniform_ = makeBuffer(device_, "Breath", sizeof(BreathUniform), uniform);
-  velocity_ = makeBuffer(device_, "Breath velocity", kCells * 8, storage);
-  velocityOut_ = makeBuffer(device_, "Breath velocity out", kCells * 8, storage);
-  dye_ = makeBuffer(device_, "Breath dye", kCells * 16, storage);
-  dyeOut_ = makeBuffer(device_, "Breath dye out", kCells * 16, storage);
-  scratch_ = makeBuffer(device_, "Breath curl and divergence", kCells * 8, storage);
-  pressure_ = makeBuffer(device_, "Breath pressure", kCells * 4, storage);
-  pressureOut_ = makeBuffer(device_, "Breath pressure out", kCells * 4, storage);
+  sonogramUniform_ = makeEffectsBuffer(device_, "Sonogram", sizeof(SonogramUniform), uniform);
+  breathUniform_ = makeEffectsBuffer(device_, "Breath", sizeof(BreathUniform), uniform);
+  velocity_ = makeEffectsBuffer(device_, "Breath velocity", kBreathCells * 8, storage);
+  velocityOut_ = makeEffectsBuffer(device_, "Breath velocity out", kBreathCells * 8, storage);
+  dye_ = makeEffectsBuffer(device_, "Breath dye", kBreathCells * 16, storage);
+  dyeOut_ = makeEffectsBuffer(device_, "Breath dye out", kBreathCells * 16, storage);
+  scratch_ = makeEffectsBuffer(device_, "Breath curl and divergence", kBreathCells * 8, storage);
+  pressure_ = makeEffectsBuffer(device_, "Breath pressure", kBreathCells * 4, storage);
+  pressureOut_ = makeEffectsBuffer(device_, "Breath pressure out", kBreathCells * 4, storage);
 
   WGPUBindGroupLayoutEntry entries[8] = {};
   for (std::uint32_t binding = 0; binding < 8; ++binding) {
@@ -162,10 +162,14 @@ void EffectsLayer::createResources() {
   // Group B swaps the two pressure buffers, so the Jacobi iterations ping-pong between them.
   for (int group = 0; group < 2; ++group) {
     const WGPUBindGroupEntry bindings[] = {
-        bufferEntry(0, breathUniform_), bufferEntry(1, velocity_),
-        bufferEntry(2, velocityOut_),   bufferEntry(3, dye_),
-        bufferEntry(4, dyeOut_),        bufferEntry(5, group == 0 ? pressure_ : pressureOut_),
-        bufferEntry(6, group == 0 ? pressureOut_ : pressure_), bufferEntry(7, scratch_)};
+        effectsBufferEntry(0, breathUniform_),
+        effectsBufferEntry(1, velocity_),
+        effectsBufferEntry(2, velocityOut_),
+        effectsBufferEntry(3, dye_),
+        effectsBufferEntry(4, dyeOut_),
+        effectsBufferEntry(5, group == 0 ? pressure_ : pressureOut_),
+        effectsBufferEntry(6, group == 0 ? pressureOut_ : pressure_),
+        effectsBufferEntry(7, scratch_)};
     WGPUBindGroupDescriptor desc{};
     desc.label = label(group == 0 ? "Breath A" : "Breath B");
     desc.layout = breathLayout_;
@@ -181,13 +185,13 @@ void EffectsLayer::compilePipelines() {
       [this](const std::string& message) { onCompileError(message); });
   compiler_->beginBatch();
 
-  WGPUShaderModule sonogram = makeModule(device_, "Sonogram", shaderTexts_.sonogram);
-  WGPUShaderModule shade = makeModule(device_, "Breath shade", shaderTexts_.shade);
-  WGPUShaderModule breath = makeModule(device_, "Breath", shaderTexts_.breath);
+  WGPUShaderModule sonogram = makeEffectsModule(device_, "Sonogram", shaderTexts_.sonogram);
+  WGPUShaderModule shade = makeEffectsModule(device_, "Breath shade", shaderTexts_.shade);
+  WGPUShaderModule breath = makeEffectsModule(device_, "Breath", shaderTexts_.breath);
 
   // Both effects write every channel of their layer, unblended; the layout follows the program.
   WGPUColorTargetState target{};
-  target.format = kFormat;
+  target.format = kEffectsFormat;
   target.writeMask = WGPUColorWriteMask_All;
   const auto render = [&](WGPURenderPipeline* slot, const char* name, WGPUShaderModule module,
                           const char* entry) {
@@ -216,10 +220,10 @@ void EffectsLayer::compilePipelines() {
   WGPUPipelineLayout layout = wgpuDeviceCreatePipelineLayout(device_, &layoutDesc);
   for (int step = 0; step < kSteps; ++step) {
     WGPUComputePipelineDescriptor desc{};
-    desc.label = label(kStepEntries[step]);
+    desc.label = label(kBreathStepEntries[step]);
     desc.layout = layout;
     desc.compute.module = breath;
-    desc.compute.entryPoint = label(kStepEntries[step]);
+    desc.compute.entryPoint = label(kBreathStepEntries[step]);
     compiler_->compileCompute(&stepPipelines_[step], desc);
   }
   wgpuPipelineLayoutRelease(layout);
@@ -243,7 +247,7 @@ void EffectsLayer::onCompiled() {
         entry.sampler = sampler_;
         return entry;
       }(),
-      bufferEntry(2, sonogramUniform_)};
+      effectsBufferEntry(2, sonogramUniform_)};
   WGPUBindGroupLayout sonogramLayout = wgpuRenderPipelineGetBindGroupLayout(drawPipeline_, 0);
   WGPUBindGroupDescriptor sonogramDesc{};
   sonogramDesc.label = label("Sonogram");
@@ -254,7 +258,7 @@ void EffectsLayer::onCompiled() {
   wgpuBindGroupLayoutRelease(sonogramLayout);
   wgpuTextureViewRelease(sonogramEntries[0].textureView);
 
-  const WGPUBindGroupEntry shadeEntries[] = {bufferEntry(0, dye_)};
+  const WGPUBindGroupEntry shadeEntries[] = {effectsBufferEntry(0, dye_)};
   WGPUBindGroupLayout shadeLayout = wgpuRenderPipelineGetBindGroupLayout(shadePipeline_, 0);
   WGPUBindGroupDescriptor shadeDesc{};
   shadeDesc.label = label("Breath shade");
@@ -356,22 +360,22 @@ void EffectsLayer::stepBreath(WGPUCommandEncoder encoder, const BreathParams& pa
     const auto run = [&](Step step, WGPUBindGroup group) {
       wgpuComputePassEncoderSetPipeline(pass, stepPipelines_[step]);
       wgpuComputePassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
-      wgpuComputePassEncoderDispatchWorkgroups(pass, kWorkgroups, kWorkgroups, 1);
+      wgpuComputePassEncoderDispatchWorkgroups(pass, kBreathWorkgroups, kBreathWorkgroups, 1);
     };
     run(kForces, breathGroupA_);
     run(kMeasureCurl, breathGroupA_);
     run(kConfine, breathGroupA_);
     run(kMeasureDivergence, breathGroupA_);
     // An even count ends in group B's output, which is `pressure`.
-    for (int i = 0; i < kJacobiIterations; ++i) {
+    for (int i = 0; i < kBreathJacobiIterations; ++i) {
       run(kJacobi, i % 2 == 0 ? breathGroupA_ : breathGroupB_);
     }
     run(kProject, breathGroupA_);
     run(kAdvect, breathGroupA_);
     wgpuComputePassEncoderEnd(pass);
     wgpuComputePassEncoderRelease(pass);
-    wgpuCommandEncoderCopyBufferToBuffer(encoder, velocityOut_, 0, velocity_, 0, kCells * 8);
-    wgpuCommandEncoderCopyBufferToBuffer(encoder, dyeOut_, 0, dye_, 0, kCells * 16);
+    wgpuCommandEncoderCopyBufferToBuffer(encoder, velocityOut_, 0, velocity_, 0, kBreathCells * 8);
+    wgpuCommandEncoderCopyBufferToBuffer(encoder, dyeOut_, 0, dye_, 0, kBreathCells * 16);
     ++lastFrame_.passes;
   }
   lastFrame_.substeps = steps.count;
@@ -410,29 +414,29 @@ void EffectsLayer::release() {
   ready_ = false;
   boundCanvasRenderer_ = nullptr;
   reset();
-  releaseHandle(drawPipeline_, wgpuRenderPipelineRelease);
-  releaseHandle(shadePipeline_, wgpuRenderPipelineRelease);
+  releaseEffectsHandle(drawPipeline_, wgpuRenderPipelineRelease);
+  releaseEffectsHandle(shadePipeline_, wgpuRenderPipelineRelease);
   for (WGPUComputePipeline& pipeline : stepPipelines_) {
-    releaseHandle(pipeline, wgpuComputePipelineRelease);
+    releaseEffectsHandle(pipeline, wgpuComputePipelineRelease);
   }
   for (WGPUBindGroup* group :
        {&sonogramBindGroup_, &shadeBindGroup_, &breathGroupA_, &breathGroupB_}) {
-    releaseHandle(*group, wgpuBindGroupRelease);
+    releaseEffectsHandle(*group, wgpuBindGroupRelease);
   }
-  releaseHandle(breathLayout_, wgpuBindGroupLayoutRelease);
+  releaseEffectsHandle(breathLayout_, wgpuBindGroupLayoutRelease);
   for (WGPUBuffer* buffer : {&sonogramUniform_, &breathUniform_, &velocity_, &velocityOut_, &dye_,
                              &dyeOut_, &scratch_, &pressure_, &pressureOut_}) {
     dorv::dropBuffer(*buffer);
   }
-  releaseHandle(sampler_, wgpuSamplerRelease);
+  releaseEffectsHandle(sampler_, wgpuSamplerRelease);
   dorv::dropTexture(history_);
-  releaseHandle(targetArrayView_, wgpuTextureViewRelease);
-  for (WGPUTextureView& view : layerViews_) releaseHandle(view, wgpuTextureViewRelease);
+  releaseEffectsHandle(targetArrayView_, wgpuTextureViewRelease);
+  for (WGPUTextureView& view : layerViews_) releaseEffectsHandle(view, wgpuTextureViewRelease);
   // Released, not destroyed: the canvas renderer keeps its own reference to the array view and may
   // sample it in a pass already encoded.
   dorv::releaseTexture(target_);
-  releaseHandle(queue_, wgpuQueueRelease);
-  releaseHandle(device_, wgpuDeviceRelease);
+  releaseEffectsHandle(queue_, wgpuQueueRelease);
+  releaseEffectsHandle(device_, wgpuDeviceRelease);
 }
 
 }  // namespace editor

@@ -124,7 +124,8 @@ void saveOverDark(const std::string& name, const std::vector<std::uint8_t>& laye
   for (std::size_t p = 0; p + 3 < layer.size(); p += 4) {
     const double alpha = layer[p + 3] / 255.0;
     for (int c = 0; c < 3; ++c) {
-      const double over = srgbDecode(layer[p + std::size_t(c)] / 255.0) * alpha + dark[c] * (1 - alpha);
+      const double over =
+          srgbDecode(layer[p + std::size_t(c)] / 255.0) * alpha + dark[c] * (1 - alpha);
       frame.pixels[p + std::size_t(c)] = std::uint8_t(std::lround(srgbEncode(over) * 255));
     }
     frame.pixels[p + 3] = 255;
@@ -163,7 +164,8 @@ protected:
   }
 
   std::vector<float> dye() {
-    return asFloats(dorv::test::readStorage(gpu, layer.dyeBuffer(), std::uint64_t(kGrid) * kGrid * 16));
+    const std::uint64_t bytes = std::uint64_t(kGrid) * kGrid * 16;
+    return asFloats(dorv::test::readStorage(gpu, layer.dyeBuffer(), bytes));
   }
 
   BreathParams lipsBreath() const {
@@ -241,7 +243,9 @@ TEST_F(EffectsLayerTest, TheSonogramMatchesItsProgramOnTheCpuAndIsClearOutsideTh
     for (int px = 0; px < kSide; ++px) {
       std::array<double, 4> want;
       std::array<double, 4> unused;
-      if (cpu.at(px, py, want) || cpu.at(px + 1, py, unused) || cpu.at(px - 1, py, unused)) continue;
+      if (cpu.at(px, py, want) || cpu.at(px + 1, py, unused) || cpu.at(px - 1, py, unused)) {
+        continue;
+      }
       ASSERT_EQ(pixels[std::size_t((py * kSide + px) * 4 + 3)], 0) << px << "," << py;
     }
   }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -42,6 +43,13 @@ struct SceneEditor {
     gpu.renderer->setSize(kFrameWidth, kFrameHeight);
     gpu.renderer->start();
   }
+  // Processes GPU events (the pipelines compile meanwhile) until `done`. No frames are drawn: the
+  // offscreen renderer does not hold frames back, and frames queued while compiling would keep
+  // the software driver busy long after.
+  bool waitForEffects(const std::function<bool()>& done) {
+    return dorv::test::pumpUntil(gpu.renderer->instance(), done);
+  }
+
   ~SceneEditor() {
     editor::setRobotDisplay(true);
     editor::setLedMouth(true);
@@ -67,7 +75,7 @@ TEST(EditorEffects, TheSceneTellsTheEditorWhenTheEffectsAreReady) {
   SceneEditor s;
   ASSERT_TRUE(dorv::test::waitReady(*s.gpu.renderer)) << s.gpu.renderer->errorText();
   EXPECT_FALSE(s.editor->effectsReady());
-  ASSERT_TRUE(dorv::test::drawUntil(*s.gpu.renderer, [&] { return s.editor->effectsReady(); }));
+  ASSERT_TRUE(s.waitForEffects([&] { return s.editor->effectsReady(); }));
   EXPECT_TRUE(s.scene->effectsLayer().ready());
 }
 
@@ -77,8 +85,7 @@ TEST(EditorEffects, ACompileErrorKeepsTheEffectsOff) {
   texts.breath = "fn broken( {";
   SceneEditor s(&texts);
   ASSERT_TRUE(dorv::test::waitReady(*s.gpu.renderer)) << s.gpu.renderer->errorText();
-  ASSERT_TRUE(dorv::test::drawUntil(*s.gpu.renderer,
-                                    [&] { return !log.startingWith(kCompileError).empty(); }));
+  ASSERT_TRUE(s.waitForEffects([&] { return !log.startingWith(kCompileError).empty(); }));
   for (int k = 0; k < 10; ++k) {
     s.editor->tick(k * 15 * kMsEffects);
     s.gpu.renderer->frame(0.0);
@@ -94,7 +101,7 @@ TEST(EditorEffects, TheWholeEditorShowsTheSonogramAndTheBreath) {
   editor::setLedMouth(false);
   SceneEditor s;
   ASSERT_TRUE(dorv::test::waitReady(*s.gpu.renderer)) << s.gpu.renderer->errorText();
-  ASSERT_TRUE(dorv::test::drawUntil(*s.gpu.renderer, [&] { return s.editor->effectsReady(); }));
+  ASSERT_TRUE(s.waitForEffects([&] { return s.editor->effectsReady(); }));
   // Three seconds of audio at the editor's tick, a frame drawn after every 50th tick (whole
   // frames are slow on the software driver; the breath steps at most 0.05 s a frame).
   for (int tick = 0; tick <= 200; ++tick) {
@@ -109,7 +116,8 @@ TEST(EditorEffects, TheWholeEditorShowsTheSonogramAndTheBreath) {
   EXPECT_TRUE(s.editor->breath().on);
   EXPECT_GT(s.editor->breath().strength, 0.5f);
   // The last frame drew both layers and stepped the breath.
-  EXPECT_EQ(s.scene->effectsLayer().lastFrame().passes, 2 + s.scene->effectsLayer().lastFrame().substeps);
+  const editor::EffectsLayer::FrameCounts& last = s.scene->effectsLayer().lastFrame();
+  EXPECT_EQ(last.passes, 2 + last.substeps);
   EXPECT_GE(s.scene->effectsLayer().substepsRun(), 12u);  // 4 frames of 3 substeps
 
   dorv::test::CapturedFrame frame;
