@@ -349,12 +349,17 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
   Host host(PLIMB_CLAP_PATH);
   std::string error;
   ASSERT_TRUE(host.load(error)) << error;
-  ParentWindow parent;
-  ASSERT_NE(parent.hwnd(), nullptr);
+  ParentWindow ownParent;
+  ASSERT_NE(ownParent.hwnd(), nullptr);
+  // Wine before 9 draws Vulkan only into windows whose parent is the desktop, so there the
+  // editor's window is given the desktop as its host window.
+  const HWND parent = childWindowVulkanMissing().empty() ? ownParent.hwnd() : GetDesktopWindow();
+  // The cursor away from the editor, which would otherwise show a hover in the captured frame.
+  SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
 
   // The first open: a new device, drawn within 10 s. Where the platform cannot draw into the
   // editor's window, the steps without frames still run and the test ends as skipped.
-  const double firstOpen = openEditor(host, parent.hwnd(), log, false);
+  const double firstOpen = openEditor(host, parent, log, false);
   const std::string limitation = firstOpen < 0 && log.count(kNoSurface) > 0 ? childWindowVulkanMissing() : "";
   const bool surfaceless = !limitation.empty();
   if (surfaceless) {
@@ -369,7 +374,7 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
 
   // Drag Cutoff downwards (a fresh plug-in's Cutoff is at its top): gesture begin, changed
   // values, gesture end.
-  HWND child = editorWindow(parent.hwnd());
+  HWND child = editorWindow(parent);
   ASSERT_NE(child, nullptr);
   const double start = host.value(kCutoff);
   POINT point = cutoffCentre();
@@ -430,7 +435,7 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
   std::size_t afterFifth = 0;
   double keptOpen = 0;
   for (int round = 1; round <= 20; ++round) {
-    const double open = openEditor(host, parent.hwnd(), log, surfaceless);
+    const double open = openEditor(host, parent, log, surfaceless);
     ASSERT_GE(open, 0) << "round " << round << ": no first frame within 10 s";
     if (round == 1) keptOpen = open;
     closeEditor(host);
@@ -457,6 +462,35 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
   host.unload();
   EXPECT_EQ(GetModuleHandleW(L"plimb.clap"), nullptr);
   if (surfaceless) GTEST_SKIP() << "no frame, capture or kept device: " << limitation;
+}
+
+// The product's failure path where Vulkan cannot draw into a child window (Wine before 9, in a
+// window of the host's own): the editor opens, logs its renderer's failure once, keeps its plain
+// background and closes cleanly.
+TEST(EditorInAHost, WithoutASurfaceTheEditorKeepsItsBackground) {
+  const std::string limitation = childWindowVulkanMissing();
+  if (limitation.empty()) GTEST_SKIP() << "this platform draws into child windows";
+  LogTail log;
+  Host host(PLIMB_CLAP_PATH);
+  std::string error;
+  ASSERT_TRUE(host.load(error)) << error;
+  ParentWindow parent;
+  ASSERT_GE(openEditor(host, parent.hwnd(), log, true), 0) << "no renderer failure logged; the log:\n" << log.text();
+  host.pumpFor(milliseconds(500));
+  EXPECT_EQ(log.count(kNoSurface), 1) << log.text();
+  EXPECT_EQ(log.count(kFirstFrame), 0) << log.text();
+  HWND child = editorWindow(parent.hwnd());
+  ASSERT_NE(child, nullptr);
+  InvalidateRect(child, nullptr, FALSE);
+  host.pumpFor(milliseconds(100));
+  HDC dc = GetDC(child);
+  const COLORREF colour = GetPixel(dc, kWidth / 2, 300);
+  ReleaseDC(child, dc);
+  EXPECT_EQ(colour, RGB(19, 0, 30));
+  closeEditor(host);
+  EXPECT_FALSE(editorClassRegistered());
+  host.unload();
+  EXPECT_EQ(GetModuleHandleW(L"plimb.clap"), nullptr);
 }
 
 }  // namespace

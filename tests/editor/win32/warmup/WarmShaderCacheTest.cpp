@@ -13,6 +13,7 @@
 #include "ask/HttpsGet.h"
 #include "editor/scene/EditorScene.h"
 #include "editor/scene/EffectsLayer.h"
+#include "editor/scene/ModelLayer.h"
 #include "editor/win32/WarmShaderCache.h"
 #include "plugin/TempFolder.h"
 
@@ -141,9 +142,13 @@ TEST(WarmShaderCache, WithoutAnAdapterLogsTheReasonAndNotWarmed) {
 }
 
 // The effects' WGSL broken: that layer never becomes ready, so the warm-up runs to its deadline.
+// The model layer is held (it counts as done compiling), so the outcome hangs on the effects
+// alone, and no model pipelines are left compiling after the short deadline (a process with GPU
+// compiles still running ends only when they do, under Wine minutes later).
 TEST(WarmShaderCache, WithBrokenEffectsShadersRunsToTheDeadlineAndNotWarmed) {
   TempFolder root;
   const Folders folders = useFolders(root.path(), true);
+  editor::ModelLayer::holdNotReady(true);
   const auto breakEffects = [](editor::EditorScene& scene) {
     editor::EffectsShaderTexts texts = editor::defaultEffectsShaderTexts();
     texts.sonogram += "\nfn broken( {\n";
@@ -154,6 +159,7 @@ TEST(WarmShaderCache, WithBrokenEffectsShadersRunsToTheDeadlineAndNotWarmed) {
   const std::string log = newLog(folders);
   EXPECT_NE(log.find("Plimb editor: the effects' pipelines didn't compile: "), std::string::npos) << log;
   EXPECT_NE(log.find("Plimb editor: shader cache not warmed in "), std::string::npos) << log;
+  editor::ModelLayer::holdNotReady(false);
 }
 
 }  // namespace
