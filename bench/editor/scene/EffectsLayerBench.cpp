@@ -28,10 +28,6 @@ using editor::EffectsInput;
 using editor::EffectsLayer;
 using editor::SonogramRing;
 
-[[maybe_unused]] const bool kDriverChosen = [] {
-  return setenv("VK_ICD_FILENAMES", PLIMB_LAVAPIPE_ICD, 0) == 0;
-}();
-
 bool waitForQueue(GpuTestDevice& gpu) {
   bool done = false;
   WGPUQueueWorkDoneCallbackInfo info{};
