@@ -371,7 +371,6 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
     if (HasFatalFailure()) return;
   }
 
-
   // Drag Cutoff downwards (a fresh plug-in's Cutoff is at its top): gesture begin, changed
   // values, gesture end.
   HWND child = editorWindow(parent);
