@@ -9,6 +9,7 @@
 #include "dorv/ui/Canvas.h"
 #include "dorv/ui/Font.h"
 #include "dorv/ui/GraphemeCluster.h"
+#include "dorv/ui/ThreadScratch.h"
 #include "dorv/ui/TextLayout.h"
 
 namespace dorv::ui {
@@ -29,8 +30,7 @@ struct EllipsisScratch {
 };
 
 EllipsisScratch& ellipsisScratch() {
-  thread_local EllipsisScratch scratch;
-  return scratch;
+  return threadScratch<EllipsisScratch>();
 }
 
 // Lays out text[0, b) followed by the full stops into the candidate; true when it fits in max.

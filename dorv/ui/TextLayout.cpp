@@ -8,6 +8,7 @@
 #include "dorv/ui/BidiParagraph.h"
 #include "dorv/ui/Font.h"
 #include "dorv/ui/GraphemeCluster.h"
+#include "dorv/ui/ThreadScratch.h"
 
 namespace dorv::ui {
 
@@ -24,8 +25,7 @@ struct LayoutScratch {
 };
 
 LayoutScratch& layoutScratch() {
-  thread_local LayoutScratch scratch;
-  return scratch;
+  return threadScratch<LayoutScratch>();
 }
 
 // measureText's own buffers, apart from the layout's so that measuring may run inside drawing.
@@ -35,8 +35,7 @@ struct MeasureScratch {
 };
 
 MeasureScratch& measureScratch() {
-  thread_local MeasureScratch scratch;
-  return scratch;
+  return threadScratch<MeasureScratch>();
 }
 
 bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }

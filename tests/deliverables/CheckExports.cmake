@@ -1,4 +1,4 @@
-# Fails unless the module at MODULE exports clap_entry and nothing else. LISTER is nm for an ELF
+# Fails unless the module at MODULE exports exactly clap_entry and WarmShaderCache. LISTER is nm for an ELF
 # module (PE false) or objdump for a Windows DLL (PE true).
 if(PE)
   execute_process(COMMAND ${LISTER} -p ${MODULE} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
@@ -20,7 +20,8 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE "^.* " "" name "${line}")
   list(APPEND names "${name}")
 endforeach()
-if(NOT names STREQUAL "clap_entry")
-  message(FATAL_ERROR "${MODULE} exports [${names}], expected [clap_entry] alone")
+list(SORT names)
+if(NOT names STREQUAL "WarmShaderCache;clap_entry")
+  message(FATAL_ERROR "${MODULE} exports [${names}], expected [WarmShaderCache;clap_entry]")
 endif()
-message(STATUS "${MODULE} exports clap_entry alone")
+message(STATUS "${MODULE} exports clap_entry and WarmShaderCache")

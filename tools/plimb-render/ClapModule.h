@@ -19,6 +19,8 @@ public:
   ClapModule& operator=(const ClapModule&) = delete;
 
   const clap_plugin_entry_t& entry() const { return *entry_; }
+  // Another exported symbol of the module by name; null when it has none.
+  void* symbol(const char* name) const;
 
 private:
   ClapModule(void* handle, const clap_plugin_entry_t* entry) : handle_(handle), entry_(entry) {}

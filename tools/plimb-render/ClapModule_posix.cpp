@@ -20,6 +20,8 @@ std::unique_ptr<ClapModule> ClapModule::open(const std::string& path, std::strin
   return std::unique_ptr<ClapModule>(new ClapModule(handle, entry));
 }
 
+void* ClapModule::symbol(const char* name) const { return dlsym(handle_, name); }
+
 ClapModule::~ClapModule() { dlclose(handle_); }
 
 }  // namespace render

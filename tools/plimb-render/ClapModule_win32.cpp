@@ -39,6 +39,10 @@ std::unique_ptr<ClapModule> ClapModule::open(const std::string& path, std::strin
   return std::unique_ptr<ClapModule>(new ClapModule(module, entry));
 }
 
+void* ClapModule::symbol(const char* name) const {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
 ClapModule::~ClapModule() { FreeLibrary(static_cast<HMODULE>(handle_)); }
 
 }  // namespace render
