@@ -3,8 +3,9 @@
 // knobs at -135, 0 and 135 degrees with one highlighted, and the 3D name in the header; frames
 // saved as editor-scene-<name>.png under PLIMB_CAPTURE_DIR to be looked at.
 //
-// The fresh editor (Init sound, default settings, ticked until it stops asking for frames) is
-// compared with reference/editor-models.png (each channel within 2 on at least 99.9 % of the
+// The fresh editor (as a new plug-in opens it in a host that can resize it: Init sound, default
+// settings, the default theme, ticked until it stops asking for frames) is compared with
+// reference/editor-models.png (each channel within 2 on at least 99.9 % of the
 // pixels). The reference is written again only on purpose, and looked at before it is committed:
 //   PLIMB_UPDATE_REFERENCE=1 build/test/tests/editor/scene/gpu/plimb_editor_scene_gpu_tests \
 //     --gtest_filter='EditorSceneModels.FreshEditor*'
@@ -22,8 +23,9 @@
 #include "EventPump.h"
 #include "TestRenderer.h"
 #include "dorv/ui/Context.h"
-#include "editor/DisplayFlags.h"
+#include "editor/BuiltinThemes.h"
 #include "editor/DialGeometry.h"
+#include "editor/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "editor/FakeController.h"
 #include "editor/scene/EditorScene.h"
@@ -134,7 +136,12 @@ TEST(EditorSceneModels, MouthAtEachVowelKnobsAndName) {
 
 // The frame of a fresh plug-in's editor with its models, against its reference.
 TEST(EditorSceneModels, FreshEditorMatchesTheModelsReference) {
-  SceneEditor scene;
+  struct ThemeKept {
+    int index = editor::currentThemeIndex();
+    ~ThemeKept() { editor::applyTheme(index); }
+  } kept;
+  SceneEditor scene([](plimbtest::FakeController& c) { c.canResize = true; });
+  scene.editor->setTheme(editor::defaultThemeIndex());
   ASSERT_TRUE(scene.settle()) << scene.gpu.renderer->errorText();
   CapturedFrame frame;
   ASSERT_TRUE(scene.capture("fresh", frame));
