@@ -28,18 +28,6 @@ using editor::EffectsInput;
 using editor::EffectsLayer;
 using editor::SonogramRing;
 
-bool waitForQueue(GpuTestDevice& gpu) {
-  bool done = false;
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) {
-    *static_cast<bool*>(flag) = true;
-  };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(gpu.queue, info);
-  return gpu.waitFor(done);
-}
-
 // Encodes one frame of the layer, submits it and waits; the seconds from submit to done.
 double frame(GpuTestDevice& gpu, EffectsLayer& layer, const EffectsInput& input) {
   WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
@@ -47,7 +35,7 @@ double frame(GpuTestDevice& gpu, EffectsLayer& layer, const EffectsInput& input)
   WGPUCommandBuffer commands = wgpuCommandEncoderFinish(encoder, nullptr);
   const auto start = std::chrono::steady_clock::now();
   wgpuQueueSubmit(gpu.queue, 1, &commands);
-  const bool done = waitForQueue(gpu);
+  const bool done = gpu.waitQueueDone();
   const auto end = std::chrono::steady_clock::now();
   wgpuCommandBufferRelease(commands);
   wgpuCommandEncoderRelease(encoder);

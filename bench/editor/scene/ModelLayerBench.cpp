@@ -22,18 +22,6 @@ using Knobs = std::array<editor::KnobInstance, editor::kKnobSlots>;
 
 double processCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-void waitForLayerQueue(dorv::test::GpuTestDevice& gpu) {
-  bool done = false;
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) {
-    *static_cast<bool*>(flag) = true;
-  };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(gpu.queue, info);
-  gpu.waitFor(done);
-}
-
 Knobs shownKnobs() {
   Knobs knobs;
   for (int i = 0; i < editor::kKnobSlots; ++i) {
@@ -80,14 +68,14 @@ struct Bench {
     wgpuQueueSubmit(gpu.queue, 1, &commands);
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(encoder);
-    waitForLayerQueue(gpu);
+    gpu.waitQueueDone();
     return spent;
   }
   double place() {
     const double start = processCpuSeconds();
     layer->place(weights, knobs, 1, theme);
     const double spent = processCpuSeconds() - start;
-    waitForLayerQueue(gpu);
+    gpu.waitQueueDone();
     return spent;
   }
 };

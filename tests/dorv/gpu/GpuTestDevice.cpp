@@ -74,6 +74,18 @@ bool GpuTestDevice::waitFor(const bool& done) {
   return true;
 }
 
+bool GpuTestDevice::waitQueueDone() {
+  bool done = false;
+  WGPUQueueWorkDoneCallbackInfo info{};
+  info.mode = WGPUCallbackMode_AllowProcessEvents;
+  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) {
+    *static_cast<bool*>(flag) = true;
+  };
+  info.userdata1 = &done;
+  wgpuQueueOnSubmittedWorkDone(queue, info);
+  return waitFor(done);
+}
+
 bool GpuTestDevice::open(const std::string& cacheFolder, CacheCounts* counts) {
   WGPUInstanceDescriptor instanceDesc{};
   instance = wgpuCreateInstance(&instanceDesc);

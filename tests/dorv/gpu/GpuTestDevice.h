@@ -37,6 +37,8 @@ public:
 
   // Runs instance events until `done` or the deadline; false on timeout.
   bool waitFor(const bool& done);
+  // Runs instance events until the queue has run everything submitted; false on timeout.
+  bool waitQueueDone();
 
   // Creates the test pipeline asynchronously; null with `error` set on failure.
   WGPURenderPipeline createTestPipeline();

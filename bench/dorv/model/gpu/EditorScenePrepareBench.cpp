@@ -19,18 +19,6 @@ namespace {
 
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-void waitForQueue(dorv::test::GpuTestDevice& gpu) {
-  bool done = false;
-  WGPUQueueWorkDoneCallbackInfo info{};
-  info.mode = WGPUCallbackMode_AllowProcessEvents;
-  info.callback = [](WGPUQueueWorkDoneStatus, WGPUStringView, void* flag, void*) {
-    *static_cast<bool*>(flag) = true;
-  };
-  info.userdata1 = &done;
-  wgpuQueueOnSubmittedWorkDone(gpu.queue, info);
-  gpu.waitFor(done);
-}
-
 void BM_EditorScenePrepare(benchmark::State& state) {
   dorv::test::GpuTestDevice gpu;
   if (!gpu.open()) {
@@ -44,7 +32,7 @@ void BM_EditorScenePrepare(benchmark::State& state) {
       return;
     }
     scene.prepare(gpu);
-    waitForQueue(gpu);
+    gpu.waitQueueDone();
     double preparing = 0;
     float phase = 0;
     for (auto _ : state) {
@@ -62,7 +50,7 @@ void BM_EditorScenePrepare(benchmark::State& state) {
       wgpuQueueSubmit(gpu.queue, 1, &commands);
       wgpuCommandBufferRelease(commands);
       wgpuCommandEncoderRelease(encoder);
-      waitForQueue(gpu);
+      gpu.waitQueueDone();
       state.ResumeTiming();
     }
     state.counters["prepare_us"] = preparing * 1e6 / static_cast<double>(state.iterations());

@@ -21,6 +21,7 @@
 
 #include "CapturePng.h"
 #include "EventPump.h"
+#include "FrameCompare.h"
 #include "TestRenderer.h"
 #include "dorv/ui/Context.h"
 #include "editor/BuiltinThemes.h"
@@ -148,30 +149,8 @@ TEST(EditorSceneModels, FreshEditorMatchesTheModelsReference) {
   ASSERT_EQ(frame.width, kFrameWidth);
   ASSERT_EQ(frame.height, kFrameHeight);
 
-  const std::string reference = std::string(PLIMB_EDITOR_REFERENCE_DIR) + "/editor-models.png";
-  const char* update = std::getenv("PLIMB_UPDATE_REFERENCE");
-  if (update && std::string(update) == "1") {
-    ASSERT_TRUE(dorv::test::writePng(reference, frame.width, frame.height, frame.pixels));
-    std::printf("wrote %s: look at it before committing it\n", reference.c_str());
-    return;
-  }
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> expected;
-  ASSERT_TRUE(dorv::test::readPng(reference, width, height, expected)) << reference;
-  ASSERT_EQ(width, frame.width);
-  ASSERT_EQ(height, frame.height);
-  int largest = 0;
-  std::size_t outside = 0;
-  for (std::size_t i = 0; i < expected.size(); i += 4) {
-    int pixel = 0;
-    for (int c = 0; c < 3; ++c) {
-      pixel = std::max(pixel, std::abs(int(frame.pixels[i + c]) - int(expected[i + c])));
-    }
-    largest = std::max(largest, pixel);
-    outside += pixel > 2;
-  }
-  const std::size_t pixels = std::size_t{width} * height;
-  EXPECT_LE(outside, pixels / 1000) << "largest difference " << largest;
+  plimbtest::compareWithReferenceFile(frame, std::string(PLIMB_EDITOR_REFERENCE_DIR) + "/editor-models.png",
+                                      "editor-models-difference");
 }
 
 }  // namespace
