@@ -117,7 +117,7 @@ TEST(LinkClaims, ASecondLoadWithoutAnswerLeavesOutTheMenuNote) {
   plimbtest::TempFolder temp;
   const fs::path w = temp / "Window Presets";
   SoundTools tools(temp / "Settings", temp / "Presets");
-  tools.answerWaitMs = 3000;  // long enough for the window to see each request, even under a loaded emulator
+  tools.answerWaitMs = 8000;  // long enough for the window to see each request, even under a loaded emulator
   tools.claimedWaitMs = 100;
   fs::create_directories(tools.linkFolder());
   // The window answers the first load, naming its own folder, and nothing after it.

@@ -1,7 +1,8 @@
 // The whole editor in its Windows window under Wine: a Win32DorvWindow on the test's top-level
 // parent, driven by renderFrame like the GUI tick, its frame captured from the surface and
 // compared with an offscreen view's frame of the same editor and with the editor's reference.
-// Prints the adapter's backend and the time from attach to the first presented frame.
+// Prints the adapter's backend and the time from attach to the first presented frame. The model
+// layer is held not ready, so the editor shows its flat knobs, mouth and title as in the reference.
 #include "editor/win32/Win32DorvWindow.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "WindowHarness.h"
 #include "editor/scene/EditorScene.h"
 #include "editor/scene/GpuView.h"
+#include "editor/scene/ModelLayer.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ void reparentForWine(editor::Win32DorvWindow& window) {
 }
 
 TEST(EditorWindowFrame, TheWindowShowsTheEditorAsTheOffscreenViewDoes) {
+  struct FlatModels {
+    FlatModels() { editor::ModelLayer::holdNotReady(true); }
+    ~FlatModels() { editor::ModelLayer::holdNotReady(false); }
+  } flat;
   plimbtest::LogRecorder log;
   plimbtest::FrameEditor state(plimbtest::kUmbraTheme);
   editor::Editor& e = *state.editor;
