@@ -26,6 +26,13 @@ inline void dropTexture(WGPUTexture& texture) {
   texture = nullptr;
 }
 
+// Releases any other handle (a view, pipeline, bind group, ...) with its release function.
+template <typename Handle>
+void releaseHandle(Handle& handle, void (*release)(Handle)) {
+  if (handle) release(handle);
+  handle = nullptr;
+}
+
 // Lets go of a texture without destroying it, for one that a pass already encoded may still use.
 inline void releaseTexture(WGPUTexture& texture) {
   if (texture) wgpuTextureRelease(texture);

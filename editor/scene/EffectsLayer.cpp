@@ -10,6 +10,7 @@
 #include "dorv/log/Log.h"
 #include "editor/Editor.h"
 #include "editor/SceneTheme.h"
+#include "editor/scene/CoverPass.h"
 #include "editor/scene/EffectsUniforms.h"
 #include "editor/scene/SceneShaders.h"
 
@@ -52,12 +53,6 @@ WGPUBindGroupEntry effectsBufferEntry(std::uint32_t binding, WGPUBuffer buffer) 
   entry.buffer = buffer;
   entry.size = WGPU_WHOLE_SIZE;
   return entry;
-}
-
-template <typename Handle>
-void releaseEffectsHandle(Handle& handle, void (*release)(Handle)) {
-  if (handle) release(handle);
-  handle = nullptr;
 }
 
 SonogramPalette sonogramPalette() {
@@ -384,21 +379,8 @@ void EffectsLayer::stepBreath(WGPUCommandEncoder encoder, const BreathParams& pa
 
 void EffectsLayer::drawLayer(WGPUCommandEncoder encoder, int layer, WGPURenderPipeline pipeline,
                              WGPUBindGroup group) {
-  WGPURenderPassColorAttachment colour{};
-  colour.view = layerViews_[layer];
-  colour.loadOp = WGPULoadOp_Clear;
-  colour.storeOp = WGPUStoreOp_Store;
-  colour.clearValue = {0, 0, 0, 0};
-  WGPURenderPassDescriptor desc{};
-  desc.label = label(layer == 0 ? "Sonogram" : "Breath shade");
-  desc.colorAttachmentCount = 1;
-  desc.colorAttachments = &colour;
-  WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &desc);
-  wgpuRenderPassEncoderSetPipeline(pass, pipeline);
-  wgpuRenderPassEncoderSetBindGroup(pass, 0, group, 0, nullptr);
-  wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
-  wgpuRenderPassEncoderEnd(pass);
-  wgpuRenderPassEncoderRelease(pass);
+  encodeCoverPass(encoder, layerViews_[layer], pipeline, group,
+                  layer == 0 ? "Sonogram" : "Breath shade");
   ++lastFrame_.passes;
 }
 
@@ -414,29 +396,29 @@ void EffectsLayer::release() {
   ready_ = false;
   boundCanvasRenderer_ = nullptr;
   reset();
-  releaseEffectsHandle(drawPipeline_, wgpuRenderPipelineRelease);
-  releaseEffectsHandle(shadePipeline_, wgpuRenderPipelineRelease);
+  dorv::releaseHandle(drawPipeline_, wgpuRenderPipelineRelease);
+  dorv::releaseHandle(shadePipeline_, wgpuRenderPipelineRelease);
   for (WGPUComputePipeline& pipeline : stepPipelines_) {
-    releaseEffectsHandle(pipeline, wgpuComputePipelineRelease);
+    dorv::releaseHandle(pipeline, wgpuComputePipelineRelease);
   }
   for (WGPUBindGroup* group :
        {&sonogramBindGroup_, &shadeBindGroup_, &breathGroupA_, &breathGroupB_}) {
-    releaseEffectsHandle(*group, wgpuBindGroupRelease);
+    dorv::releaseHandle(*group, wgpuBindGroupRelease);
   }
-  releaseEffectsHandle(breathLayout_, wgpuBindGroupLayoutRelease);
+  dorv::releaseHandle(breathLayout_, wgpuBindGroupLayoutRelease);
   for (WGPUBuffer* buffer : {&sonogramUniform_, &breathUniform_, &velocity_, &velocityOut_, &dye_,
                              &dyeOut_, &scratch_, &pressure_, &pressureOut_}) {
     dorv::dropBuffer(*buffer);
   }
-  releaseEffectsHandle(sampler_, wgpuSamplerRelease);
+  dorv::releaseHandle(sampler_, wgpuSamplerRelease);
   dorv::dropTexture(history_);
-  releaseEffectsHandle(targetArrayView_, wgpuTextureViewRelease);
-  for (WGPUTextureView& view : layerViews_) releaseEffectsHandle(view, wgpuTextureViewRelease);
+  dorv::releaseHandle(targetArrayView_, wgpuTextureViewRelease);
+  for (WGPUTextureView& view : layerViews_) dorv::releaseHandle(view, wgpuTextureViewRelease);
   // Released, not destroyed: the canvas renderer keeps its own reference to the array view and may
   // sample it in a pass already encoded.
   dorv::releaseTexture(target_);
-  releaseEffectsHandle(queue_, wgpuQueueRelease);
-  releaseEffectsHandle(device_, wgpuDeviceRelease);
+  dorv::releaseHandle(queue_, wgpuQueueRelease);
+  dorv::releaseHandle(device_, wgpuDeviceRelease);
 }
 
 }  // namespace editor

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "dorv/gpu/GpuRelease.h"
 #include "dorv/gpu/PipelineCompiler.h"
 #include "dorv/gpu/UiCanvasRenderer.h"
 #include "dorv/log/Log.h"
@@ -12,6 +13,7 @@
 #include "dorv/model/renderer/ModelRenderer.h"
 #include "editor/BuiltinThemes.h"
 #include "editor/SceneTheme.h"
+#include "editor/scene/CoverPass.h"
 #include "editor/scene/EmbeddedModelChecks.h"
 #include "editor/scene/EmbeddedModels.h"
 #include "editor/scene/SceneShaders.h"
@@ -26,18 +28,10 @@ constexpr int kSupersampling = 3;  // the target is 3 x 3 pixels per picture pix
 
 std::atomic<bool> heldNotReady{false};
 
-WGPUStringView text(const char* s) { return {s, WGPU_STRLEN}; }
-
-template <typename T, typename Release>
-void drop(T& object, Release release) {
-  if (object) release(object);
-  object = nullptr;
-}
-
 WGPUTexture makeTexture(WGPUDevice device, int width, int height, WGPUTextureFormat format,
                         WGPUTextureUsage usage, const char* label) {
   WGPUTextureDescriptor desc{};
-  desc.label = text(label);
+  desc.label = dorv::label(label);
   desc.usage = usage;
   desc.dimension = WGPUTextureDimension_2D;
   desc.size = {uint32_t(width), uint32_t(height), 1};
@@ -156,23 +150,23 @@ void ModelLayer::initialize(WGPUDevice device, std::function<void()> onReady) {
   wgsl.code = {source.data(), source.size()};
   WGPUShaderModuleDescriptor moduleDesc{};
   moduleDesc.nextInChain = &wgsl.chain;
-  moduleDesc.label = text("model picture shrink");
+  moduleDesc.label = dorv::label("model picture shrink");
   WGPUShaderModule module = wgpuDeviceCreateShaderModule(device, &moduleDesc);
-  const WGPUConstantEntry factor{nullptr, text("factor"), double(kSupersampling)};
+  const WGPUConstantEntry factor{nullptr, dorv::label("factor"), double(kSupersampling)};
   WGPUColorTargetState target{};
   target.format = kColourFormat;
   target.writeMask = WGPUColorWriteMask_All;
   WGPUFragmentState fragment{};
   fragment.module = module;
-  fragment.entryPoint = text("shrink");
+  fragment.entryPoint = dorv::label("shrink");
   fragment.constantCount = 1;
   fragment.constants = &factor;
   fragment.targetCount = 1;
   fragment.targets = &target;
   WGPURenderPipelineDescriptor desc{};
-  desc.label = text("model picture shrink");
+  desc.label = dorv::label("model picture shrink");
   desc.vertex.module = module;
-  desc.vertex.entryPoint = text("cover");
+  desc.vertex.entryPoint = dorv::label("cover");
   desc.primitive.topology = WGPUPrimitiveTopology_TriangleList;
   desc.multisample.count = 1;
   desc.multisample.mask = ~0u;
@@ -257,23 +251,17 @@ void ModelLayer::release() {
   releaseTargets();
   knobInstances_.clear();
   for (Slot* slot : {&mouth_, &knob_, &name_}) slot->dropGpu();
-  drop(shrinkPipeline_, wgpuRenderPipelineRelease);
+  dorv::releaseHandle(shrinkPipeline_, wgpuRenderPipelineRelease);
   boundCanvasRenderer_ = nullptr;
   device_ = nullptr;
 }
 
 void ModelLayer::releaseTargets() {
-  drop(shrinkBindGroup_, wgpuBindGroupRelease);
-  drop(colourView_, wgpuTextureViewRelease);
-  drop(depthView_, wgpuTextureViewRelease);
-  drop(pictureView_, wgpuTextureViewRelease);
-  for (WGPUTexture* texture : {&colourTarget_, &depthTarget_, &picture_}) {
-    if (*texture) {
-      wgpuTextureDestroy(*texture);
-      wgpuTextureRelease(*texture);
-    }
-    *texture = nullptr;
-  }
+  dorv::releaseHandle(shrinkBindGroup_, wgpuBindGroupRelease);
+  dorv::releaseHandle(colourView_, wgpuTextureViewRelease);
+  dorv::releaseHandle(depthView_, wgpuTextureViewRelease);
+  dorv::releaseHandle(pictureView_, wgpuTextureViewRelease);
+  for (WGPUTexture* texture : {&colourTarget_, &depthTarget_, &picture_}) dorv::dropTexture(*texture);
   pictureSize_ = {};
   last_.reset();
 }
@@ -299,7 +287,7 @@ bool ModelLayer::makeTargets(PictureSize size) {
   entry.binding = 0;
   entry.textureView = colourView_;
   WGPUBindGroupDescriptor desc{};
-  desc.label = text("model picture shrink");
+  desc.label = dorv::label("model picture shrink");
   desc.layout = layout;
   desc.entryCount = 1;
   desc.entries = &entry;
@@ -432,7 +420,7 @@ void ModelLayer::encodeModelPass(WGPUCommandEncoder encoder, float ratio, float 
   depth.depthStoreOp = WGPUStoreOp_Discard;
   depth.depthClearValue = 0;  // reversed depth: 0 is far
   WGPURenderPassDescriptor desc{};
-  desc.label = text("model picture");
+  desc.label = dorv::label("model picture");
   desc.colorAttachmentCount = 1;
   desc.colorAttachments = &colour;
   desc.depthStencilAttachment = &depth;
@@ -455,22 +443,7 @@ void ModelLayer::encodeModelPass(WGPUCommandEncoder encoder, float ratio, float 
 }
 
 void ModelLayer::encodeShrinkPass(WGPUCommandEncoder encoder) {
-  WGPURenderPassColorAttachment colour{};
-  colour.view = pictureView_;
-  colour.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-  colour.loadOp = WGPULoadOp_Clear;
-  colour.storeOp = WGPUStoreOp_Store;
-  colour.clearValue = {0, 0, 0, 0};
-  WGPURenderPassDescriptor desc{};
-  desc.label = text("model picture shrink");
-  desc.colorAttachmentCount = 1;
-  desc.colorAttachments = &colour;
-  WGPURenderPassEncoder pass = wgpuCommandEncoderBeginRenderPass(encoder, &desc);
-  wgpuRenderPassEncoderSetPipeline(pass, shrinkPipeline_);
-  wgpuRenderPassEncoderSetBindGroup(pass, 0, shrinkBindGroup_, 0, nullptr);
-  wgpuRenderPassEncoderDraw(pass, 3, 1, 0, 0);
-  wgpuRenderPassEncoderEnd(pass);
-  wgpuRenderPassEncoderRelease(pass);
+  encodeCoverPass(encoder, pictureView_, shrinkPipeline_, shrinkBindGroup_, "model picture shrink");
 }
 
 }  // namespace editor
