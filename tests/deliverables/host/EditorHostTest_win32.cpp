@@ -447,8 +447,9 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
       const double grown = double(bytes) - double(afterFifth);
       std::printf("private bytes from round 5 to 20: %+.0f\n", grown);
       // The bound holds for rounds on the kept device; without a surface every round makes and
-      // fails a whole new device, whose cost is only printed.
-      if (!surfaceless) EXPECT_LE(std::abs(grown), 1024.0 * 1024.0);
+      // fails a whole new device, whose cost is only printed. Only growth counts: Wine's heap
+      // may hand back memory once between rounds (7 MB was seen after round 5).
+      if (!surfaceless) EXPECT_LE(grown, 1024.0 * 1024.0);
     }
   }
   if (!surfaceless) {
