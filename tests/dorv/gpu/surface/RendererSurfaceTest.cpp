@@ -45,6 +45,12 @@ protected:
     int target = gpu->log->count("presented") + count;
     return drawUntil(*gpu->renderer, [&] { return gpu->log->count("presented") >= target; });
   }
+  // Presents reach the X server through the driver's own queue, some time after the renderer has
+  // handed them over: keeps drawing until the window shows the expected colour (false on the deadline).
+  bool drawUntilWindowShows(const TestWindow& window, int x, int y, Rgba8 colour) {
+    return drawUntil(
+        *gpu->renderer, [&] { return window.pixel(x, y) == rgb(colour); }, std::chrono::seconds(10));
+  }
 
   TestWindow first{kWidth, kHeight};
   WGPUInstance instance = nullptr;
@@ -66,6 +72,7 @@ TEST_F(RendererSurface, DrawsIntoAWindowAndCapturesInRgbaOrder) {
   expectSceneColours(frame, *gpu->scene);
   // What the X server shows is the same picture.
   ASSERT_TRUE(drawFrames(2));
+  EXPECT_TRUE(drawUntilWindowShows(first, 1, 1, gpu->scene->marker));
   EXPECT_EQ(first.pixel(1, 1), rgb(gpu->scene->marker));
   EXPECT_EQ(first.pixel(kWidth - 2, kHeight - 2), rgb(gpu->scene->background));
 }
@@ -82,6 +89,7 @@ TEST_F(RendererSurface, MovesToASecondWindowWithoutStartingTheSceneAgain) {
   ASSERT_TRUE(captureFrame(*gpu->renderer, frame, "renderer-surface-second-window"));
   expectSceneColours(frame, *gpu->scene);
   ASSERT_TRUE(drawFrames(2));
+  EXPECT_TRUE(drawUntilWindowShows(second, kWidth - 2, kHeight - 2, gpu->scene->background));
   EXPECT_EQ(second.pixel(kWidth - 2, kHeight - 2), rgb(gpu->scene->background));
   // Same format: the scene keeps its device objects; it was started once.
   EXPECT_EQ(gpu->log->count("initialize"), 1);
