@@ -380,13 +380,18 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
         y[1] = dryDelayed[1];
         return;
     }
-    // Each factor gets its own copy, its loops unrolled.
-    const bool highpass = svfLanes_.withHighpass;
-    switch (firstFactor_) {
-        case 4: highpass ? biteAndFilter<4, true>(r, bite, y) : biteAndFilter<4, false>(r, bite, y); break;
-        case 2: highpass ? biteAndFilter<2, true>(r, bite, y) : biteAndFilter<2, false>(r, bite, y); break;
-        default: highpass ? biteAndFilter<1, true>(r, bite, y) : biteAndFilter<1, false>(r, bite, y); break;
-    }
+    // Each factor gets its own copy, its loops unrolled, with and without the highpass, for SSE2
+    // and for AVX.
+    using Path = void (Engine::*)(const float (&)[2], float, float (&)[2]);
+    static constexpr Path kPaths[2][3][2] = {
+        {{&Engine::biteAndFilter<1, false>, &Engine::biteAndFilter<1, true>},
+         {&Engine::biteAndFilter<2, false>, &Engine::biteAndFilter<2, true>},
+         {&Engine::biteAndFilter<4, false>, &Engine::biteAndFilter<4, true>}},
+        {{&Engine::biteAndFilterWide<1, false>, &Engine::biteAndFilterWide<1, true>},
+         {&Engine::biteAndFilterWide<2, false>, &Engine::biteAndFilterWide<2, true>},
+         {&Engine::biteAndFilterWide<4, false>, &Engine::biteAndFilterWide<4, true>}}};
+    const int factorIndex = firstFactor_ == 4 ? 2 : firstFactor_ == 2 ? 1 : 0;
+    (this->*kPaths[wideVectors_][factorIndex][svfLanes_.withHighpass])(r, bite, y);
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
         y[c] *= level;
@@ -397,6 +402,18 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
 
 template <int Factor, bool WithHighpass>
 void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
+    biteAndFilterBody<Factor, WithHighpass>(r, bite, y);
+}
+
+// The AVX copy: GCC encodes the same SSE operations with three operands (fewer copies) and
+// folds unaligned loads. No FMA: each product is rounded as in SSE2.
+template <int Factor, bool WithHighpass>
+[[gnu::target("avx")]] void Engine::biteAndFilterWide(const float (&r)[2], float bite, float (&y)[2]) {
+    biteAndFilterBody<Factor, WithHighpass>(r, bite, y);
+}
+
+template <int Factor, bool WithHighpass>
+[[gnu::always_inline]] inline void Engine::biteAndFilterBody(const float (&r)[2], float bite, float (&y)[2]) {
     float buffer[2 * Oversampler::kMaxFactor];  // the first 2 x Factor written by up
     firstPass_.up(r, Factor, buffer);
     float shaped[2 * Oversampler::kMaxFactor];

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/BiteDrive.h"
+#include "engine/CpuFeatures.h"
 #include "engine/EngineHistory.h"
 #include "engine/FilterResponse.h"
 #include "engine/LfoShape.h"
@@ -91,6 +92,12 @@ public:
     // Set once, before the audio thread renders; the block must outlive the engine's use of it.
     void setHistory(EngineHistory* history) { history_ = history; }
 
+    // The oversampled Bite and filter run in AVX encodings where the processor has them: the same
+    // operations in the same order, so the same bits as SSE2, in fewer instructions. Allowed by
+    // default; false keeps SSE2 everywhere (tests and benchmarks compare the two).
+    void allowWideVectors(bool allowed) { wideVectors_ = allowed && cpuHasAvx(); }
+    bool wideVectors() const { return wideVectors_; }
+
     // Whether Repeat voice 0..2 sounds.
     bool voiceActive(int voice) const { return repeater_.voices[static_cast<std::size_t>(voice)].active; }
 
@@ -146,9 +153,13 @@ private:
     // its delayed input by Filter Bypass.
     void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
     // Its oversampled part at one factor: up, Bite and filter, down (with or without forming
-    // the highpass output).
+    // the highpass output). The body is compiled twice: for SSE2 and, with Wide, for AVX.
+    template <int Factor, bool WithHighpass>
+    void biteAndFilterBody(const float (&r)[2], float bite, float (&y)[2]);
     template <int Factor, bool WithHighpass>
     void biteAndFilter(const float (&r)[2], float bite, float (&y)[2]);
+    template <int Factor, bool WithHighpass>
+    [[gnu::target("avx")]] void biteAndFilterWide(const float (&r)[2], float bite, float (&y)[2]);
     // The formant peaks on the first pass's output, in place, mixed by formantMix.
     void formantPeaks(float formantMix, float (&pre)[2]);
     // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
@@ -187,6 +198,7 @@ private:
     Oversampler firstPass_;
     Oversampler secondPass_;
     int firstFactor_ = 1;
+    bool wideVectors_ = cpuHasAvx();  // the first pass's AVX copy
     int secondFactor_ = 1;
     int requestedFactor_ = 1;
     float fadeLevel_ = 1.0f;  // multiplies the first pass; below 0 counts as 0
