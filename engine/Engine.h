@@ -181,6 +181,10 @@ private:
     // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
     // at once.
     void updateModulation(bool force);
+    // Its body, compiled for SSE2 and (Wide) for AVX; updateModulation picks one.
+    template <bool Wide>
+    void updateModulationAt(bool force);
+    [[gnu::target("avx")]] void updateModulationWide(bool force);
     // The Vowel target would leave its modulated value and the applied glide as they are.
     bool vowelAtRest() const;
     // filterResponse with this engine's modulated values, rate and applied vowel glide.
@@ -188,6 +192,9 @@ private:
     // The running filter and formant coefficients from the current ones, for the first
     // pass's factor.
     void deriveRunningCoefficients();
+    template <bool Wide>
+    void deriveRunningCoefficientsAt();
+    [[gnu::target("avx")]] void deriveRunningCoefficientsWide();
     // The vowel-step sequencer: which step sounds and how far the glide into it has come.
     void updateVowelSequence();
 
