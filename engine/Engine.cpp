@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace formant {
 namespace {
@@ -420,22 +421,27 @@ template <int Factor, bool WithHighpass>
     if (bite > 0.0f) {
         for (int k = 0; k < 2 * Factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
     }
-    // The state in locals for the oversampled loop.
+    // The state in locals for the oversampled loop, each frame in a register from up to down;
+    // a loop of its own with and without Bite.
     StereoSvfState state = svfState_;
     Double2 dc = dcState_;
-    for (int j = 0; j < Factor; ++j) {
-        float* frame = buffer + 2 * j;
-        if (bite > 0.0f) {
-            // The DC blocker in f64, both channels at once.
-            const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
-            dc = dc + (shapedFrame - dc) * Double2(dcCoefficient_);
-            float blocked[2];
-            (shapedFrame - dc).storeFloats(blocked);
-            const Float4 in = Float4::loadLow(frame);
-            (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
+    auto filter = [&](auto withBite) __attribute__((always_inline)) {
+        const Double2 coefficient(dcCoefficient_);
+        const Float4 biteLanes(bite);
+        for (int j = 0; j < Factor; ++j) {
+            Float4 in = Float4::loadLow(buffer + 2 * j);
+            if constexpr (decltype(withBite)::value) {
+                // The DC blocker in f64, both channels at once.
+                const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
+                dc = dc + (shapedFrame - dc) * coefficient;
+                const Float4 blocked(_mm_cvtpd_ps((shapedFrame - dc).v));
+                in = in + (blocked - in) * biteLanes;
+            }
+            svfStep<WithHighpass>(svfLanes_, state, in).storeLow(buffer + 2 * j);
         }
-        svfStep<WithHighpass>(svfLanes_, state, Float4::loadLow(frame)).storeLow(frame);
-    }
+    };
+    if (bite > 0.0f) filter(std::true_type{});
+    else filter(std::false_type{});
     svfState_ = state;
     dcState_ = dc;
     firstPass_.down(buffer, Factor, y);
