@@ -449,6 +449,13 @@ template <int Factor, bool WithHighpass>
 
 void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
     if (formantStage_.asleep) return;
+    if (wideVectors_) formantPeaksWide(formantMix, pre);
+    else formantPeaksAt(formantMix, pre);
+}
+
+[[gnu::target("avx")]] void Engine::formantPeaksWide(float formantMix, float (&pre)[2]) { formantPeaksAt(formantMix, pre); }
+
+[[gnu::always_inline]] inline void Engine::formantPeaksAt(float formantMix, float (&pre)[2]) {
     const Float4 x = Float4::loadLowTwice(pre);
     Float4 v[2];
     for (std::size_t h = 0; h < 2; ++h) {
@@ -473,6 +480,14 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
         out[0] = out[1] = 0.0f;  // weighed by 1 - Mix = 0
         return;
     }
+    if (wideVectors_) dryAllpassWide(dry, out);
+    else dryAllpassAt(dry, out);
+    for (int c = 0; c < 2; ++c) out[c] += (dryDelayed[c] - out[c]) * substitute;
+}
+
+[[gnu::target("avx")]] void Engine::dryAllpassWide(const float (&dry)[2], float (&out)[2]) { dryAllpassAt(dry, out); }
+
+[[gnu::always_inline]] inline void Engine::dryAllpassAt(const float (&dry)[2], float (&out)[2]) {
     const int factor = secondFactor_;
     float buffer[2 * Oversampler::kMaxFactor];
     secondPass_.up(dry, factor, buffer);
@@ -488,7 +503,6 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
     }
     dryAllpass_ = a;
     secondPass_.down(buffer, factor, out);
-    for (int c = 0; c < 2; ++c) out[c] += (dryDelayed[c] - out[c]) * substitute;
 }
 
 void Engine::clearWetState() {

@@ -162,9 +162,14 @@ private:
     [[gnu::target("avx")]] void biteAndFilterWide(const float (&r)[2], float bite, float (&y)[2]);
     // The formant peaks on the first pass's output, in place, mixed by formantMix.
     void formantPeaks(float formantMix, float (&pre)[2]);
+    void formantPeaksAt(float formantMix, float (&pre)[2]);  // the peaks once awake (SSE2)
+    [[gnu::target("avx")]] void formantPeaksWide(float formantMix, float (&pre)[2]);  // the same for AVX
     // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
     // delayed input by substitute.
     void secondPass(const float (&dry)[2], float substitute, float (&out)[2]);
+    // Its oversampled all-pass once awake, for SSE2 and for AVX.
+    void dryAllpassAt(const float (&dry)[2], float (&out)[2]);
+    [[gnu::target("avx")]] void dryAllpassWide(const float (&dry)[2], float (&out)[2]);
     void clearWetState();
     // Signal state of the chain behind the bypass (everything but the bypass delay), of the
     // first pass (Bite and filter), of the formant peaks and of the second pass (the dry path).

@@ -270,9 +270,10 @@ TEST(EngineRender, SettledBlocksEqualFrameByFrameRenderingBitForBit) {
     }
 }
 
-// The AVX copy of the oversampled Bite and filter gives the SSE2 copy's bits: at every factor,
-// from the lowpass and from the highpass (the step with the highpass output formed), through a
-// change of mode and of factor halfway, Bite driven and the cutoff and resonance swept.
+// The AVX copies (the oversampled Bite and filter, the modulation, the formant peaks, the dry
+// path) give the SSE2 copies' bits: at every factor, from the lowpass and from the highpass (the
+// step with the highpass output formed), through a change of mode and of factor halfway, Bite
+// driven, the cutoff and resonance swept, the peaks and the dry path mixed in.
 TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
     if (!cpuHasAvx()) GTEST_SKIP() << "this processor has no AVX: only the SSE2 copy runs";
     const std::uint32_t frames = 24000;
@@ -282,7 +283,8 @@ TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
         for (int mode = 0; mode < 2; ++mode) {
             const Settings settings = {{kIdOversampling, factor}, {kIdFilterMode, mode}, {kIdFilterBite, 1},
                                        {kIdDrive, 0.8},           {kIdResonance, 0.9},   {kIdCutoff, 0.5},
-                                       {kIdCutoffLfo, 0.7},       {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5}};
+                                       {kIdCutoffLfo, 0.7},       {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5},
+                                       {kIdMix, 0.6},             {kIdFormantMix, 0.7}};
             Engine wide, narrow;
             prepareWith(wide, settings);
             prepareWith(narrow, settings);
