@@ -447,11 +447,7 @@ template <int Factor, bool WithHighpass>
     firstPass_.down(buffer, Factor, y);
 }
 
-void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
-    if (formantStage_.asleep) return;
-    if (wideVectors_) formantPeaksWide(formantMix, pre);
-    else formantPeaksAt(formantMix, pre);
-}
+void Engine::formantPeaksNarrow(float formantMix, float (&pre)[2]) { formantPeaksAt(formantMix, pre); }
 
 [[gnu::target("avx")]] void Engine::formantPeaksWide(float formantMix, float (&pre)[2]) { formantPeaksAt(formantMix, pre); }
 

@@ -161,9 +161,15 @@ private:
     template <int Factor, bool WithHighpass>
     [[gnu::target("avx")]] void biteAndFilterWide(const float (&r)[2], float bite, float (&y)[2]);
     // The formant peaks on the first pass's output, in place, mixed by formantMix.
-    void formantPeaks(float formantMix, float (&pre)[2]);
-    void formantPeaksAt(float formantMix, float (&pre)[2]);  // the peaks once awake (SSE2)
-    [[gnu::target("avx")]] void formantPeaksWide(float formantMix, float (&pre)[2]);  // the same for AVX
+    void formantPeaks(float formantMix, float (&pre)[2]) {
+        if (formantStage_.asleep) return;
+        if (wideVectors_) formantPeaksWide(formantMix, pre);
+        else formantPeaksNarrow(formantMix, pre);
+    }
+    // The peaks once awake: one body (At), compiled for SSE2 (Narrow) and for AVX (Wide).
+    void formantPeaksAt(float formantMix, float (&pre)[2]);
+    void formantPeaksNarrow(float formantMix, float (&pre)[2]);
+    [[gnu::target("avx")]] void formantPeaksWide(float formantMix, float (&pre)[2]);
     // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
     // delayed input by substitute.
     void secondPass(const float (&dry)[2], float substitute, float (&out)[2]);

@@ -212,7 +212,7 @@ bool Engine::vowelAtRest() const {
            applied_.fraction == 1.0 && applied_.currentOctave == 0.0;
 }
 
-void Engine::deriveRunningCoefficients() {
+[[gnu::noinline]] void Engine::deriveRunningCoefficients() {
     if (wideVectors_) deriveRunningCoefficientsWide();
     else deriveRunningCoefficientsAt<false>();
 }
