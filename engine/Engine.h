@@ -92,9 +92,11 @@ public:
     // Set once, before the audio thread renders; the block must outlive the engine's use of it.
     void setHistory(EngineHistory* history) { history_ = history; }
 
-    // The oversampled Bite and filter run in AVX encodings where the processor has them: the same
-    // operations in the same order, so the same bits as SSE2, in fewer instructions. Allowed by
-    // default; false keeps SSE2 everywhere (tests and benchmarks compare the two).
+    // The per-sample vector stages (the oversampled Bite and filter, the modulation update and
+    // coefficient derivation, the formant peaks, the dry path) run in AVX encodings where the
+    // processor has them: the same operations in the same order (no FMA), so the same bits as
+    // SSE2, in fewer instructions. Allowed by default; false keeps SSE2 everywhere (tests and
+    // benchmarks compare the two).
     void allowWideVectors(bool allowed) { wideVectors_ = allowed && cpuHasAvx(); }
     bool wideVectors() const { return wideVectors_; }
 
@@ -216,7 +218,7 @@ private:
     Oversampler firstPass_;
     Oversampler secondPass_;
     int firstFactor_ = 1;
-    bool wideVectors_ = cpuHasAvx();  // the first pass's AVX copy
+    bool wideVectors_ = cpuHasAvx();  // the vector stages' AVX copies run (allowWideVectors)
     int secondFactor_ = 1;
     int requestedFactor_ = 1;
     float fadeLevel_ = 1.0f;  // multiplies the first pass; below 0 counts as 0
