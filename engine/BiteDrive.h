@@ -16,9 +16,10 @@ public:
     // Gain and make-up for a drive of 0..1; recomputed only when the drive changes.
     void setDrive(float drive);
 
-    // The driven samples before the DC blocker (four at once, or one).
+    // The driven samples before the DC blocker (four at once, or one). The cheaper rational tanh:
+    // nothing feeds the drive's output back, so its error stays as small as it is.
     Float4 shape(Float4 x) const {
-        return (tanhApprox(x * Float4(gain_) + Float4(kBias)) - Float4(kBiasOffset)) * Float4(makeUp_);
+        return (tanhRational(x * Float4(gain_) + Float4(kBias)) - Float4(kBiasOffset)) * Float4(makeUp_);
     }
     float shape(float x) const { return shape(Float4(x)).first(); }
 

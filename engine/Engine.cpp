@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace formant {
 namespace {
@@ -380,13 +381,18 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
         y[1] = dryDelayed[1];
         return;
     }
-    // Each factor gets its own copy, its loops unrolled.
-    const bool highpass = svfLanes_.withHighpass;
-    switch (firstFactor_) {
-        case 4: highpass ? biteAndFilter<4, true>(r, bite, y) : biteAndFilter<4, false>(r, bite, y); break;
-        case 2: highpass ? biteAndFilter<2, true>(r, bite, y) : biteAndFilter<2, false>(r, bite, y); break;
-        default: highpass ? biteAndFilter<1, true>(r, bite, y) : biteAndFilter<1, false>(r, bite, y); break;
-    }
+    // Each factor gets its own copy, its loops unrolled, with and without the highpass, for SSE2
+    // and for AVX.
+    using Path = void (Engine::*)(const float (&)[2], float, float (&)[2]);
+    static constexpr Path kPaths[2][3][2] = {
+        {{&Engine::biteAndFilter<1, false>, &Engine::biteAndFilter<1, true>},
+         {&Engine::biteAndFilter<2, false>, &Engine::biteAndFilter<2, true>},
+         {&Engine::biteAndFilter<4, false>, &Engine::biteAndFilter<4, true>}},
+        {{&Engine::biteAndFilterWide<1, false>, &Engine::biteAndFilterWide<1, true>},
+         {&Engine::biteAndFilterWide<2, false>, &Engine::biteAndFilterWide<2, true>},
+         {&Engine::biteAndFilterWide<4, false>, &Engine::biteAndFilterWide<4, true>}}};
+    const int factorIndex = firstFactor_ == 4 ? 2 : firstFactor_ == 2 ? 1 : 0;
+    (this->*kPaths[wideVectors_][factorIndex][svfLanes_.withHighpass])(r, bite, y);
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
         y[c] *= level;
@@ -397,35 +403,55 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
 
 template <int Factor, bool WithHighpass>
 void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
+    biteAndFilterBody<Factor, WithHighpass>(r, bite, y);
+}
+
+// The AVX copy: GCC encodes the same SSE operations with three operands (fewer copies) and
+// folds unaligned loads. No FMA: each product is rounded as in SSE2.
+template <int Factor, bool WithHighpass>
+[[gnu::target("avx")]] void Engine::biteAndFilterWide(const float (&r)[2], float bite, float (&y)[2]) {
+    biteAndFilterBody<Factor, WithHighpass>(r, bite, y);
+}
+
+template <int Factor, bool WithHighpass>
+[[gnu::always_inline]] inline void Engine::biteAndFilterBody(const float (&r)[2], float bite, float (&y)[2]) {
     float buffer[2 * Oversampler::kMaxFactor];  // the first 2 x Factor written by up
     firstPass_.up(r, Factor, buffer);
     float shaped[2 * Oversampler::kMaxFactor];
     if (bite > 0.0f) {
         for (int k = 0; k < 2 * Factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
     }
-    // The state in locals for the oversampled loop.
+    // The state in locals for the oversampled loop, each frame in a register from up to down;
+    // a loop of its own with and without Bite.
     StereoSvfState state = svfState_;
     Double2 dc = dcState_;
-    for (int j = 0; j < Factor; ++j) {
-        float* frame = buffer + 2 * j;
-        if (bite > 0.0f) {
-            // The DC blocker in f64, both channels at once.
-            const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
-            dc = dc + (shapedFrame - dc) * Double2(dcCoefficient_);
-            float blocked[2];
-            (shapedFrame - dc).storeFloats(blocked);
-            const Float4 in = Float4::loadLow(frame);
-            (in + (Float4::loadLow(blocked) - in) * Float4(bite)).storeLow(frame);
+    auto filter = [&](auto withBite) __attribute__((always_inline)) {
+        const Double2 coefficient(dcCoefficient_);
+        const Float4 biteLanes(bite);
+        for (int j = 0; j < Factor; ++j) {
+            Float4 in = Float4::loadLow(buffer + 2 * j);
+            if constexpr (decltype(withBite)::value) {
+                // The DC blocker in f64, both channels at once.
+                const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
+                dc = dc + (shapedFrame - dc) * coefficient;
+                const Float4 blocked(_mm_cvtpd_ps((shapedFrame - dc).v));
+                in = in + (blocked - in) * biteLanes;
+            }
+            svfStep<WithHighpass>(svfLanes_, state, in).storeLow(buffer + 2 * j);
         }
-        svfStep<WithHighpass>(svfLanes_, state, Float4::loadLow(frame)).storeLow(frame);
-    }
+    };
+    if (bite > 0.0f) filter(std::true_type{});
+    else filter(std::false_type{});
     svfState_ = state;
     dcState_ = dc;
     firstPass_.down(buffer, Factor, y);
 }
 
-void Engine::formantPeaks(float formantMix, float (&pre)[2]) {
-    if (formantStage_.asleep) return;
+void Engine::formantPeaksNarrow(float formantMix, float (&pre)[2]) { formantPeaksAt(formantMix, pre); }
+
+[[gnu::target("avx")]] void Engine::formantPeaksWide(float formantMix, float (&pre)[2]) { formantPeaksAt(formantMix, pre); }
+
+[[gnu::always_inline]] inline void Engine::formantPeaksAt(float formantMix, float (&pre)[2]) {
     const Float4 x = Float4::loadLowTwice(pre);
     Float4 v[2];
     for (std::size_t h = 0; h < 2; ++h) {
@@ -450,6 +476,14 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
         out[0] = out[1] = 0.0f;  // weighed by 1 - Mix = 0
         return;
     }
+    if (wideVectors_) dryAllpassWide(dry, out);
+    else dryAllpassAt(dry, out);
+    for (int c = 0; c < 2; ++c) out[c] += (dryDelayed[c] - out[c]) * substitute;
+}
+
+[[gnu::target("avx")]] void Engine::dryAllpassWide(const float (&dry)[2], float (&out)[2]) { dryAllpassAt(dry, out); }
+
+[[gnu::always_inline]] inline void Engine::dryAllpassAt(const float (&dry)[2], float (&out)[2]) {
     const int factor = secondFactor_;
     float buffer[2 * Oversampler::kMaxFactor];
     secondPass_.up(dry, factor, buffer);
@@ -465,7 +499,6 @@ void Engine::secondPass(const float (&dry)[2], float substitute, float (&out)[2]
     }
     dryAllpass_ = a;
     secondPass_.down(buffer, factor, out);
-    for (int c = 0; c < 2; ++c) out[c] += (dryDelayed[c] - out[c]) * substitute;
 }
 
 void Engine::clearWetState() {

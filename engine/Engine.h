@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/BiteDrive.h"
+#include "engine/CpuFeatures.h"
 #include "engine/EngineHistory.h"
 #include "engine/FilterResponse.h"
 #include "engine/LfoShape.h"
@@ -91,6 +92,14 @@ public:
     // Set once, before the audio thread renders; the block must outlive the engine's use of it.
     void setHistory(EngineHistory* history) { history_ = history; }
 
+    // The per-sample vector stages (the oversampled Bite and filter, the modulation update and
+    // coefficient derivation, the formant peaks, the dry path) run in AVX encodings where the
+    // processor has them: the same operations in the same order (no FMA), so the same bits as
+    // SSE2, in fewer instructions. Allowed by default; false keeps SSE2 everywhere (tests and
+    // benchmarks compare the two).
+    void allowWideVectors(bool allowed) { wideVectors_ = allowed && cpuHasAvx(); }
+    bool wideVectors() const { return wideVectors_; }
+
     // Whether Repeat voice 0..2 sounds.
     bool voiceActive(int voice) const { return repeater_.voices[static_cast<std::size_t>(voice)].active; }
 
@@ -146,14 +155,29 @@ private:
     // its delayed input by Filter Bypass.
     void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
     // Its oversampled part at one factor: up, Bite and filter, down (with or without forming
-    // the highpass output).
+    // the highpass output). The body is compiled twice: for SSE2 and, with Wide, for AVX.
+    template <int Factor, bool WithHighpass>
+    void biteAndFilterBody(const float (&r)[2], float bite, float (&y)[2]);
     template <int Factor, bool WithHighpass>
     void biteAndFilter(const float (&r)[2], float bite, float (&y)[2]);
+    template <int Factor, bool WithHighpass>
+    [[gnu::target("avx")]] void biteAndFilterWide(const float (&r)[2], float bite, float (&y)[2]);
     // The formant peaks on the first pass's output, in place, mixed by formantMix.
-    void formantPeaks(float formantMix, float (&pre)[2]);
+    void formantPeaks(float formantMix, float (&pre)[2]) {
+        if (formantStage_.asleep) return;
+        if (wideVectors_) formantPeaksWide(formantMix, pre);
+        else formantPeaksNarrow(formantMix, pre);
+    }
+    // The peaks once awake: one body (At), compiled for SSE2 (Narrow) and for AVX (Wide).
+    void formantPeaksAt(float formantMix, float (&pre)[2]);
+    void formantPeaksNarrow(float formantMix, float (&pre)[2]);
+    [[gnu::target("avx")]] void formantPeaksWide(float formantMix, float (&pre)[2]);
     // The second pass: the dry signal all-passed at the oversampled rate, crossfaded with its
     // delayed input by substitute.
     void secondPass(const float (&dry)[2], float substitute, float (&out)[2]);
+    // Its oversampled all-pass once awake, for SSE2 and for AVX.
+    void dryAllpassAt(const float (&dry)[2], float (&out)[2]);
+    [[gnu::target("avx")]] void dryAllpassWide(const float (&dry)[2], float (&out)[2]);
     void clearWetState();
     // Signal state of the chain behind the bypass (everything but the bypass delay), of the
     // first pass (Bite and filter), of the formant peaks and of the second pass (the dry path).
@@ -170,6 +194,10 @@ private:
     // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
     // at once.
     void updateModulation(bool force);
+    // Its body, compiled for SSE2 and (Wide) for AVX; updateModulation picks one.
+    template <bool Wide>
+    void updateModulationAt(bool force);
+    [[gnu::target("avx")]] void updateModulationWide(bool force);
     // The Vowel target would leave its modulated value and the applied glide as they are.
     bool vowelAtRest() const;
     // filterResponse with this engine's modulated values, rate and applied vowel glide.
@@ -177,6 +205,9 @@ private:
     // The running filter and formant coefficients from the current ones, for the first
     // pass's factor.
     void deriveRunningCoefficients();
+    template <bool Wide>
+    void deriveRunningCoefficientsAt();
+    [[gnu::target("avx")]] void deriveRunningCoefficientsWide();
     // The vowel-step sequencer: which step sounds and how far the glide into it has come.
     void updateVowelSequence();
 
@@ -187,6 +218,7 @@ private:
     Oversampler firstPass_;
     Oversampler secondPass_;
     int firstFactor_ = 1;
+    bool wideVectors_ = cpuHasAvx();  // the vector stages' AVX copies run (allowWideVectors)
     int secondFactor_ = 1;
     int requestedFactor_ = 1;
     float fadeLevel_ = 1.0f;  // multiplies the first pass; below 0 counts as 0

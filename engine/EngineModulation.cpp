@@ -41,6 +41,15 @@ void Engine::response(ResponseCoefficients& out, bool filter, bool formants, boo
 }
 
 void Engine::updateModulation(bool force) {
+    if (wideVectors_) updateModulationWide(force);
+    else updateModulationAt<false>(force);
+}
+
+// The AVX copy, like the first pass's: the same operations (no FMA), in fewer instructions.
+[[gnu::target("avx")]] void Engine::updateModulationWide(bool force) { updateModulationAt<true>(force); }
+
+template <bool Wide>
+[[gnu::always_inline]] inline void Engine::updateModulationAt(bool force) {
     const float lfo = lfoValue();
     if (vowelRestart_) {
         vowelRestart_ = false;
@@ -85,7 +94,7 @@ void Engine::updateModulation(bool force) {
         for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
         modulationSettled_ = !coefficientsPending_ && !rampRunning_ && !restartRamp_ && !pendingFilter_ &&
                              !pendingFormant_ && !pendingGain_;
-        deriveRunningCoefficients();
+        deriveRunningCoefficientsAt<Wide>();
         return;
     }
     anyActive = settled && modulationActive_;
@@ -192,7 +201,7 @@ void Engine::updateModulation(bool force) {
 
     modulationSettled_ = !stillMoving && !coefficientsPending_ && !rampRunning_ && !restartRamp_ &&
                          !pendingFilter_ && !pendingFormant_ && !pendingGain_;
-    deriveRunningCoefficients();
+    deriveRunningCoefficientsAt<Wide>();
 }
 
 bool Engine::vowelAtRest() const {
@@ -203,7 +212,15 @@ bool Engine::vowelAtRest() const {
            applied_.fraction == 1.0 && applied_.currentOctave == 0.0;
 }
 
-void Engine::deriveRunningCoefficients() {
+[[gnu::noinline]] void Engine::deriveRunningCoefficients() {
+    if (wideVectors_) deriveRunningCoefficientsWide();
+    else deriveRunningCoefficientsAt<false>();
+}
+
+[[gnu::target("avx")]] void Engine::deriveRunningCoefficientsWide() { deriveRunningCoefficientsAt<true>(); }
+
+template <bool Wide>
+[[gnu::always_inline]] inline void Engine::deriveRunningCoefficientsAt() {
     // Each group is derived again only when its inputs moved (a ramp moves them every sample,
     // a settled group never), so the result is the same as deriving every call.
     const float g = coefficients_[kCutoffG];
@@ -212,7 +229,7 @@ void Engine::deriveRunningCoefficients() {
     const Float4 filterFrom(g, k, drive, static_cast<float>(firstFactor_));
     if (!sameBits(filterFrom, svfDerivedFrom_)) {
         svfDerivedFrom_ = filterFrom;
-        svf_ = svfCoefficients(g, k, drive, firstFactor_);
+        svf_ = Wide ? svfCoefficientsWide(g, k, drive, firstFactor_) : svfCoefficients(g, k, drive, firstFactor_);
         svfLanes_.setCoefficients(svf_);
         lowAllpassCoefficient_ = g / (1.0f + g);
     }

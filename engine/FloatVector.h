@@ -1,5 +1,5 @@
 // Four floats (and two doubles) in one SSE2 register (the x86-64 baseline, so every x86-64
-// processor runs it), with the few operations the engine's stereo stages need, a tanh approximation on them, a
+// processor runs it), with the few operations the engine's stereo stages need, two tanh approximations on them, a
 // log10 approximation for the envelope follower's level, and std::floor without a library call.
 // Header only; no allocation.
 #pragma once
@@ -161,6 +161,41 @@ inline constexpr TanhConstants kTanhConstants{};
 
     const __m128 small = _mm_cmplt_ps(a, c->seriesBelow.load());
     return Float4(_mm_or_ps(_mm_and_ps(small, series), _mm_andnot_ps(small, signedT)));
+}
+
+struct RationalTanhConstants {
+    Lanes held{9.0f};
+    Lanes heldBelow{-9.0f};
+    Lanes numerator[4]{Lanes(1.3417873e-8f), Lanes(2.0659909e-5f), Lanes(3.4989172e-3f), Lanes(0.13383915f)};
+    Lanes denominator[4]{Lanes(7.8039456e-7f), Lanes(3.2909067e-4f), Lanes(2.5889910e-2f), Lanes(0.46717237f)};
+    Lanes one{1.0f};
+    Lanes minusOne{-1.0f};
+};
+inline constexpr RationalTanhConstants kRationalTanhConstants{};
+
+// tanh in half tanhApprox's instructions, with an absolute error below 4e-7 everywhere (tanh(0)
+// is exactly 0, tiny x gives x, tanh(-x) exactly -tanh(x), infinities give +-1 and NaN stays
+// NaN): x P(x^2) / Q(x^2), P and Q of degree 4 with constant terms 1, fitted to tanh(x) / x over
+// |x| <= 9 for the least largest relative error (2.2e-8 before the rounding of floats). |x| is
+// held at 9 (where tanh is 1 to float precision) and the result at +-1, which rounding passes
+// from about 8 on. Every coefficient is positive, so neither Horner sum cancels.
+[[gnu::always_inline]] inline Float4 tanhRational(Float4 x) {
+    const RationalTanhConstants* c = inMemory(kRationalTanhConstants);
+    // min and max pass a NaN in their second operand through.
+    const __m128 h = _mm_max_ps(c->heldBelow.load(), _mm_min_ps(c->held.load(), x.v));
+    const __m128 s = _mm_mul_ps(h, h);
+    __m128 p = c->numerator[0].load();
+    __m128 q = c->denominator[0].load();
+    p = _mm_add_ps(_mm_mul_ps(p, s), c->numerator[1].load());
+    q = _mm_add_ps(_mm_mul_ps(q, s), c->denominator[1].load());
+    p = _mm_add_ps(_mm_mul_ps(p, s), c->numerator[2].load());
+    q = _mm_add_ps(_mm_mul_ps(q, s), c->denominator[2].load());
+    p = _mm_add_ps(_mm_mul_ps(p, s), c->numerator[3].load());
+    q = _mm_add_ps(_mm_mul_ps(q, s), c->denominator[3].load());
+    p = _mm_add_ps(_mm_mul_ps(p, s), c->one.load());
+    q = _mm_add_ps(_mm_mul_ps(q, s), c->one.load());
+    const __m128 t = _mm_div_ps(_mm_mul_ps(h, p), q);
+    return Float4(_mm_max_ps(c->minusOne.load(), _mm_min_ps(c->one.load(), t)));
 }
 
 inline float tanhApprox(float x) { return tanhApprox(Float4(x)).first(); }

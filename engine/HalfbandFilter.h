@@ -52,8 +52,9 @@ struct HalfbandStage {
         downDelayed.clear();
     }
 
-    // Sum of tap j times window frame j (newest to oldest), per channel: out = (left, right).
-    void dot(const float* window, float* out) const {
+    // Sum of tap j times window frame j (newest to oldest), per channel: lanes 0 and 1 hold
+    // (left, right).
+    [[gnu::always_inline]] Float4 dot(const float* window) const {
         Float4 even, odd;
 #pragma GCC unroll 8
         for (int s = 0; s < kSteps; ++s) {
@@ -65,28 +66,22 @@ struct HalfbandStage {
             else odd += term;
         }
         const Float4 sum = even + odd;
-        (sum + swapPairs(sum)).storeLow(out);
+        return sum + swapPairs(sum);
     }
 
-    // One input frame in, two frames at the doubled rate out.
-    void interpolate(const float* x, float* first, float* second) {
-        up.push(x);
-        dot(up.window(), first);
-        first[0] *= 2.0f;
-        first[1] *= 2.0f;
-        const float* delayed = up.at(kUpDelay);
-        second[0] = delayed[0];
-        second[1] = delayed[1];
+    // One input frame in, two frames at the doubled rate out (each in lanes 0 and 1).
+    [[gnu::always_inline]] void interpolate(Float4 x, Float4& first, Float4& second) {
+        const float* window = up.push(x);
+        const Float4 sum = dot(window);
+        first = sum + sum;  // doubled: the same bits as 2 x
+        second = Float4::loadLow(window + 2 * kUpDelay);
     }
 
-    // Two frames at the doubled rate in, one out.
-    void decimate(const float* first, const float* second, float* out) {
-        downFiltered.push(first);
-        downDelayed.push(second);
-        dot(downFiltered.window(), out);
-        const float* delayed = downDelayed.at(kDownDelay);
-        out[0] += 0.5f * delayed[0];
-        out[1] += 0.5f * delayed[1];
+    // Two frames at the doubled rate in, one out (each in lanes 0 and 1).
+    [[gnu::always_inline]] Float4 decimate(Float4 first, Float4 second) {
+        const float* filtered = downFiltered.push(first);
+        const float* delayed = downDelayed.push(second);
+        return dot(filtered) + Float4(0.5f) * Float4::loadLow(delayed + 2 * kDownDelay);
     }
 };
 

@@ -51,12 +51,15 @@ struct StereoMirrorRing {
         index = 0;
     }
 
-    void push(const float* frame) {
-        index = index == 0 ? N - 1 : index - 1;
-        const Float4 f = Float4::loadLow(frame);  // the pair in one move, stored twice
-        f.storeLow(data + 2 * index);
-        f.storeLow(data + 2 * (index + N));
+    // Writes the newest frame (lanes 0 and 1 of f) and returns the window that starts with it.
+    const float* push(Float4 f) {
+        const int i = index == 0 ? N - 1 : index - 1;  // kept in a register: the stores may alias it
+        index = i;
+        f.storeLow(data + 2 * i);
+        f.storeLow(data + 2 * (i + N));
+        return data + 2 * i;
     }
+    void push(const float* frame) { push(Float4::loadLow(frame)); }  // the pair in one move
 
     // The N newest frames, newest first.
     const float* window() const { return data + 2 * index; }

@@ -21,11 +21,45 @@ public:
     void clear();
 
     // Writes `factor` frames (2 x factor samples) to out (factor 1, 2 or 4; anything else
-    // counts as 1).
-    void up(const float* frame, int factor, float* out);
+    // counts as 1). Inline, so that a constant factor leaves only its own path.
+    [[gnu::always_inline]] void up(const float* frame, int factor, float* out) {
+        const Float4 x = Float4::loadLow(frame);
+        if (factor == 4) {
+            Float4 a, b, o0, o1, o2, o3;
+            stage59_.interpolate(x, a, b);
+            stage31_.interpolate(a, o0, o1);
+            stage31_.interpolate(b, o2, o3);
+            Float4(_mm_movelh_ps(o0.v, o1.v)).store(out);
+            Float4(_mm_movelh_ps(o2.v, o3.v)).store(out + 4);
+        } else if (factor == 2) {
+            Float4 o0, o1;
+            stage59_.interpolate(x, o0, o1);
+            Float4(_mm_movelh_ps(o0.v, o1.v)).store(out);
+        } else {
+            x.storeLow(out);
+        }
+    }
 
-    // Reads `factor` frames and writes one base-rate frame to frame.
-    void down(const float* in, int factor, float* frame);
+    // Reads `factor` frames and writes one base-rate frame to frame. Delays line the factors up:
+    // at 2x the two 59-tap stages delay 29 base samples, so the output waits 8 more; at 4x the
+    // 31-tap stages (15 double-rate samples) and the saved half-rate frame make up the rest; at
+    // 1x the compensation delay alone gives the 37.
+    [[gnu::always_inline]] void down(const float* in, int factor, float* frame) {
+        if (factor == 4) {
+            const Float4 e1 = stage31_.decimate(Float4::loadLow(in), Float4::loadLow(in + 2));
+            const Float4 e2 = stage31_.decimate(Float4::loadLow(in + 4), Float4::loadLow(in + 6));
+            stage59_.decimate(savedHalfRate_, e1).storeLow(frame);
+            savedHalfRate_ = e2;
+            return;
+        }
+        if (factor == 2) {
+            float y[2];
+            stage59_.decimate(Float4::loadLow(in), Float4::loadLow(in + 2)).storeLow(y);
+            compensation2_.process(y, frame);
+            return;
+        }
+        compensation1_.process(in, frame);
+    }
 
 private:
     Halfband59 stage59_{halfband59Taps()};
@@ -33,7 +67,7 @@ private:
     // The delays that line the factors up: 37 frames at 1x, 8 more after the 59-tap stages at 2x.
     StereoDelay<kLatency> compensation1_;
     StereoDelay<8> compensation2_;
-    float savedHalfRate_[2] = {};
+    Float4 savedHalfRate_;  // lanes 0 and 1: the frame between the 4x stages' two halves
 };
 
 // The oversampling factor for a requested one: 4 or more gives 4, 2 or 3 gives 2, else 1.

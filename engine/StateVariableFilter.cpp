@@ -99,6 +99,15 @@ Double2 halveAngle(Double2 x) {
     return c;
 }
 
+// The engine's factors get their own copies, with the halvings unrolled.
+[[gnu::always_inline]] inline SvfCoefficients coefficientsFor(double g0, double k, double drive, int factor) {
+    switch (factor) {
+        case 4: return coefficientsAt(g0, k, drive, 4);
+        case 2: return coefficientsAt(g0, k, drive, 2);
+        default: return coefficientsAt(g0, k, drive, std::max(1, factor));
+    }
+}
+
 }  // namespace
 
 void adjustForOversampling(int factor, double k, double& g, double& kk) {
@@ -107,12 +116,11 @@ void adjustForOversampling(int factor, double k, double& g, double& kk) {
 }
 
 SvfCoefficients svfCoefficients(double g0, double k, double drive, int factor) {
-    // The engine's factors get their own copies, with the halvings unrolled.
-    switch (factor) {
-        case 4: return coefficientsAt(g0, k, drive, 4);
-        case 2: return coefficientsAt(g0, k, drive, 2);
-        default: return coefficientsAt(g0, k, drive, std::max(1, factor));
-    }
+    return coefficientsFor(g0, k, drive, factor);
+}
+
+[[gnu::target("avx")]] SvfCoefficients svfCoefficientsWide(double g0, double k, double drive, int factor) {
+    return coefficientsFor(g0, k, drive, factor);
 }
 
 }  // namespace formant

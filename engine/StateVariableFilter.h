@@ -28,6 +28,8 @@ void adjustForOversampling(int factor, double k, double& g, double& kk);
 
 // The running coefficients for `factor` (taken as at least 1) from the host-rate g, k, drive.
 SvfCoefficients svfCoefficients(double g, double k, double drive, int factor);
+// The same in AVX encodings (the same operations, so the same bits), for processors with AVX.
+[[gnu::target("avx")]] SvfCoefficients svfCoefficientsWide(double g, double k, double drive, int factor);
 
 struct SvfState {
     float z1 = 0.0f;

@@ -61,12 +61,11 @@ benchscene::Settings sceneSettings(std::int64_t scene, int oversamplingIndex) {
     }
 }
 
-// range(0): scene (0 Init, 1 everything on, 2 the driven filter at 4x, 3 Bypass on, 4 every stage
-// off); range(1): oversampling index of "everything on"; range(2): rate in Hz.
-void BM_Render(benchmark::State& state) {
-    const double rate = static_cast<double>(state.range(2));
-    const benchscene::Settings settings = sceneSettings(state.range(0), static_cast<int>(state.range(1)));
+// One second per iteration of a scene at a rate, after two seconds past the start-up ramps; wide:
+// whether the first pass may use AVX.
+void renderScene(benchmark::State& state, const benchscene::Settings& settings, double rate, bool wide) {
     Scene scene(settings, rate);
+    scene.engine.allowWideVectors(wide);
     const int blocksPerSecond = static_cast<int>(std::lround(rate / kBlock));
     for (int i = 0; i < blocksPerSecond * 2; ++i) scene.block();  // past the start-up ramps
     double voices = 0, blocks = 0;
@@ -76,6 +75,13 @@ void BM_Render(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.outLeft.data());
     }
     setRealTimeCounters(state, blocksPerSecond * kBlock / rate, voices, blocks);
+}
+
+// range(0): scene (0 Init, 1 everything on, 2 the driven filter at 4x, 3 Bypass on, 4 every stage
+// off); range(1): oversampling index of "everything on"; range(2): rate in Hz.
+void BM_Render(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(2));
+    renderScene(state, sceneSettings(state.range(0), static_cast<int>(state.range(1))), rate, true);
 }
 BENCHMARK(BM_Render)
     ->ArgNames({"scene", "oversampling", "rate"})
@@ -89,6 +95,13 @@ BENCHMARK(BM_Render)
     ->Args({1, 2, 96000})
     ->Args({1, 2, 192000})
     ->Unit(benchmark::kMillisecond);
+
+// "Everything on" at 48 kHz with the first pass held to SSE2 (range(0): oversampling index): the
+// baseline path, which BM_Render matches on a processor without AVX.
+void BM_RenderSse2(benchmark::State& state) {
+    renderScene(state, benchscene::everythingOn(static_cast<int>(state.range(0))), 48000.0, false);
+}
+BENCHMARK(BM_RenderSse2)->ArgName("oversampling")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // "Everything on" at 4x and 48 kHz, ten seconds per iteration, each block timed alone.
 void BM_WorstBlock(benchmark::State& state) {

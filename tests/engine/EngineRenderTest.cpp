@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "EngineProbe.h"
+#include "engine/CpuFeatures.h"
 #include "engine/ParamIds.h"
 
 namespace formant {
@@ -263,6 +267,51 @@ TEST(EngineRender, SettledBlocksEqualFrameByFrameRenderingBitForBit) {
     for (std::uint32_t i = 0; i < frames; ++i) {
         ASSERT_EQ(blocks.left[i], plain.left[i]) << i;
         ASSERT_EQ(blocks.right[i], plain.right[i]) << i;
+    }
+}
+
+// The AVX copies (the oversampled Bite and filter, the modulation, the formant peaks, the dry
+// path) give the SSE2 copies' bits: at every factor, from the lowpass and from the highpass (the
+// step with the highpass output formed), through a change of mode and of factor halfway, Bite
+// driven, the cutoff and resonance swept, the peaks and the dry path mixed in.
+TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
+    if (!cpuHasAvx()) GTEST_SKIP() << "this processor has no AVX: only the SSE2 copy runs";
+    const std::uint32_t frames = 24000;
+    StereoBlock in = sine(frames, 220, 0.8f);
+    for (std::uint32_t i = 0; i < frames; i += 3001) in.right[i] = 2.5f;  // clicks into the drive
+    for (int factor = 0; factor < 3; ++factor) {
+        for (int mode = 0; mode < 2; ++mode) {
+            const Settings settings = {{kIdOversampling, factor}, {kIdFilterMode, mode}, {kIdFilterBite, 1},
+                                       {kIdDrive, 0.8},           {kIdResonance, 0.9},   {kIdCutoff, 0.5},
+                                       {kIdCutoffLfo, 0.7},       {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5},
+                                       {kIdMix, 0.6},             {kIdFormantMix, 0.7}};
+            Engine wide, narrow;
+            prepareWith(wide, settings);
+            prepareWith(narrow, settings);
+            narrow.allowWideVectors(false);
+            ASSERT_TRUE(wide.wideVectors());
+            ASSERT_FALSE(narrow.wideVectors());
+            StereoBlock outWide(frames), outNarrow(frames);
+            for (std::uint32_t first = 0; first < frames; first += 512) {
+                const std::uint32_t end = std::min(frames, first + 512);
+                for (auto [engine, out] : {std::pair{&wide, &outWide}, std::pair{&narrow, &outNarrow}}) {
+                    if (first == frames / 2 - frames / 2 % 512) {
+                        engine->setParameter(kIdFilterMode, 2);
+                        engine->setParameter(kIdOversampling, (factor + 1) % 3);
+                    }
+                    engine->setTransport(true, first / 24000.0, 120.0, 0.0, 0.0, true);
+                    const float* inputs[2] = {in.left.data(), in.right.data()};
+                    float* outputs[2] = {out->left.data(), out->right.data()};
+                    engine->render(inputs, outputs, first, end);
+                }
+            }
+            for (std::uint32_t i = 0; i < frames; ++i) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(outWide.left[i]), std::bit_cast<std::uint32_t>(outNarrow.left[i]))
+                    << "factor index " << factor << ", mode " << mode << ", frame " << i;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(outWide.right[i]), std::bit_cast<std::uint32_t>(outNarrow.right[i]))
+                    << "factor index " << factor << ", mode " << mode << ", frame " << i;
+            }
+        }
     }
 }
 

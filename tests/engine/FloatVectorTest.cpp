@@ -18,23 +18,39 @@ float fromBits(std::uint32_t bits) {
     return x;
 }
 
-// Every finite float the engine can hand to tanh (a stride through all bit patterns, both
-// signs): the error against the library's tanh stays below 1e-6, and tanh stays odd.
-TEST(FloatVector, TanhIsWithinAMillionthOfTheLibraryOverEveryFloat) {
+// The largest error against the library's tanh over every finite float the engine can hand to
+// a tanh (a stride through all bit patterns, both signs); 1 where tanh is not odd.
+template <class Tanh>
+double worstTanhError(Tanh tanhOf, float& worstAt) {
     double worst = 0.0;
-    float worstAt = 0.0f;
     for (std::uint64_t bits = 0; bits < 0x100000000ull; bits += 1021) {
         const float x = fromBits(static_cast<std::uint32_t>(bits));
         if (!std::isfinite(x)) continue;
-        const float t = tanhApprox(x);
+        const float t = tanhOf(x);
         const double error = std::fabs(static_cast<double>(t) - std::tanh(x));
         if (error > worst) {
             worst = error;
             worstAt = x;
         }
-        ASSERT_EQ(tanhApprox(-x), -t) << x;
+        if (tanhOf(-x) != -t) {
+            worstAt = x;
+            return 1.0;
+        }
     }
-    EXPECT_LT(worst, 1e-6) << "at " << worstAt;
+    return worst;
+}
+
+float tanhRationalOf(float x) { return tanhRational(Float4(x)).first(); }
+
+TEST(FloatVector, TanhIsWithinAMillionthOfTheLibraryOverEveryFloat) {
+    float worstAt = 0.0f;
+    EXPECT_LT(worstTanhError([](float x) { return tanhApprox(x); }, worstAt), 1e-6) << "at " << worstAt;
+}
+
+// The rational form (Bite's): within 4e-7, 3.88e-7 at 4.1656 over every float from 0 to 20.
+TEST(FloatVector, RationalTanhIsWithinFourTenMillionthsOfTheLibraryOverEveryFloat) {
+    float worstAt = 0.0f;
+    EXPECT_LT(worstTanhError(tanhRationalOf, worstAt), 4e-7) << "at " << worstAt;
 }
 
 TEST(FloatVector, TanhAtTheEdges) {
@@ -62,6 +78,13 @@ TEST(FloatVector, TanhAtTheEdges) {
     };
     for (const Case& c : cases) EXPECT_NEAR(tanhApprox(c.x), c.expected, c.tolerance) << c.x;
     EXPECT_TRUE(std::isnan(tanhApprox(std::numeric_limits<float>::quiet_NaN())));
+    // The rational form: the same cases (4e-7 from tanh where tanhApprox is 1e-7 from it), and
+    // never above 1 where rounding would lift it, from about 8 on.
+    for (const Case& c : cases) {
+        EXPECT_NEAR(tanhRationalOf(c.x), c.expected, c.tolerance == 1e-7f ? 4e-7f : c.tolerance) << c.x;
+    }
+    for (float x = 7.9f; x < 9.1f; x = std::nextafter(x, 10.0f)) ASSERT_LE(tanhRationalOf(x), 1.0f) << x;
+    EXPECT_TRUE(std::isnan(tanhRationalOf(std::numeric_limits<float>::quiet_NaN())));
 }
 
 // Levels the envelope follower reads: 1e-6 (its floor) to 100000 (the input guard), every
