@@ -174,8 +174,11 @@ public:
   bool pumpUntil(const std::function<bool()>& done, milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     for (;;) {
+      // One message at a time: where a frame takes longer to draw than a timer's period (a slow
+      // software adapter), the queue never runs empty, and draining it first would never end.
       MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      const bool took = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+      if (took) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
       }
@@ -183,7 +186,9 @@ public:
       if (done && done()) return true;
       const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(left, 15)), QS_ALLINPUT);
+      if (!took) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(left, 15)), QS_ALLINPUT);
+      }
     }
   }
   void pumpFor(milliseconds time) { pumpUntil({}, time); }
@@ -261,6 +266,7 @@ private:
 
 constexpr char kFirstFrame[] = "Plimb editor: first frame on tick";
 constexpr char kNoSurface[] = "Plimb editor: No compatible surface format";
+constexpr char kModelsCompiled[] = "Plimb editor: the 3D models' pipelines compiled in";
 
 // Wine before 9 cannot draw Vulkan into a child window, which the editor's window is: its
 // surface has no formats, so the editor never shows a frame there. Empty elsewhere.
@@ -323,9 +329,12 @@ POINT cutoffCentre() {
   return {LONG(std::lround(fit.offsetX + centre.x * fit.scale)), LONG(std::lround(fit.offsetY + centre.y * fit.scale))};
 }
 
-// A second of ticks (the reveal has ended), then the frame through the preview extension, saved
+// Ticks until the models' pipelines have compiled (seconds on a slow software adapter), then a
+// second more (the models' fade-in has ended), then the frame through the preview extension, saved
 // and compared with the reference.
-void captureAndCompare(Host& host) {
+void captureAndCompare(Host& host, const LogTail& log) {
+  ASSERT_TRUE(host.pumpUntil([&] { return log.count(kModelsCompiled) > 0; }, milliseconds(60000)))
+      << "the models' pipelines did not compile within 60 s; the log:\n" << log.text();
   host.pumpFor(milliseconds(1000));
   dorv::test::CapturedFrame frame;
   auto onFrame = [](void* context, const uint8_t* rgba, uint32_t width, uint32_t height) {
@@ -367,7 +376,7 @@ TEST(EditorInAHost, OpensDrawsEditsUndoesAndReopens) {
   } else {
     ASSERT_GE(firstOpen, 0) << "no first frame within 10 s; the log:\n" << log.text();
     std::printf("create to first frame, first open: %.0f ms\n", firstOpen);
-    captureAndCompare(host);
+    captureAndCompare(host, log);
     if (HasFatalFailure()) return;
   }
 

@@ -70,10 +70,13 @@ inline bool pumpUntil(const std::function<bool()>& done, std::chrono::millisecon
   auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     MSG message;
+    // The deadline counts between messages too: where a frame takes longer to draw than a timer's
+    // period, the queue never runs empty.
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
       if (done()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
     }
     if (done()) return true;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
