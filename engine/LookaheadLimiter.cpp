@@ -112,4 +112,56 @@ void LookaheadLimiter::process(float& left, float& right, float ceiling) {
     restFrames_ = rest ? std::min(n, restFrames_ + 1) : 0;
 }
 
+float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t frames, float ceiling) {
+    const std::uint32_t n = lookahead_;
+    float lowest = std::numeric_limits<float>::infinity();
+    std::uint32_t i = 0;
+    while (i < frames) {
+        if (n == 0 || restFrames_ != n) {
+            process(left[i], right[i], ceiling);
+            lowest = std::min(lowest, outputGain_);
+            ++i;
+            continue;
+        }
+        // At rest: process's first branch, frame after frame, until a frame goes over the ceiling.
+        float* delayLeft = left_.data();
+        float* delayRight = right_.data();
+        float* ceilings = ceilings_.data();
+        std::uint32_t write = write_;
+        const std::uint32_t from = i;
+        for (; i < frames; ++i) {
+            float l = left[i];
+            float r = right[i];
+            if (!std::isfinite(l) || !std::isfinite(r)) l = r = 0.0f;
+            if (!(std::max(std::fabs(l), std::fabs(r)) <= ceiling)) break;
+            if (write == 0) runningSum_ = n;
+            delayLeft[write] = l;
+            delayRight[write] = r;
+            ceilings[write] = ceiling;
+            write = write + 1 == n ? 0 : write + 1;
+            l = delayLeft[write];
+            r = delayRight[write];
+            if (const float c = ceilings[write]; c != kNoCeiling) {
+                l = std::clamp(l, -c, c);
+                r = std::clamp(r, -c, c);
+            }
+            left[i] = l;
+            right[i] = r;
+        }
+        if (i > from) {
+            sample_ += i - from;
+            queueSample_[tail_ == 0 ? n : tail_ - 1] = sample_ - 1;
+            write_ = write;
+            lowest = std::min(lowest, outputGain_);
+        }
+        if (i < frames) {
+            // Over the ceiling: the whole step.
+            process(left[i], right[i], ceiling);
+            lowest = std::min(lowest, outputGain_);
+            ++i;
+        }
+    }
+    return lowest;
+}
+
 }  // namespace formant

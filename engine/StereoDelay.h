@@ -28,6 +28,24 @@ struct StereoDelay {
         slot[1] = in[1];
         index = index + 1 == N ? 0 : index + 1;
     }
+
+    // process for n frames of separate channels: out[i] = the frame N frames before in[i].
+    // Each frame is read before it is written, so in and out may be the same arrays.
+    void processBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) {
+        for (int i = 0; i < n;) {
+            const int run = std::min(n - i, N - index);
+            float* slot = data + 2 * index;
+            for (int k = 0; k < run; ++k, ++i) {
+                const float l = inLeft[i];
+                const float r = inRight[i];
+                outLeft[i] = slot[2 * k];
+                outRight[i] = slot[2 * k + 1];
+                slot[2 * k] = l;
+                slot[2 * k + 1] = r;
+            }
+            index = index + run == N ? 0 : index + run;
+        }
+    }
 };
 
 }  // namespace formant
