@@ -362,20 +362,29 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
         // Wet: the Repeat passes the input (no voice sounds), then the first pass and the peaks.
         // A wet value that leaves the numbers ends the chunk at its frame.
         std::uint32_t tripped = n;
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const float r[2] = {x[0][i] + 0.0f, x[1][i] + 0.0f};
-            float y[2];
-            firstPass(r, bite, filterBypass, y);
-            formantPeaks(formantMix, y);
-            if (!std::isfinite(y[0]) || !std::isfinite(y[1])) {
-                clearFirstPass();
-                clearFormantPeaks();
-                y[0] = y[1] = 0.0f;
-                tripped = i;
-                n = i + 1;
+        if (filterStage_.asleep && formantStage_.asleep && firstDry_.finite()) {
+            // Both asleep: the wet value is the delayed input, and every value is a number.
+            for (std::uint32_t i = 0; i < n; ++i) {
+                wet[0][i] = x[0][i] + 0.0f;
+                wet[1][i] = x[1][i] + 0.0f;
             }
-            wet[0][i] = y[0];
-            wet[1][i] = y[1];
+            firstDry_.processBlock(wet[0], wet[1], wet[0], wet[1], static_cast<int>(n));
+        } else {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const float r[2] = {x[0][i] + 0.0f, x[1][i] + 0.0f};
+                float y[2];
+                firstPass(r, bite, filterBypass, y);
+                formantPeaks(formantMix, y);
+                if (!std::isfinite(y[0]) || !std::isfinite(y[1])) {
+                    clearFirstPass();
+                    clearFormantPeaks();
+                    y[0] = y[1] = 0.0f;
+                    tripped = i;
+                    n = i + 1;
+                }
+                wet[0][i] = y[0];
+                wet[1][i] = y[1];
+            }
         }
 
         stepControls(levels, n);
@@ -426,11 +435,16 @@ void Engine::renderBypassed(const float* const* input, float* const* output, std
 }
 
 void Engine::stepControls(const float* levels, std::uint32_t frames) {
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const double position = transport_.positionBeats;
-        if (position == lfo_.expectedPosition && !lfo_.resetPending && lfo_.jumpOffset == 0.0f) {
+    Transport& tr = transport_;
+    const bool noLoop = !(tr.loopStartBeats < tr.loopEndBeats);
+    std::uint32_t i = 0;
+    for (; i < frames; ++i) {
+        const double position = tr.positionBeats;
+        const bool lfoAtRest = position == lfo_.expectedPosition && !lfo_.resetPending && lfo_.jumpOffset == 0.0f;
+        if (lfoAtRest && noLoop && !history_) break;
+        if (lfoAtRest) {
             // stepLfo with nothing to glide and nothing reading it every sample.
-            const double bps = transport_.beatsPerSample;
+            const double bps = tr.beatsPerSample;
             lfo_.value = 0.0f + lfo_.jumpOffset;
             lfo_.valueKnown = false;
             lfo_.position = position;
@@ -443,6 +457,34 @@ void Engine::stepControls(const float* levels, std::uint32_t frames) {
         if (history_) writeHistory();
         advancePosition();
     }
+    if (i == frames) return;
+    // The rest has no LFO glide, no loop to wrap and no history: the LFO only follows the
+    // position, the envelope steps and three sums advance (the same steps in locals).
+    const double step = tr.beatsPerSample;
+    double position = tr.positionBeats;
+    double sinceCall = tr.beatsSinceTransportCall;
+    double sinceTrigger = beatsSinceTrigger_;
+    double lastPosition = position;
+    float envelope = envelope_.value;
+    const float attack = envelope_.attackCoefficient;
+    const float release = envelope_.releaseStep;
+    for (; i < frames; ++i) {
+        const float level = levels[i];
+        envelope = level > envelope ? envelope + (level - envelope) * attack : std::max(level, envelope - release);
+        lastPosition = position;
+        position += step;
+        sinceCall += step;
+        sinceTrigger += step;
+    }
+    envelope_.value = envelope;
+    lfo_.value = 0.0f + lfo_.jumpOffset;
+    lfo_.valueKnown = false;
+    lfo_.position = lastPosition;
+    lfo_.beatsPerSample = step;
+    lfo_.expectedPosition = lastPosition + step;
+    tr.positionBeats = position;
+    tr.beatsSinceTransportCall = sinceCall;
+    beatsSinceTrigger_ = sinceTrigger;
 }
 
 void Engine::advancePositions(std::uint32_t frames) {

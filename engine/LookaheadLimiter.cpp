@@ -129,6 +129,20 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
         float* ceilings = ceilings_.data();
         std::uint32_t write = write_;
         const std::uint32_t from = i;
+        if (ceiling == kNoCeiling && std::all_of(ceilings, ceilings + n, [](float c) { return c == kNoCeiling; })) {
+            // No ceiling now or in the ring: every frame stays under it and nothing is clipped.
+            for (; i < frames; ++i) {
+                float l = left[i];
+                float r = right[i];
+                if (!std::isfinite(l) || !std::isfinite(r)) l = r = 0.0f;
+                if (write == 0) runningSum_ = n;
+                delayLeft[write] = l;
+                delayRight[write] = r;
+                write = write + 1 == n ? 0 : write + 1;
+                left[i] = delayLeft[write];
+                right[i] = delayRight[write];
+            }
+        }
         for (; i < frames; ++i) {
             float l = left[i];
             float r = right[i];

@@ -29,6 +29,13 @@ struct StereoDelay {
         index = index + 1 == N ? 0 : index + 1;
     }
 
+    // Whether every frame held is a number (neither infinite nor NaN).
+    bool finite() const {
+        float sum = 0.0f;  // 0 x a number is 0; 0 x an infinity or a NaN is a NaN
+        for (const float v : data) sum += v * 0.0f;
+        return sum == 0.0f;
+    }
+
     // process for n frames of separate channels: out[i] = the frame N frames before in[i].
     // Each frame is read before it is written, so in and out may be the same arrays.
     void processBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) {
