@@ -18,10 +18,14 @@ float guardSample(float x) {
     return std::clamp(x, -100000.0f, 100000.0f);
 }
 
-constexpr double kSubSplitHz = 110.0;
+// guardSample on four samples at once.
+Float4 guardFour(Float4 x) {
+    const __m128 finite = _mm_cmplt_ps(abs(x).v, _mm_set1_ps(std::numeric_limits<float>::infinity()));
+    const __m128 held = _mm_min_ps(_mm_max_ps(x.v, _mm_set1_ps(-100000.0f)), _mm_set1_ps(100000.0f));
+    return Float4(_mm_and_ps(finite, held));
+}
 
-// Frames per stage in the chunked paths (a multiple of 4, for the envelope's levels).
-constexpr std::uint32_t kChunk = 256;
+constexpr double kSubSplitHz = 110.0;
 
 // The envelope follower's levels of frames first .. first + 3 (those before end), from the
 // guarded input: on a 48 dB scale, -48 dBFS and below give 0, 0 dBFS gives 1. Four at once.
@@ -330,6 +334,17 @@ bool Engine::steady() const {
            subCleared_ && sub_.current <= 0.0f;
 }
 
+void Engine::guardChunk(const float* const* input, std::uint32_t from, std::uint32_t frames, float (*x)[kChunk]) {
+    std::uint32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        for (int c = 0; c < 2; ++c) guardFour(Float4::load(input[c] + from + i)).store(x[c] + i);
+    }
+    for (; i < frames; ++i) {
+        x[0][i] = guardSample(input[0][from + i]);
+        x[1][i] = guardSample(input[1][from + i]);
+    }
+}
+
 void Engine::renderSteady(const float* const* input, float* const* output, std::uint32_t firstFrame,
                           std::uint32_t endFrame) {
     // What the loop in render reads from its settled controls, the same for every frame.
@@ -353,10 +368,7 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
     for (std::uint32_t from = firstFrame; from < endFrame;) {
         std::uint32_t n = std::min(endFrame - from, kChunk);
         // The chunk's input is read before any of its output is written.
-        for (std::uint32_t i = 0; i < n; ++i) {
-            x[0][i] = guardSample(input[0][from + i]);
-            x[1][i] = guardSample(input[1][from + i]);
-        }
+        guardChunk(input, from, n, x);
         for (std::uint32_t k = 0; k < n; k += 4) envelopeLevels(input, from + k, from + n, levels + k);
 
         // Wet: the Repeat passes the input (no voice sounds), then the first pass and the peaks.
@@ -393,9 +405,14 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
         if (dryStage_.asleep) {
             secondDry_.processBlock(x[0], x[1], out[0], out[1], static_cast<int>(n));
             if (tripped < n) secondPass_.clear();
-            for (std::uint32_t i = 0; i < n; ++i) {
-                out[0][i] = (1.0f - mix) * 0.0f + mix * wet[0][i];
-                out[1][i] = (1.0f - mix) * 0.0f + mix * wet[1][i];
+            const float dryShare = (1.0f - mix) * 0.0f;
+            std::uint32_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                for (int c = 0; c < 2; ++c) (Float4(dryShare) + Float4(mix) * Float4::load(wet[c] + i)).store(out[c] + i);
+            }
+            for (; i < n; ++i) {
+                out[0][i] = dryShare + mix * wet[0][i];
+                out[1][i] = dryShare + mix * wet[1][i];
             }
         } else {
             for (std::uint32_t i = 0; i < n; ++i) {
@@ -411,7 +428,14 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
         gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * lowest + b);
         float* delayed[2] = {wet[0], wet[1]};
         delayBypassBlock(x[0], x[1], delayed[0], delayed[1], n);
-        for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            for (int c = 0; c < 2; ++c) {
+                const Float4 wetShare = Float4(1.0f - b) * (Float4::load(out[c] + i) * Float4(level));
+                (wetShare + Float4(b) * Float4::load(delayed[c] + i)).store(output[c] + from + i);
+            }
+        }
+        for (; i < n; ++i) {
             output[0][from + i] = (1.0f - b) * (out[0][i] * level) + b * delayed[0][i];
             output[1][from + i] = (1.0f - b) * (out[1][i] * level) + b * delayed[1][i];
         }
@@ -424,10 +448,7 @@ void Engine::renderBypassed(const float* const* input, float* const* output, std
     alignas(16) float x[2][kChunk];
     for (std::uint32_t from = firstFrame; from < endFrame;) {
         const std::uint32_t n = std::min(endFrame - from, kChunk);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            x[0][i] = guardSample(input[0][from + i]);
-            x[1][i] = guardSample(input[1][from + i]);
-        }
+        guardChunk(input, from, n, x);
         advancePositions(n);
         delayBypassBlock(x[0], x[1], output[0] + from, output[1] + from, n);
         from += n;
@@ -521,11 +542,25 @@ void Engine::delayBypassBlock(const float* inLeft, const float* inRight, float* 
     }
     std::array<float, 2>* delay = bypassDelay_.data();
     std::size_t index = bypassIndex_;
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        delay[index] = {inLeft[i], inRight[i]};
-        index = index + 1 == size ? 0 : index + 1;
-        outLeft[i] = delay[index][0];
-        outRight[i] = delay[index][1];
+    for (std::uint32_t i = 0; i < frames;) {
+        if (index + 1 == size) {
+            delay[index] = {inLeft[i], inRight[i]};
+            index = 0;
+            outLeft[i] = delay[0][0];
+            outRight[i] = delay[0][1];
+            ++i;
+            continue;
+        }
+        // Up to the ring's last slot without wrapping.
+        const std::uint32_t run = static_cast<std::uint32_t>(std::min<std::size_t>(frames - i, size - 1 - index));
+        std::array<float, 2>* slot = delay + index;
+        for (std::uint32_t k = 0; k < run; ++k) {
+            slot[k] = {inLeft[i + k], inRight[i + k]};
+            outLeft[i + k] = slot[k + 1][0];
+            outRight[i + k] = slot[k + 1][1];
+        }
+        i += run;
+        index += run;
     }
     bypassIndex_ = index;
 }

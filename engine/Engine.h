@@ -146,6 +146,9 @@ private:
                       std::uint32_t endFrame);
     void renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
                         std::uint32_t endFrame);
+    static constexpr std::uint32_t kChunk = 256;  // frames per stage (a multiple of 4)
+    // The input guard for frames from .. from + frames - 1 into x (left, right).
+    static void guardChunk(const float* const* input, std::uint32_t from, std::uint32_t frames, float (*x)[kChunk]);
     // stepLfo, stepEnvelope (levels: one per frame), the history and advancePosition for frames.
     void stepControls(const float* levels, std::uint32_t frames);
     // advancePosition (and the history) for frames.

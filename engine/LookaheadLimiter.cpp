@@ -38,6 +38,7 @@ void LookaheadLimiter::reset() {
     outputGain_ = 1.0f;
     sample_ = 0;
     restFrames_ = 0;
+    restWrites_ = 0;
 }
 
 void LookaheadLimiter::process(float& left, float& right, float ceiling) {
@@ -64,8 +65,10 @@ void LookaheadLimiter::process(float& left, float& right, float ceiling) {
         }
         ++sample_;
         write_ = next;
+        restWrites_ = std::min(n, restWrites_ + 1);
         return;
     }
+    restWrites_ = 0;
     const float target = peak <= ceiling ? 1.0f : ceiling / peak;
 
     // Lowest target over the last L frames.
@@ -129,20 +132,7 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
         float* ceilings = ceilings_.data();
         std::uint32_t write = write_;
         const std::uint32_t from = i;
-        if (ceiling == kNoCeiling && std::all_of(ceilings, ceilings + n, [](float c) { return c == kNoCeiling; })) {
-            // No ceiling now or in the ring: every frame stays under it and nothing is clipped.
-            for (; i < frames; ++i) {
-                float l = left[i];
-                float r = right[i];
-                if (!std::isfinite(l) || !std::isfinite(r)) l = r = 0.0f;
-                if (write == 0) runningSum_ = n;
-                delayLeft[write] = l;
-                delayRight[write] = r;
-                write = write + 1 == n ? 0 : write + 1;
-                left[i] = delayLeft[write];
-                right[i] = delayRight[write];
-            }
-        }
+        std::uint32_t restWrites = restWrites_;
         for (; i < frames; ++i) {
             float l = left[i];
             float r = right[i];
@@ -155,15 +145,19 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
             write = write + 1 == n ? 0 : write + 1;
             l = delayLeft[write];
             r = delayRight[write];
-            if (const float c = ceilings[write]; c != kNoCeiling) {
-                l = std::clamp(l, -c, c);
-                r = std::clamp(r, -c, c);
+            restWrites += restWrites < n ? 1 : 0;
+            if (restWrites < n) {
+                if (const float c = ceilings[write]; c != kNoCeiling) {
+                    l = std::clamp(l, -c, c);
+                    r = std::clamp(r, -c, c);
+                }
             }
             left[i] = l;
             right[i] = r;
         }
         if (i > from) {
             sample_ += i - from;
+            restWrites_ = restWrites;
             queueSample_[tail_ == 0 ? n : tail_ - 1] = sample_ - 1;
             write_ = write;
             lowest = std::min(lowest, outputGain_);
