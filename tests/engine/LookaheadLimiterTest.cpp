@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -166,6 +167,49 @@ TEST(LookaheadLimiter, AtRestItOnlyDelaysAndEqualsThePlainSteps) {
             ASSERT_EQ(a[0], b[0]) << i;
             ASSERT_EQ(a[1], b[1]) << i;
             ASSERT_EQ(limiter.outputGain(), plain.gain) << i;
+        }
+    }
+}
+
+// processBlock over blocks of uneven sizes (each within one ceiling's span) gives the plain
+// steps' frames bit for bit, and the lowest of their gains; a non-number in the signal too.
+TEST(LookaheadLimiter, BlocksEqualThePlainStepsFrameForFrame) {
+    LookaheadLimiter limiter;
+    limiter.prepare(72, 48000);
+    PlainLimiter plain(72, 48000);
+    const float none = std::numeric_limits<float>::infinity();
+    const struct {
+        int frames;
+        float ceiling;
+        float amplitude;
+    } spans[] = {{3000, 0.5f, 0.9f}, {100000, none, 0.9f}, {500, 0.5f, 0.9f}, {100000, 0.95f, 0.9f},
+                 {300, 1.0f, 0.9f},  {300, 0.92f, 0.9f},   {20000, none, 2.0f}, {90000, 0.7f, 0.6f}};
+    const int sizes[] = {1, 5, 64, 300, 1024, 71, 72, 73};
+    int i = 0;
+    int block = 0;
+    for (const auto& span : spans) {
+        for (int f = 0; f < span.frames; ++block) {
+            const int n = std::min(sizes[block % std::size(sizes)], span.frames - f);
+            std::vector<float> left(static_cast<std::size_t>(n)), right(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                left[k] = span.amplitude * static_cast<float>(std::sin(0.03 * (i + k)));
+                right[k] = (i + k) % 40000 == 123 ? std::numeric_limits<float>::quiet_NaN() : -0.5f * left[k];
+            }
+            std::vector<float> plainLeft = left, plainRight = right;
+            const float lowest = limiter.processBlock(left.data(), right.data(), static_cast<std::uint32_t>(n), span.ceiling);
+            float plainLowest = none;
+            for (int k = 0; k < n; ++k) {
+                plain.process(plainLeft[k], plainRight[k], span.ceiling);
+                plainLowest = std::min(plainLowest, plain.gain);
+            }
+            for (int k = 0; k < n; ++k) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(left[k]), std::bit_cast<std::uint32_t>(plainLeft[k])) << i + k;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(right[k]), std::bit_cast<std::uint32_t>(plainRight[k])) << i + k;
+            }
+            ASSERT_EQ(lowest, plainLowest) << i;
+            ASSERT_EQ(limiter.outputGain(), plain.gain) << i;
+            f += n;
+            i += n;
         }
     }
 }
