@@ -1,5 +1,7 @@
 #include "engine/LookaheadLimiter.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -133,7 +135,31 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
         std::uint32_t write = write_;
         const std::uint32_t from = i;
         std::uint32_t restWrites = restWrites_;
-        for (; i < frames; ++i) {
+        const __m128 infinity = _mm_set1_ps(kNoCeiling);
+        const __m128 limit = _mm_set1_ps(ceiling);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        while (i < frames) {
+            // Once the whole ring was written at rest, four frames at once while all are numbers
+            // under the ceiling and the slots they write and read do not wrap: each frame's
+            // output is the slot after the one it writes, read before a later frame overwrites it.
+            while (restWrites == n && frames - i >= 4 && write + 4 < n) {
+                const __m128 l = _mm_loadu_ps(left + i);
+                const __m128 r = _mm_loadu_ps(right + i);
+                const __m128 peak = _mm_max_ps(_mm_andnot_ps(sign, l), _mm_andnot_ps(sign, r));
+                const __m128 fine = _mm_and_ps(_mm_cmplt_ps(peak, infinity), _mm_cmple_ps(peak, limit));
+                if (_mm_movemask_ps(fine) != 0xf) break;
+                if (write == 0) runningSum_ = n;
+                const __m128 outLeft = _mm_loadu_ps(delayLeft + write + 1);
+                const __m128 outRight = _mm_loadu_ps(delayRight + write + 1);
+                _mm_storeu_ps(delayLeft + write, l);
+                _mm_storeu_ps(delayRight + write, r);
+                _mm_storeu_ps(ceilings + write, limit);
+                _mm_storeu_ps(left + i, outLeft);
+                _mm_storeu_ps(right + i, outRight);
+                write += 4;
+                i += 4;
+            }
+            if (i == frames) break;
             float l = left[i];
             float r = right[i];
             if (!std::isfinite(l) || !std::isfinite(r)) l = r = 0.0f;
@@ -154,6 +180,7 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
             }
             left[i] = l;
             right[i] = r;
+            ++i;
         }
         if (i > from) {
             sample_ += i - from;
