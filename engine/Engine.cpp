@@ -554,7 +554,13 @@ void Engine::delayBypassBlock(const float* inLeft, const float* inRight, float* 
         // Up to the ring's last slot without wrapping.
         const std::uint32_t run = static_cast<std::uint32_t>(std::min<std::size_t>(frames - i, size - 1 - index));
         std::array<float, 2>* slot = delay + index;
-        for (std::uint32_t k = 0; k < run; ++k) {
+        std::uint32_t k = 0;
+        for (; k + 4 <= run; k += 4) {
+            // Reads slots k + 1 .. k + 4 before writing k .. k + 3.
+            stereoDelayFour(slot[k + 1].data(), slot[k].data(), inLeft + i + k, inRight + i + k, outLeft + i + k,
+                            outRight + i + k);
+        }
+        for (; k < run; ++k) {
             slot[k] = {inLeft[i + k], inRight[i + k]};
             outLeft[i + k] = slot[k + 1][0];
             outRight[i + k] = slot[k + 1][1];

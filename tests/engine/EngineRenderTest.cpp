@@ -290,6 +290,7 @@ TEST(EngineRender, ChunkedPathsEqualTheFrameLoopBitForBit) {
         {"highpass at 4x, quieter", {{kIdOversampling, 2}, {kIdFilterMode, 2}, {kIdOutputLevel, -6}}, {{20000, kIdResonance, 0.8}}},
         {"limiter at -12 dB", {{kIdLimiterCeiling, -12}, {kIdMix, 0.7}}, {{20000, kIdLimiterCeiling, -3}}},
         {"bypass sleeps and wakes", {{kIdBypass, 1}}, {{20000, kIdBypass, 0}, {40000, kIdBypass, 1}}},
+        {"filter off, the dry path wakes", {{kIdFilterBypass, 1}}, {{20000, kIdMix, 0.5}}},
     };
     const std::uint32_t pieces[] = {1, 3, 64, 255, 256, 257, 700, 1024, 37};
     const std::uint32_t frames = 60000;
