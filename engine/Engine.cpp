@@ -462,7 +462,7 @@ void Engine::stepControls(const float* levels, std::uint32_t frames) {
     for (; i < frames; ++i) {
         const double position = tr.positionBeats;
         const bool lfoAtRest = position == lfo_.expectedPosition && !lfo_.resetPending && lfo_.jumpOffset == 0.0f;
-        if (lfoAtRest && noLoop && !history_) break;
+        if (lfoAtRest && noLoop) break;
         if (lfoAtRest) {
             // stepLfo with nothing to glide and nothing reading it every sample.
             const double bps = tr.beatsPerSample;
@@ -479,8 +479,9 @@ void Engine::stepControls(const float* levels, std::uint32_t frames) {
         advancePosition();
     }
     if (i == frames) return;
-    // The rest has no LFO glide, no loop to wrap and no history: the LFO only follows the
-    // position, the envelope steps and three sums advance (the same steps in locals).
+    // The rest has no LFO glide and no loop to wrap: the LFO only follows the position, the
+    // envelope steps and three sums advance (the same steps in locals). The frames that write a
+    // history entry leave their state in the members first.
     const double step = tr.beatsPerSample;
     double position = tr.positionBeats;
     double sinceCall = tr.beatsSinceTransportCall;
@@ -489,40 +490,68 @@ void Engine::stepControls(const float* levels, std::uint32_t frames) {
     float envelope = envelope_.value;
     const float attack = envelope_.attackCoefficient;
     const float release = envelope_.releaseStep;
+    std::uint64_t counter = history_ ? history_->sampleCounter.load(std::memory_order_relaxed) : 0;
+    bool entryLast = false;  // the last frame wrote an entry (which worked out the LFO's value)
     for (; i < frames; ++i) {
         const float level = levels[i];
         envelope = level > envelope ? envelope + (level - envelope) * attack : std::max(level, envelope - release);
+        if (history_) {
+            entryLast = counter % EngineHistory::kSamplesPerEntry == 0;
+            if (entryLast) {
+                lfo_.value = 0.0f + lfo_.jumpOffset;
+                lfo_.valueKnown = false;
+                lfo_.position = position;
+                lfo_.beatsPerSample = step;
+                envelope_.value = envelope;
+                tr.positionBeats = position;
+                history_->sampleCounter.store(counter, std::memory_order_relaxed);
+                writeHistory();
+            }
+            ++counter;
+        }
         lastPosition = position;
         position += step;
         sinceCall += step;
         sinceTrigger += step;
     }
     envelope_.value = envelope;
-    lfo_.value = 0.0f + lfo_.jumpOffset;
-    lfo_.valueKnown = false;
+    if (!entryLast) {
+        lfo_.value = 0.0f + lfo_.jumpOffset;
+        lfo_.valueKnown = false;
+    }
     lfo_.position = lastPosition;
     lfo_.beatsPerSample = step;
     lfo_.expectedPosition = lastPosition + step;
     tr.positionBeats = position;
     tr.beatsSinceTransportCall = sinceCall;
     beatsSinceTrigger_ = sinceTrigger;
+    if (history_) history_->sampleCounter.store(counter, std::memory_order_release);
 }
 
 void Engine::advancePositions(std::uint32_t frames) {
     Transport& tr = transport_;
-    if (history_ || tr.loopStartBeats < tr.loopEndBeats) {
+    if (tr.loopStartBeats < tr.loopEndBeats) {
         for (std::uint32_t i = 0; i < frames; ++i) {
             if (history_) writeHistory();
             advancePosition();
         }
         return;
     }
-    // No loop to wrap: three sums.
+    // No loop to wrap: three sums, and the history entries at their frames.
     const double step = tr.beatsPerSample;
     double position = tr.positionBeats;
     double sinceCall = tr.beatsSinceTransportCall;
     double sinceTrigger = beatsSinceTrigger_;
+    std::uint64_t counter = history_ ? history_->sampleCounter.load(std::memory_order_relaxed) : 0;
     for (std::uint32_t i = 0; i < frames; ++i) {
+        if (history_) {
+            if (counter % EngineHistory::kSamplesPerEntry == 0) {
+                tr.positionBeats = position;
+                history_->sampleCounter.store(counter, std::memory_order_relaxed);
+                writeHistory();
+            }
+            ++counter;
+        }
         position += step;
         sinceCall += step;
         sinceTrigger += step;
@@ -530,6 +559,7 @@ void Engine::advancePositions(std::uint32_t frames) {
     tr.positionBeats = position;
     tr.beatsSinceTransportCall = sinceCall;
     beatsSinceTrigger_ = sinceTrigger;
+    if (history_) history_->sampleCounter.store(counter, std::memory_order_release);
 }
 
 void Engine::delayBypassBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight,

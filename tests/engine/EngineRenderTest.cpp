@@ -299,11 +299,11 @@ TEST(EngineRender, ChunkedPathsEqualTheFrameLoopBitForBit) {
     for (std::uint32_t i = 0; i < frames; i += 3000) in.left[i] = 1.5f;  // peaks for the limiter
     for (std::uint32_t i = 10; i < frames; i += 9001) in.right[i] = std::numeric_limits<float>::infinity();
 
-    // With the history attached and a looping transport, and with neither.
-    for (const bool feeds : {true, false}) {
+    // With the history attached and a looping transport, with the history alone, and with neither.
+    for (const auto [feeds, loop] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, false}}) {
         for (const auto& scene : scenes) {
             SCOPED_TRACE(scene.name);
-            SCOPED_TRACE(feeds ? "history, loop" : "no history, no loop");
+            SCOPED_TRACE(feeds ? (loop ? "history, loop" : "history, no loop") : "no history, no loop");
             struct Result {
                 StereoBlock out{frames};
                 std::unique_ptr<EngineHistory> history = std::make_unique<EngineHistory>();
@@ -333,7 +333,7 @@ TEST(EngineRender, ChunkedPathsEqualTheFrameLoopBitForBit) {
                         poisoned = true;
                     }
                     // A 2-beat loop at 120 bpm: the position wraps every 48000 frames, inside a piece.
-                    engine.setTransport(true, beats, 120.0, 0.0, feeds ? 2.0 : 0.0, true);
+                    engine.setTransport(true, beats, 120.0, 0.0, loop ? 2.0 : 0.0, true);
                     engine.render(inputs, outputs, first, end);
                     beats = engine.transport().positionBeats;
                     gainMinimum = std::min(gainMinimum, engine.gainReductionMinimum());
