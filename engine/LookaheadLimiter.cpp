@@ -40,7 +40,6 @@ void LookaheadLimiter::reset() {
     outputGain_ = 1.0f;
     sample_ = 0;
     restFrames_ = 0;
-    restWrites_ = 0;
 }
 
 void LookaheadLimiter::process(float& left, float& right, float ceiling) {
@@ -67,10 +66,8 @@ void LookaheadLimiter::process(float& left, float& right, float ceiling) {
         }
         ++sample_;
         write_ = next;
-        restWrites_ = std::min(n, restWrites_ + 1);
         return;
     }
-    restWrites_ = 0;
     const float target = peak <= ceiling ? 1.0f : ceiling / peak;
 
     // Lowest target over the last L frames.
@@ -134,15 +131,16 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
         float* ceilings = ceilings_.data();
         std::uint32_t write = write_;
         const std::uint32_t from = i;
-        std::uint32_t restWrites = restWrites_;
+        // At rest the last L frames all had a target of 1: each frame in the ring is within the
+        // ceiling written with it, so that ceiling clips nothing.
         const __m128 infinity = _mm_set1_ps(kNoCeiling);
         const __m128 limit = _mm_set1_ps(ceiling);
         const __m128 sign = _mm_set1_ps(-0.0f);
         while (i < frames) {
-            // Once the whole ring was written at rest, four frames at once while all are numbers
-            // under the ceiling and the slots they write and read do not wrap: each frame's
-            // output is the slot after the one it writes, read before a later frame overwrites it.
-            while (restWrites == n && frames - i >= 4 && write + 4 < n) {
+            // Four frames at once while all are numbers under the ceiling and the slots they
+            // write and read do not wrap: each frame's output is the slot after the one it
+            // writes, read before a later frame overwrites it.
+            while (frames - i >= 4 && write + 4 < n) {
                 const __m128 l = _mm_loadu_ps(left + i);
                 const __m128 r = _mm_loadu_ps(right + i);
                 const __m128 peak = _mm_max_ps(_mm_andnot_ps(sign, l), _mm_andnot_ps(sign, r));
@@ -169,22 +167,12 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
             delayRight[write] = r;
             ceilings[write] = ceiling;
             write = write + 1 == n ? 0 : write + 1;
-            l = delayLeft[write];
-            r = delayRight[write];
-            restWrites += restWrites < n ? 1 : 0;
-            if (restWrites < n) {
-                if (const float c = ceilings[write]; c != kNoCeiling) {
-                    l = std::clamp(l, -c, c);
-                    r = std::clamp(r, -c, c);
-                }
-            }
-            left[i] = l;
-            right[i] = r;
+            left[i] = delayLeft[write];
+            right[i] = delayRight[write];
             ++i;
         }
         if (i > from) {
             sample_ += i - from;
-            restWrites_ = restWrites;
             queueSample_[tail_ == 0 ? n : tail_ - 1] = sample_ - 1;
             write_ = write;
             lowest = std::min(lowest, outputGain_);

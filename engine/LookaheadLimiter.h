@@ -48,9 +48,6 @@ private:
     // Frames in a row with the gain at 1 (counted up to L): once the whole look-ahead is at
     // rest, frames under the ceiling only pass the delay.
     std::uint32_t restFrames_ = 0;
-    // Frames in a row written at rest (counted up to L): each was under the ceiling written with
-    // it, so once the whole ring was written so, the ceiling clips nothing it reads.
-    std::uint32_t restWrites_ = 0;
 };
 
 }  // namespace formant
