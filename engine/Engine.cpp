@@ -213,6 +213,11 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
             return;
         }
     }
+    renderFrames(input, output, firstFrame, endFrame);
+}
+
+void Engine::renderFrames(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                          std::uint32_t endFrame) {
     float levels[4];  // the envelope's levels of frames levelsFrom .. levelsFrom + 3
     std::uint32_t levelsFrom = firstFrame;
     bool levelsKnown = false;
