@@ -19,11 +19,20 @@ float guardSample(float x) {
     return std::clamp(x, -100000.0f, 100000.0f);
 }
 
+// guardSample on four samples at once.
+Float4 guardFour(Float4 x) {
+    const __m128 finite = _mm_cmplt_ps(abs(x).v, _mm_set1_ps(std::numeric_limits<float>::infinity()));
+    const __m128 held = _mm_min_ps(_mm_max_ps(x.v, _mm_set1_ps(-100000.0f)), _mm_set1_ps(100000.0f));
+    return Float4(_mm_and_ps(finite, held));
+}
+
 constexpr double kSubSplitHz = 110.0;
 
 // The envelope follower's levels of frames first .. first + 3 (those before end), from the
 // guarded input: on a 48 dB scale, -48 dBFS and below give 0, 0 dBFS gives 1. Four at once.
-void envelopeLevels(const float* const* input, std::uint32_t first, std::uint32_t end, float (&levels)[4]) {
+// Inlined into both render loops (GCC made it a call once it had two).
+[[gnu::always_inline]] inline void envelopeLevels(const float* const* input, std::uint32_t first, std::uint32_t end,
+                                                  float* levels) {
     Float4 left, right;
     if (end - first >= 4) {
         left = Float4::load(input[0] + first);
@@ -195,6 +204,21 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
         }
         return;
     }
+    if (blockPaths_) {
+        if (bypassStage_.sleeping(bypass_)) {
+            renderBypassed(input, output, firstFrame, endFrame);
+            return;
+        }
+        if (steady()) {
+            renderSteady(input, output, firstFrame, endFrame);
+            return;
+        }
+    }
+    renderFrames(input, output, firstFrame, endFrame);
+}
+
+void Engine::renderFrames(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                          std::uint32_t endFrame) {
     float levels[4];  // the envelope's levels of frames levelsFrom .. levelsFrom + 3
     std::uint32_t levelsFrom = firstFrame;
     bool levelsKnown = false;
@@ -310,6 +334,279 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
     }
 }
 
+bool Engine::steady() const {
+    return renderControlsSettled_ && modulationSettled_ && !modulationActive_ && !vowelSteps_.active &&
+           !repeatOn_ && !repeater_.sounding() && requestedFactor_ == firstFactor_ && fadeLevel_ == 1.0f &&
+           subCleared_ && sub_.current <= 0.0f;
+}
+
+void Engine::guardChunk(const float* const* input, std::uint32_t from, std::uint32_t frames, float (*x)[kChunk]) {
+    std::uint32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        for (int c = 0; c < 2; ++c) guardFour(Float4::load(input[c] + from + i)).store(x[c] + i);
+    }
+    for (; i < frames; ++i) {
+        x[0][i] = guardSample(input[0][from + i]);
+        x[1][i] = guardSample(input[1][from + i]);
+    }
+}
+
+void Engine::renderSteady(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                          std::uint32_t endFrame) {
+    // What the loop in render reads from its settled controls, the same for every frame.
+    const float bite = filterBite_.current;
+    const float filterBypass = filterBypass_.current;
+    const float formantMix = (1.0f - formantBypass_.current) * modulated_[kFormantMixTarget];
+    const float mix = mix_.current;
+    const float fade = std::max(0.0f, fadeLevel_);
+    const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
+    const float level = outputLevel_.current;
+    const float b = bypass_.current;
+    if (bite > 0.0f) {
+        bite_.setDrive(coefficients_[kDrive]);
+    } else {
+        dcState_ = Double2();
+    }
+    alignas(16) float x[2][kChunk];
+    alignas(16) float wet[2][kChunk];
+    alignas(16) float out[2][kChunk];
+    alignas(16) float levels[kChunk];
+    for (std::uint32_t from = firstFrame; from < endFrame;) {
+        std::uint32_t n = std::min(endFrame - from, kChunk);
+        // The chunk's input is read before any of its output is written.
+        guardChunk(input, from, n, x);
+        for (std::uint32_t k = 0; k < n; k += 4) envelopeLevels(input, from + k, from + n, levels + k);
+
+        // Wet: the Repeat passes the input (no voice sounds), then the first pass and the peaks.
+        // A wet value that leaves the numbers ends the chunk at its frame.
+        std::uint32_t tripped = n;
+        if (filterStage_.asleep && formantStage_.asleep && firstDry_.finite()) {
+            // Both asleep: the wet value is the delayed input, and every value is a number.
+            for (std::uint32_t i = 0; i < n; ++i) {
+                wet[0][i] = x[0][i] + 0.0f;
+                wet[1][i] = x[1][i] + 0.0f;
+            }
+            firstDry_.processBlock(wet[0], wet[1], wet[0], wet[1], static_cast<int>(n));
+        } else {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const float r[2] = {x[0][i] + 0.0f, x[1][i] + 0.0f};
+                float y[2];
+                firstPass(r, bite, filterBypass, y);
+                formantPeaks(formantMix, y);
+                if (!std::isfinite(y[0]) || !std::isfinite(y[1])) {
+                    clearFirstPass();
+                    clearFormantPeaks();
+                    y[0] = y[1] = 0.0f;
+                    tripped = i;
+                    n = i + 1;
+                }
+                wet[0][i] = y[0];
+                wet[1][i] = y[1];
+            }
+        }
+
+        stepControls(levels, n);
+
+        // Dry, the Mix, the limiter, the Output Level and the Bypass.
+        if (dryStage_.asleep) {
+            secondDry_.processBlock(x[0], x[1], out[0], out[1], static_cast<int>(n));
+            if (tripped < n) secondPass_.clear();
+            const float dryShare = (1.0f - mix) * 0.0f;
+            std::uint32_t i = 0;
+            for (; i + 4 <= n; i += 4) {
+                for (int c = 0; c < 2; ++c) (Float4(dryShare) + Float4(mix) * Float4::load(wet[c] + i)).store(out[c] + i);
+            }
+            for (; i < n; ++i) {
+                out[0][i] = dryShare + mix * wet[0][i];
+                out[1][i] = dryShare + mix * wet[1][i];
+            }
+        } else {
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if (i == tripped) secondPass_.clear();
+                const float dry[2] = {x[0][i], x[1][i]};
+                float dryValue[2];
+                secondPass(dry, substitute, dryValue);
+                out[0][i] = (1.0f - mix) * dryValue[0] + mix * wet[0][i];
+                out[1][i] = (1.0f - mix) * dryValue[1] + mix * wet[1][i];
+            }
+        }
+        const float lowest = limiter_.processBlock(out[0], out[1], n, ceilingGain_);
+        gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * lowest + b);
+        float* delayed[2] = {wet[0], wet[1]};
+        delayBypassBlock(x[0], x[1], delayed[0], delayed[1], n);
+        std::uint32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            for (int c = 0; c < 2; ++c) {
+                const Float4 wetShare = Float4(1.0f - b) * (Float4::load(out[c] + i) * Float4(level));
+                (wetShare + Float4(b) * Float4::load(delayed[c] + i)).store(output[c] + from + i);
+            }
+        }
+        for (; i < n; ++i) {
+            output[0][from + i] = (1.0f - b) * (out[0][i] * level) + b * delayed[0][i];
+            output[1][from + i] = (1.0f - b) * (out[1][i] * level) + b * delayed[1][i];
+        }
+        from += n;
+    }
+}
+
+void Engine::renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                            std::uint32_t endFrame) {
+    alignas(16) float x[2][kChunk];
+    for (std::uint32_t from = firstFrame; from < endFrame;) {
+        const std::uint32_t n = std::min(endFrame - from, kChunk);
+        guardChunk(input, from, n, x);
+        advancePositions(n);
+        delayBypassBlock(x[0], x[1], output[0] + from, output[1] + from, n);
+        from += n;
+    }
+}
+
+void Engine::stepControls(const float* levels, std::uint32_t frames) {
+    Transport& tr = transport_;
+    const bool noLoop = !(tr.loopStartBeats < tr.loopEndBeats);
+    std::uint32_t i = 0;
+    for (; i < frames; ++i) {
+        const double position = tr.positionBeats;
+        const bool lfoAtRest = position == lfo_.expectedPosition && !lfo_.resetPending && lfo_.jumpOffset == 0.0f;
+        if (lfoAtRest && noLoop) break;
+        if (lfoAtRest) {
+            // stepLfo with nothing to glide and nothing reading it every sample.
+            const double bps = tr.beatsPerSample;
+            lfo_.value = 0.0f + lfo_.jumpOffset;
+            lfo_.valueKnown = false;
+            lfo_.position = position;
+            lfo_.beatsPerSample = bps;
+            lfo_.expectedPosition = position + bps;
+        } else {
+            stepLfo();
+        }
+        stepEnvelope(levels[i]);
+        if (history_) writeHistory();
+        advancePosition();
+    }
+    if (i == frames) return;
+    // The rest has no LFO glide and no loop to wrap: the LFO only follows the position, the
+    // envelope steps and three sums advance (the same steps in locals). The frames that write a
+    // history entry leave their state in the members first.
+    const double step = tr.beatsPerSample;
+    double position = tr.positionBeats;
+    double sinceCall = tr.beatsSinceTransportCall;
+    double sinceTrigger = beatsSinceTrigger_;
+    double lastPosition = position;
+    float envelope = envelope_.value;
+    const float attack = envelope_.attackCoefficient;
+    const float release = envelope_.releaseStep;
+    std::uint64_t counter = history_ ? history_->sampleCounter.load(std::memory_order_relaxed) : 0;
+    bool entryLast = false;  // the last frame wrote an entry (which worked out the LFO's value)
+    for (; i < frames; ++i) {
+        const float level = levels[i];
+        envelope = level > envelope ? envelope + (level - envelope) * attack : std::max(level, envelope - release);
+        if (history_) {
+            entryLast = counter % EngineHistory::kSamplesPerEntry == 0;
+            if (entryLast) {
+                lfo_.value = 0.0f + lfo_.jumpOffset;
+                lfo_.valueKnown = false;
+                lfo_.position = position;
+                lfo_.beatsPerSample = step;
+                envelope_.value = envelope;
+                tr.positionBeats = position;
+                history_->sampleCounter.store(counter, std::memory_order_relaxed);
+                writeHistory();
+            }
+            ++counter;
+        }
+        lastPosition = position;
+        position += step;
+        sinceCall += step;
+        sinceTrigger += step;
+    }
+    envelope_.value = envelope;
+    if (!entryLast) {
+        lfo_.value = 0.0f + lfo_.jumpOffset;
+        lfo_.valueKnown = false;
+    }
+    lfo_.position = lastPosition;
+    lfo_.beatsPerSample = step;
+    lfo_.expectedPosition = lastPosition + step;
+    tr.positionBeats = position;
+    tr.beatsSinceTransportCall = sinceCall;
+    beatsSinceTrigger_ = sinceTrigger;
+    if (history_) history_->sampleCounter.store(counter, std::memory_order_release);
+}
+
+void Engine::advancePositions(std::uint32_t frames) {
+    Transport& tr = transport_;
+    if (tr.loopStartBeats < tr.loopEndBeats) {
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            if (history_) writeHistory();
+            advancePosition();
+        }
+        return;
+    }
+    // No loop to wrap: three sums, and the history entries at their frames.
+    const double step = tr.beatsPerSample;
+    double position = tr.positionBeats;
+    double sinceCall = tr.beatsSinceTransportCall;
+    double sinceTrigger = beatsSinceTrigger_;
+    std::uint64_t counter = history_ ? history_->sampleCounter.load(std::memory_order_relaxed) : 0;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        if (history_) {
+            if (counter % EngineHistory::kSamplesPerEntry == 0) {
+                tr.positionBeats = position;
+                history_->sampleCounter.store(counter, std::memory_order_relaxed);
+                writeHistory();
+            }
+            ++counter;
+        }
+        position += step;
+        sinceCall += step;
+        sinceTrigger += step;
+    }
+    tr.positionBeats = position;
+    tr.beatsSinceTransportCall = sinceCall;
+    beatsSinceTrigger_ = sinceTrigger;
+    if (history_) history_->sampleCounter.store(counter, std::memory_order_release);
+}
+
+void Engine::delayBypassBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                              std::uint32_t frames) {
+    const std::size_t size = bypassDelay_.size();
+    if (size == 0) {
+        std::copy(inLeft, inLeft + frames, outLeft);
+        std::copy(inRight, inRight + frames, outRight);
+        return;
+    }
+    std::array<float, 2>* delay = bypassDelay_.data();
+    std::size_t index = bypassIndex_;
+    for (std::uint32_t i = 0; i < frames;) {
+        if (index + 1 == size) {
+            delay[index] = {inLeft[i], inRight[i]};
+            index = 0;
+            outLeft[i] = delay[0][0];
+            outRight[i] = delay[0][1];
+            ++i;
+            continue;
+        }
+        // Up to the ring's last slot without wrapping.
+        const std::uint32_t run = static_cast<std::uint32_t>(std::min<std::size_t>(frames - i, size - 1 - index));
+        std::array<float, 2>* slot = delay + index;
+        std::uint32_t k = 0;
+        for (; k + 4 <= run; k += 4) {
+            // Reads slots k + 1 .. k + 4 before writing k .. k + 3.
+            stereoDelayFour(slot[k + 1].data(), slot[k].data(), inLeft + i + k, inRight + i + k, outLeft + i + k,
+                            outRight + i + k);
+        }
+        for (; k < run; ++k) {
+            slot[k] = {inLeft[i + k], inRight[i + k]};
+            outLeft[i + k] = slot[k + 1][0];
+            outRight[i + k] = slot[k + 1][1];
+        }
+        i += run;
+        index += run;
+    }
+    bypassIndex_ = index;
+}
+
 bool Engine::renderControlsAtRest() const {
     for (const Smoother* s : {&sub_, &formantBypass_, &filterBypass_, &filterBite_, &filterModeWeight_[0],
                               &filterModeWeight_[1], &filterModeWeight_[2], &mix_, &outputLevel_, &bypass_,
@@ -322,7 +619,8 @@ bool Engine::renderControlsAtRest() const {
     return true;
 }
 
-void Engine::advancePosition() {
+// Inlined into the render loops (one call site more made GCC stop inlining it).
+[[gnu::always_inline]] inline void Engine::advancePosition() {
     const double step = transport_.beatsPerSample;
     transport_.positionBeats += step;
     transport_.beatsSinceTransportCall += step;

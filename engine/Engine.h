@@ -146,6 +146,25 @@ private:
     void stepEnvelope(float level);  // level: the input's, 0..1 on a 48 dB scale
     void writeHistory();
     bool renderControlsAtRest() const;
+    // render's frame-by-frame loop: every piece that is neither steady nor bypassed.
+    void renderFrames(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                      std::uint32_t endFrame);
+    // Whether nothing but the signal moves for the whole piece: no smoother steps, no modulation,
+    // no vowel step, no Repeat, no factor fade, no sub split. Every frame then does the same work.
+    bool steady() const;
+    // Pieces rendered a stage at a time over chunks of frames, with the same arithmetic per frame
+    // as the loop in render: while steady, and while Bypass sleeps.
+    void renderSteady(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                      std::uint32_t endFrame);
+    void renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                        std::uint32_t endFrame);
+    static constexpr std::uint32_t kChunk = 256;  // frames per stage (a multiple of 4)
+    // The input guard for frames from .. from + frames - 1 into x (left, right).
+    static void guardChunk(const float* const* input, std::uint32_t from, std::uint32_t frames, float (*x)[kChunk]);
+    // stepLfo, stepEnvelope (levels: one per frame), the history and advancePosition for frames.
+    void stepControls(const float* levels, std::uint32_t frames);
+    // advancePosition (and the history) for frames.
+    void advancePositions(std::uint32_t frames);
 
     // Render stages (one frame each).
     void splitSub(const float (&x)[2], float (&low)[2], float (&high)[2]);
@@ -189,6 +208,9 @@ private:
     void advancePosition();
     // The bypass delay: writes x, reads the pair L - 1 + 37 samples old.
     void delayBypass(const float (&x)[2], float (&delayed)[2]);
+    // delayBypass for frames of separate channels (in and out may be the same arrays).
+    void delayBypassBlock(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                          std::uint32_t frames);
 
     // Control-rate update of the eleven targets that shape the filter and formant: every
     // sample while a smoother moves, otherwise ramps of 16 samples. force computes everything
@@ -372,6 +394,8 @@ private:
 
     Transport transport_;
     EngineHistory* history_ = nullptr;  // the plug-in's, not owned
+    // The chunked paths for steady and bypassed pieces; the tests turn them off to compare.
+    bool blockPaths_ = true;
 };
 
 }  // namespace formant

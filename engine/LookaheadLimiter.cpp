@@ -1,5 +1,7 @@
 #include "engine/LookaheadLimiter.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -110,6 +112,79 @@ void LookaheadLimiter::process(float& left, float& right, float ceiling) {
     // Smoothed at 1 means the lowest target is 1: the queue holds this frame's entry alone.
     const bool rest = outputGain_ == 1.0f && smoothed_ == 1.0;
     restFrames_ = rest ? std::min(n, restFrames_ + 1) : 0;
+}
+
+float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t frames, float ceiling) {
+    const std::uint32_t n = lookahead_;
+    float lowest = std::numeric_limits<float>::infinity();
+    std::uint32_t i = 0;
+    while (i < frames) {
+        if (n == 0 || restFrames_ != n) {
+            process(left[i], right[i], ceiling);
+            lowest = std::min(lowest, outputGain_);
+            ++i;
+            continue;
+        }
+        // At rest: process's first branch, frame after frame, until a frame goes over the ceiling.
+        float* delayLeft = left_.data();
+        float* delayRight = right_.data();
+        float* ceilings = ceilings_.data();
+        std::uint32_t write = write_;
+        const std::uint32_t from = i;
+        // At rest the last L frames all had a target of 1: each frame in the ring is within the
+        // ceiling written with it, so that ceiling clips nothing.
+        const __m128 infinity = _mm_set1_ps(kNoCeiling);
+        const __m128 limit = _mm_set1_ps(ceiling);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        while (i < frames) {
+            // Four frames at once while all are numbers under the ceiling and the slots they
+            // write and read do not wrap: each frame's output is the slot after the one it
+            // writes, read before a later frame overwrites it.
+            while (frames - i >= 4 && write + 4 < n) {
+                const __m128 l = _mm_loadu_ps(left + i);
+                const __m128 r = _mm_loadu_ps(right + i);
+                const __m128 peak = _mm_max_ps(_mm_andnot_ps(sign, l), _mm_andnot_ps(sign, r));
+                const __m128 fine = _mm_and_ps(_mm_cmplt_ps(peak, infinity), _mm_cmple_ps(peak, limit));
+                if (_mm_movemask_ps(fine) != 0xf) break;
+                if (write == 0) runningSum_ = n;
+                const __m128 outLeft = _mm_loadu_ps(delayLeft + write + 1);
+                const __m128 outRight = _mm_loadu_ps(delayRight + write + 1);
+                _mm_storeu_ps(delayLeft + write, l);
+                _mm_storeu_ps(delayRight + write, r);
+                _mm_storeu_ps(ceilings + write, limit);
+                _mm_storeu_ps(left + i, outLeft);
+                _mm_storeu_ps(right + i, outRight);
+                write += 4;
+                i += 4;
+            }
+            if (i == frames) break;
+            float l = left[i];
+            float r = right[i];
+            if (!std::isfinite(l) || !std::isfinite(r)) l = r = 0.0f;
+            if (!(std::max(std::fabs(l), std::fabs(r)) <= ceiling)) break;
+            if (write == 0) runningSum_ = n;
+            delayLeft[write] = l;
+            delayRight[write] = r;
+            ceilings[write] = ceiling;
+            write = write + 1 == n ? 0 : write + 1;
+            left[i] = delayLeft[write];
+            right[i] = delayRight[write];
+            ++i;
+        }
+        if (i > from) {
+            sample_ += i - from;
+            queueSample_[tail_ == 0 ? n : tail_ - 1] = sample_ - 1;
+            write_ = write;
+            lowest = std::min(lowest, outputGain_);
+        }
+        if (i < frames) {
+            // Over the ceiling: the whole step.
+            process(left[i], right[i], ceiling);
+            lowest = std::min(lowest, outputGain_);
+            ++i;
+        }
+    }
+    return lowest;
 }
 
 }  // namespace formant

@@ -20,6 +20,9 @@ public:
     // Limits one frame in place to the ceiling gain (+infinity: no limit, only the delay).
     // A non-finite sample silences the frame.
     void process(float& left, float& right, float ceiling);
+    // process for frames 0 .. frames - 1 of two channels, in place, at one ceiling; the frames at
+    // rest take a tight loop. Returns the lowest output gain of those frames (+infinity for none).
+    float processBlock(float* left, float* right, std::uint32_t frames, float ceiling);
 
     std::uint32_t lookahead() const { return lookahead_; }
     // The gain applied to the frame that just left.

@@ -3,7 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace plugin {
+namespace {
+
+// The largest of |left| and |right| over n frames, a NaN counting as 0 (as fmax ignores it); 0
+// for none. Every value is +0 or above, so the order of taking maxima changes nothing.
+float largestPeak(const float* left, const float* right, std::uint32_t n) {
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  __m128 largest = _mm_setzero_ps();
+  std::uint32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 l = _mm_loadu_ps(left + i);
+    const __m128 r = _mm_loadu_ps(right + i);
+    // |x| where x is a number, else 0.
+    const __m128 a = _mm_and_ps(_mm_cmpord_ps(l, l), _mm_andnot_ps(sign, l));
+    const __m128 b = _mm_and_ps(_mm_cmpord_ps(r, r), _mm_andnot_ps(sign, r));
+    largest = _mm_max_ps(largest, _mm_max_ps(a, b));
+  }
+  float lanes[4];
+  _mm_storeu_ps(lanes, largest);
+  float peak = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+  for (; i < n; ++i) peak = std::fmax(peak, std::fmax(std::fabs(left[i]), std::fabs(right[i])));
+  return peak;
+}
+
+}  // namespace
 
 std::uint32_t columnLength(double beatsPerBar, double tempoBpm, double sampleRate) {
   const double length = std::round(beatsPerBar * sampleRate / tempoBpm);
@@ -41,12 +67,15 @@ void LevelHistory::feed(const float* const* output, std::uint32_t first, std::ui
     columnRepeat_ = columnRepeat_ || piece.repeatActive;
     gainMinimum_ = std::min(gainMinimum_, piece.gainMinimum);
   }
-  for (std::uint32_t i = first; i < end; ++i) {
-    const bool more = i + 1 < end;
-    // fmax ignores a NaN in favour of the other value.
-    const float peak = std::fmax(std::fabs(output[0][i]), std::fabs(output[1][i]));
-    columnPeak_ = std::fmax(columnPeak_, peak);
-    ++sample_;
+  for (std::uint32_t i = first; i < end;) {
+    // The frames up to the next column or gain-reduction boundary, or the piece's end.
+    const auto run = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>({end - i, columnEnd_ - sample_, gainInterval_ - gainCounter_}));
+    columnPeak_ = std::fmax(columnPeak_, largestPeak(output[0] + i, output[1] + i, run));
+    i += run;
+    sample_ += run;
+    gainCounter_ += run;
+    const bool more = i < end;
     if (sample_ == columnEnd_) {
       const float stored = columnRepeat_ ? -columnPeak_ : columnPeak_;
       peaks_[columns % kEntries].store(stored, std::memory_order_relaxed);
@@ -55,7 +84,7 @@ void LevelHistory::feed(const float* const* output, std::uint32_t first, std::ui
       columnPeak_ = 0.0f;
       columnRepeat_ = more && piece.repeatActive;
     }
-    if (++gainCounter_ == gainInterval_) {
+    if (gainCounter_ == gainInterval_) {
       const std::uint64_t count = gainCount_.load(std::memory_order_relaxed);
       gains_[count % kEntries].store(gainMinimum_, std::memory_order_relaxed);
       gainCount_.store(count + 1, std::memory_order_release);

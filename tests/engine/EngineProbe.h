@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 
 #include "engine/Engine.h"
 
@@ -70,6 +72,16 @@ struct EngineProbe {
         }
         return !std::isnan(e.envelope_.releaseSeconds) && !std::isnan(e.envelope_.releaseStep) &&
                !std::isnan(e.ceilingGain_);
+    }
+
+    // The chunked render paths on or off (off: every piece through the frame-by-frame loop).
+    static void setBlockPaths(Engine& engine, bool on) { engine.blockPaths_ = on; }
+    // A non-number in the first pass's dry delay, leaving it `framesAhead` (0..36) frames from
+    // now: with the filter running it makes that frame's wet value trip the guard.
+    static void poisonFirstDry(Engine& engine, int framesAhead) {
+        auto& delay = engine.firstDry_;
+        const int slot = (delay.index + framesAhead) % static_cast<int>(std::size(delay.data) / 2);
+        delay.data[2 * slot] = std::numeric_limits<float>::quiet_NaN();
     }
 
     // Stand-ins for the Repeat stage.

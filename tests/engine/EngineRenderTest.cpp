@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "EngineFixture.h"
 #include "EngineProbe.h"
 #include "engine/CpuFeatures.h"
+#include "engine/EngineHistory.h"
 #include "engine/ParamIds.h"
 
 namespace formant {
@@ -310,6 +312,107 @@ TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
                     << "factor index " << factor << ", mode " << mode << ", frame " << i;
                 ASSERT_EQ(std::bit_cast<std::uint32_t>(outWide.right[i]), std::bit_cast<std::uint32_t>(outNarrow.right[i]))
                     << "factor index " << factor << ", mode " << mode << ", frame " << i;
+            }
+        }
+    }
+}
+
+// The chunked paths (steady pieces, a sleeping Bypass) against the frame-by-frame loop, bit for
+// bit: the output, the history and the state left behind, over pieces of uneven sizes, under a
+// looping transport (wraps inside chunks), with a control that starts moving in a later piece
+// (off the steady path and back), loud peaks that wake the limiter mid-chunk, and a wet value
+// that trips the guard mid-chunk.
+TEST(EngineRender, ChunkedPathsEqualTheFrameLoopBitForBit) {
+    struct Change {
+        std::uint32_t frame, id;
+        double value;
+    };
+    const struct {
+        const char* name;
+        Settings settings;
+        std::vector<Change> changes;
+    } scenes[] = {
+        {"init", {}, {{20000, kIdCutoff, 0.3}}},
+        {"every stage off", {{kIdFilterBypass, 1}, {kIdFormantBypass, 1}, {kIdLimiter, 0}}, {{20000, kIdFilterBypass, 0}}},
+        {"dry path, Bite, 2x", {{kIdMix, 0.5}, {kIdFilterBite, 1}, {kIdDrive, 0.7}, {kIdOversampling, 1}}, {{20000, kIdMix, 1}}},
+        {"highpass at 4x, quieter", {{kIdOversampling, 2}, {kIdFilterMode, 2}, {kIdOutputLevel, -6}}, {{20000, kIdResonance, 0.8}}},
+        {"limiter at -12 dB", {{kIdLimiterCeiling, -12}, {kIdMix, 0.7}}, {{20000, kIdLimiterCeiling, -3}}},
+        {"bypass sleeps and wakes", {{kIdBypass, 1}}, {{20000, kIdBypass, 0}, {40000, kIdBypass, 1}}},
+        {"filter off, the dry path wakes", {{kIdFilterBypass, 1}}, {{20000, kIdMix, 0.5}}},
+    };
+    const std::uint32_t pieces[] = {1, 3, 64, 255, 256, 257, 700, 1024, 37};
+    const std::uint32_t frames = 60000;
+    const std::uint32_t poisonAt = 30000;  // the first long piece from here trips the guard 17 frames in
+    StereoBlock in = sine(frames, 330, 0.4f);
+    for (std::uint32_t i = 0; i < frames; i += 3000) in.left[i] = 1.5f;  // peaks for the limiter
+    for (std::uint32_t i = 10; i < frames; i += 9001) in.right[i] = std::numeric_limits<float>::infinity();
+
+    // With the history attached and a looping transport, with the history alone, and with neither.
+    for (const auto [feeds, loop] : {std::pair{true, true}, std::pair{true, false}, std::pair{false, false}}) {
+        for (const auto& scene : scenes) {
+            SCOPED_TRACE(scene.name);
+            SCOPED_TRACE(feeds ? (loop ? "history, loop" : "history, no loop") : "no history, no loop");
+            struct Result {
+                StereoBlock out{frames};
+                std::unique_ptr<EngineHistory> history = std::make_unique<EngineHistory>();
+                float envelope = 0, lfo = 0, gainMinimum = 0;
+                double position = 0;
+            };
+            auto run = [&](bool chunked) {
+                Result result;
+                Engine engine;
+                prepareWith(engine, scene.settings);
+                if (feeds) engine.setHistory(result.history.get());
+                EngineProbe::setBlockPaths(engine, chunked);
+                const float* inputs[2] = {in.left.data(), in.right.data()};
+                float* outputs[2] = {result.out.left.data(), result.out.right.data()};
+                std::size_t next = 0;
+                double beats = 0.0;
+                float gainMinimum = 1.0f;
+                bool poisoned = false;
+                for (std::uint32_t first = 0, p = 0; first < frames; ++p) {
+                    const std::uint32_t end = std::min(frames, first + pieces[p % std::size(pieces)]);
+                    while (next < scene.changes.size() && scene.changes[next].frame <= first) {
+                        engine.setParameter(scene.changes[next].id, scene.changes[next].value);
+                        ++next;
+                    }
+                    if (!poisoned && first >= poisonAt && end - first >= 64) {
+                        EngineProbe::poisonFirstDry(engine, 17);
+                        poisoned = true;
+                    }
+                    // A 2-beat loop at 120 bpm: the position wraps every 48000 frames, inside a piece.
+                    engine.setTransport(true, beats, 120.0, 0.0, loop ? 2.0 : 0.0, true);
+                    engine.render(inputs, outputs, first, end);
+                    beats = engine.transport().positionBeats;
+                    gainMinimum = std::min(gainMinimum, engine.gainReductionMinimum());
+                    engine.clearGainReductionMinimum();
+                    first = end;
+                }
+                const EngineProbe probe{engine};
+                result.envelope = probe.envelope();
+                result.lfo = probe.lfoValue();
+                result.gainMinimum = gainMinimum;
+                result.position = engine.transport().positionBeats;
+                return result;
+            };
+            const Result chunked = run(true);
+            const Result plain = run(false);
+            for (std::uint32_t i = 0; i < frames; ++i) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(chunked.out.left[i]), std::bit_cast<std::uint32_t>(plain.out.left[i])) << i;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(chunked.out.right[i]), std::bit_cast<std::uint32_t>(plain.out.right[i])) << i;
+            }
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(chunked.envelope), std::bit_cast<std::uint32_t>(plain.envelope));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(chunked.lfo), std::bit_cast<std::uint32_t>(plain.lfo));
+            EXPECT_EQ(chunked.gainMinimum, plain.gainMinimum);
+            EXPECT_EQ(chunked.position, plain.position);
+            const EngineHistory& a = *chunked.history;
+            const EngineHistory& b = *plain.history;
+            ASSERT_EQ(a.sampleCounter.load(), b.sampleCounter.load());
+            ASSERT_EQ(a.writeCount.load(), b.writeCount.load());
+            for (std::uint64_t k = 0; k < a.writeCount.load() && k < EngineHistory::kEntries; ++k) {
+                ASSERT_EQ(a.lfo[k].load(), b.lfo[k].load()) << k;
+                ASSERT_EQ(a.envelope[k].load(), b.envelope[k].load()) << k;
+                ASSERT_EQ(a.position[k].load(), b.position[k].load()) << k;
             }
         }
     }

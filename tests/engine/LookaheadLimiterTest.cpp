@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -138,6 +139,19 @@ struct PlainLimiter {
     }
 };
 
+// Ceilings over spans of a tone (the release takes about 75,000 frames to reach rest): limited,
+// free, limited, under a ceiling it never reaches, a ceiling that moves while at rest, free again
+// and louder than any ceiling before, then limited until at rest under a ceiling.
+struct CeilingSpan {
+    int frames;
+    float ceiling;
+    float amplitude;
+};
+constexpr float kNone = std::numeric_limits<float>::infinity();
+constexpr CeilingSpan kSpans[] = {{3000, 0.5f, 0.9f},  {100000, kNone, 0.9f}, {500, 0.5f, 0.9f},
+                                  {100000, 0.95f, 0.9f}, {300, 1.0f, 0.9f},    {300, 0.92f, 0.9f},
+                                  {20000, kNone, 2.0f},  {90000, 0.7f, 0.6f}};
+
 // Once its gain is back at 1 the limiter only delays frames under the ceiling: its frames equal
 // the plain steps' bit for bit, with and without a ceiling, through limiting, release and
 // ceiling changes.
@@ -145,18 +159,8 @@ TEST(LookaheadLimiter, AtRestItOnlyDelaysAndEqualsThePlainSteps) {
     LookaheadLimiter limiter;
     limiter.prepare(72, 48000);
     PlainLimiter plain(72, 48000);
-    const float none = std::numeric_limits<float>::infinity();
-    // Ceilings over spans of a tone (the release takes about 75,000 frames to reach rest): limited,
-    // free, limited, under a ceiling it never reaches, a ceiling that moves while at rest, free
-    // again and louder than any ceiling before.
-    const struct {
-        int frames;
-        float ceiling;
-        float amplitude;
-    } spans[] = {{3000, 0.5f, 0.9f},   {100000, none, 0.9f}, {500, 0.5f, 0.9f}, {100000, 0.95f, 0.9f},
-                 {300, 1.0f, 0.9f},    {300, 0.92f, 0.9f},   {20000, none, 2.0f}};
     int i = 0;
-    for (const auto& span : spans) {
+    for (const auto& span : kSpans) {
         for (int f = 0; f < span.frames; ++f, ++i) {
             const float x = span.amplitude * static_cast<float>(std::sin(0.03 * i));
             float a[2] = {x, -0.5f * x};
@@ -166,6 +170,42 @@ TEST(LookaheadLimiter, AtRestItOnlyDelaysAndEqualsThePlainSteps) {
             ASSERT_EQ(a[0], b[0]) << i;
             ASSERT_EQ(a[1], b[1]) << i;
             ASSERT_EQ(limiter.outputGain(), plain.gain) << i;
+        }
+    }
+}
+
+// processBlock over blocks of uneven sizes (each within one ceiling's span) gives the plain
+// steps' frames bit for bit, and the lowest of their gains; a non-number in the signal too.
+TEST(LookaheadLimiter, BlocksEqualThePlainStepsFrameForFrame) {
+    LookaheadLimiter limiter;
+    limiter.prepare(72, 48000);
+    PlainLimiter plain(72, 48000);
+    const int sizes[] = {1, 5, 64, 300, 1024, 71, 72, 73};
+    int i = 0;
+    int block = 0;
+    for (const auto& span : kSpans) {
+        for (int f = 0; f < span.frames; ++block) {
+            const int n = std::min(sizes[block % std::size(sizes)], span.frames - f);
+            std::vector<float> left(static_cast<std::size_t>(n)), right(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                left[k] = span.amplitude * static_cast<float>(std::sin(0.03 * (i + k)));
+                right[k] = (i + k) % 40000 == 123 ? std::numeric_limits<float>::quiet_NaN() : -0.5f * left[k];
+            }
+            std::vector<float> plainLeft = left, plainRight = right;
+            const float lowest = limiter.processBlock(left.data(), right.data(), static_cast<std::uint32_t>(n), span.ceiling);
+            float plainLowest = kNone;
+            for (int k = 0; k < n; ++k) {
+                plain.process(plainLeft[k], plainRight[k], span.ceiling);
+                plainLowest = std::min(plainLowest, plain.gain);
+            }
+            for (int k = 0; k < n; ++k) {
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(left[k]), std::bit_cast<std::uint32_t>(plainLeft[k])) << i + k;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(right[k]), std::bit_cast<std::uint32_t>(plainRight[k])) << i + k;
+            }
+            ASSERT_EQ(lowest, plainLowest) << i;
+            ASSERT_EQ(limiter.outputGain(), plain.gain) << i;
+            f += n;
+            i += n;
         }
     }
 }

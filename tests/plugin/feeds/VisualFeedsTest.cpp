@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "plugin/feeds/LevelHistory.h"
@@ -112,6 +114,50 @@ TEST(LevelHistory, ATempoChangeBeforeAColumnsFirstSampleTakesEffectAtOnce) {
   PeakEntry out;
   EXPECT_EQ(levels.peaks(&out, 1), 1u);
   EXPECT_DOUBLE_EQ(levels.columnAt(150.0), 1.5);
+}
+
+// Pieces of uneven sizes, some crossing several columns and gain-reduction intervals, against
+// the columns and intervals worked out plainly: each column's largest |sample| (NaN ignored,
+// infinities kept), flagged when a piece with a Repeat voice touched it; each interval's lowest
+// gain of the pieces that touched it.
+TEST(LevelHistory, PiecesOfAnySizeGiveThePlainColumnsAndIntervals) {
+  constexpr std::uint32_t kColumn = 100, kInterval = 960, kTotal = 20000;
+  std::vector<float> l(kTotal), r(kTotal);
+  for (std::uint32_t i = 0; i < kTotal; ++i) {
+    l[i] = 0.9f * std::sin(0.001f * static_cast<float>(i)) * std::sin(0.37f * static_cast<float>(i));
+    r[i] = i % 777 == 5 ? std::nanf("") : -0.5f * l[i];
+  }
+  l[12345] = std::nanf("");
+  r[12345] = std::nanf("");
+  l[15001] = -INFINITY;
+  const std::uint32_t sizes[] = {1, 7, 100, 333, 960, 1024, 4, 2500};
+  std::vector<float> peaks(kTotal / kColumn, 0.0f), gains(kTotal / kInterval + 1, 1.0f);
+  std::vector<bool> flags(kTotal / kColumn, false);
+  LevelHistory levels;
+  levels.restart(48000.0);
+  const float* ptr[2] = {l.data(), r.data()};
+  for (std::uint32_t first = 0, p = 0; first < kTotal; ++p) {
+    const std::uint32_t end = std::min(kTotal, first + sizes[p % std::size(sizes)]);
+    const LevelHistory::PieceState piece{kColumn, 1.0f - 0.01f * static_cast<float>(p % 50), p % 5 == 0};
+    levels.feed(ptr, first, end, piece);
+    for (std::uint32_t i = first; i < end; ++i) {
+      for (const float x : {l[i], r[i]}) {
+        if (!std::isnan(x)) peaks[i / kColumn] = std::max(peaks[i / kColumn], std::fabs(x));
+      }
+      flags[i / kColumn] = flags[i / kColumn] || piece.repeatActive;
+      gains[i / kInterval] = std::min(gains[i / kInterval], piece.gainMinimum);
+    }
+    first = end;
+  }
+  std::vector<PeakEntry> out(peaks.size());
+  ASSERT_EQ(levels.peaks(out.data(), out.size()), peaks.size());
+  for (std::size_t c = 0; c < peaks.size(); ++c) {
+    EXPECT_EQ(out[c].level, peaks[c]) << c;
+    EXPECT_EQ(out[c].repeatActive != 0, flags[c]) << c;
+  }
+  std::vector<float> gainOut(kTotal / kInterval);
+  ASSERT_EQ(levels.gainReduction(gainOut.data(), gainOut.size()), gainOut.size());
+  for (std::size_t k = 0; k < gainOut.size(); ++k) EXPECT_EQ(gainOut[k], gains[k]) << k;
 }
 
 TEST(TimeSync, AHostBufferSplitInTwoIsOneEntry) {
