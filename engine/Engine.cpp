@@ -219,6 +219,27 @@ void Engine::render(const float* const* input, float* const* output, std::uint32
 
 void Engine::renderFrames(const float* const* input, float* const* output, std::uint32_t firstFrame,
                           std::uint32_t endFrame) {
+    if (wideVectors_) renderFramesWide(input, output, firstFrame, endFrame);
+    else renderFramesNarrow(input, output, firstFrame, endFrame);
+}
+
+// Both copies take in every call the loop makes (flatten): no calls per frame into the stages, and
+// in the AVX copy the stages run in AVX too. Functions marked noinline stay calls.
+[[gnu::flatten]] void Engine::renderFramesNarrow(const float* const* input, float* const* output,
+                                                 std::uint32_t firstFrame, std::uint32_t endFrame) {
+    renderFramesAt(input, output, firstFrame, endFrame);
+}
+
+// The same operations in AVX's three-operand encoding; no FMA, so every result keeps its bits.
+[[gnu::target("avx"), gnu::flatten]] void Engine::renderFramesWide(const float* const* input,
+                                                                   float* const* output,
+                                                                   std::uint32_t firstFrame,
+                                                                   std::uint32_t endFrame) {
+    renderFramesAt(input, output, firstFrame, endFrame);
+}
+
+[[gnu::always_inline]] inline void Engine::renderFramesAt(const float* const* input, float* const* output,
+                                                          std::uint32_t firstFrame, std::uint32_t endFrame) {
     float levels[4];  // the envelope's levels of frames levelsFrom .. levelsFrom + 3
     std::uint32_t levelsFrom = firstFrame;
     bool levelsKnown = false;

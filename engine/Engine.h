@@ -146,9 +146,17 @@ private:
     void stepEnvelope(float level);  // level: the input's, 0..1 on a 48 dB scale
     void writeHistory();
     bool renderControlsAtRest() const;
-    // render's frame-by-frame loop: every piece that is neither steady nor bypassed.
+    // render's frame-by-frame loop: every piece that is neither steady nor bypassed. Its body (At)
+    // is compiled for SSE2 (Narrow) and for AVX (Wide), each with every stage it calls built in;
+    // renderFrames runs the one wideVectors_ picks.
     void renderFrames(const float* const* input, float* const* output, std::uint32_t firstFrame,
                       std::uint32_t endFrame);
+    void renderFramesAt(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                        std::uint32_t endFrame);
+    void renderFramesNarrow(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                            std::uint32_t endFrame);
+    [[gnu::target("avx")]] void renderFramesWide(const float* const* input, float* const* output,
+                                                 std::uint32_t firstFrame, std::uint32_t endFrame);
     // Whether nothing but the signal moves for the whole piece: no smoother steps, no modulation,
     // no vowel step, no Repeat, no factor fade, no sub split. Every frame then does the same work.
     bool steady() const;

@@ -272,10 +272,10 @@ TEST(EngineRender, SettledBlocksEqualFrameByFrameRenderingBitForBit) {
     }
 }
 
-// The AVX copies (the oversampled Bite and filter, the modulation, the formant peaks, the dry
-// path) give the SSE2 copies' bits: at every factor, from the lowpass and from the highpass (the
-// step with the highpass output formed), through a change of mode and of factor halfway, Bite
-// driven, the cutoff and resonance swept, the peaks and the dry path mixed in.
+// The AVX copies (the frame loop, the oversampled Bite and filter, the modulation, the formant
+// peaks, the dry path) give the SSE2 copies' bits: at every factor, from the lowpass and from the
+// highpass (the step with the highpass output formed), through a change of mode and of factor
+// halfway, Bite driven, the cutoff and resonance swept, the peaks and the dry path mixed in.
 TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
     if (!cpuHasAvx()) GTEST_SKIP() << "this processor has no AVX: only the SSE2 copy runs";
     const std::uint32_t frames = 24000;
