@@ -275,7 +275,8 @@ TEST(EngineRender, SettledBlocksEqualFrameByFrameRenderingBitForBit) {
 // The AVX copies (the frame loop, the oversampled Bite and filter, the modulation, the formant
 // peaks, the dry path) give the SSE2 copies' bits: at every factor, from the lowpass and from the
 // highpass (the step with the highpass output formed), through a change of mode and of factor
-// halfway, Bite driven, the cutoff and resonance swept, the peaks and the dry path mixed in.
+// halfway, Bite driven, the cutoff and resonance swept, the peaks and the dry path mixed in; from
+// the highpass also with the Sub split, a pitched Repeat and vowel steps (every stage of the loop).
 TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
     if (!cpuHasAvx()) GTEST_SKIP() << "this processor has no AVX: only the SSE2 copy runs";
     const std::uint32_t frames = 24000;
@@ -283,10 +284,15 @@ TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
     for (std::uint32_t i = 0; i < frames; i += 3001) in.right[i] = 2.5f;  // clicks into the drive
     for (int factor = 0; factor < 3; ++factor) {
         for (int mode = 0; mode < 2; ++mode) {
-            const Settings settings = {{kIdOversampling, factor}, {kIdFilterMode, mode}, {kIdFilterBite, 1},
-                                       {kIdDrive, 0.8},           {kIdResonance, 0.9},   {kIdCutoff, 0.5},
-                                       {kIdCutoffLfo, 0.7},       {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5},
-                                       {kIdMix, 0.6},             {kIdFormantMix, 0.7}};
+            Settings settings = {{kIdOversampling, factor}, {kIdFilterMode, mode}, {kIdFilterBite, 1},
+                                 {kIdDrive, 0.8},           {kIdResonance, 0.9},   {kIdCutoff, 0.5},
+                                 {kIdCutoffLfo, 0.7},       {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5},
+                                 {kIdMix, 0.6},             {kIdFormantMix, 0.7}};
+            if (mode == 1) {
+                settings.insert(settings.end(), {{kIdSub, 1}, {kIdRepeat, 1}, {kIdRepeatChance, 1},
+                                                 {kIdRepeatPitch, 12}, {kIdRepeatMix, 0.5},
+                                                 {kIdVowelSteps, 1 | (5 << 24)}});
+            }
             Engine wide, narrow;
             prepareWith(wide, settings);
             prepareWith(narrow, settings);
