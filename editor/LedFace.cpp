@@ -250,7 +250,7 @@ void Editor::updateLedFace(std::int64_t now, double dt) {
   }
 
   const double seconds = double(now) * 1e-9;
-  double cycle = std::fmod(seconds / 11.0, 1.0);
+  double cycle = std::fmod(seconds / kLedBlinkCycleSeconds, 1.0);
   if (cycle < 0) cycle += 1.0;
   const float expression = ledExpressionAt(cycle);
   if (expression != expression_) {

@@ -76,7 +76,9 @@ struct ApproachStep {
 // or not finite moves nothing.
 ApproachStep approachValue(float& value, float target, float timeConstant, double dt);
 
-// The face's eye factor at this point of its 11 s blink cycle (0..1).
+// The length of the face's blink cycle, timed by the steady clock.
+constexpr double kLedBlinkCycleSeconds = 11.0;
+// The face's eye factor at this point of its blink cycle (0..1).
 float ledExpressionAt(double cycle);
 
 }  // namespace editor
