@@ -29,8 +29,7 @@
 #include "FrameCompare.h"
 #include "editor/CanvasGeometry.h"
 #include "editor/DialGeometry.h"
-#include "editor/Editor.h"
-#include "editor/LedFace.h"
+#include "editor/EyesOpen.h"
 #include "engine/ParamIds.h"
 #include "plugin/clap/Clap.h"
 #include "plugin/clap/PlimbPreview.h"
@@ -331,17 +330,6 @@ POINT cutoffCentre() {
   return {LONG(std::lround(fit.offsetX + centre.x * fit.scale)), LONG(std::lround(fit.offsetY + centre.y * fit.scale))};
 }
 
-// Whether the face keeps its eyes open from now for this long. Its blinks follow the steady
-// clock, which the plug-in reads as this process does.
-bool eyesOpenFor(milliseconds span) {
-  const double now = double(editor::steadyClockNs()) * 1e-9;
-  const float open = editor::ledExpressionAt(0.0);
-  for (double t = 0; t <= double(span.count()) * 1e-3; t += 0.01) {
-    if (editor::ledExpressionAt(std::fmod((now + t) / editor::kLedBlinkCycleSeconds, 1.0)) != open) return false;
-  }
-  return true;
-}
-
 // Ticks until the models' pipelines have compiled (seconds on a slow software adapter), then a
 // second more (the models' fade-in has ended) and on to a stretch without a blink (the reference
 // has open eyes), then the frame through the preview extension, saved and compared with the
@@ -350,7 +338,7 @@ void captureAndCompare(Host& host, const LogTail& log) {
   ASSERT_TRUE(host.pumpUntil([&] { return log.count(kModelsCompiled) > 0; }, milliseconds(60000)))
       << "the models' pipelines did not compile within 60 s; the log:\n" << log.text();
   host.pumpFor(milliseconds(1000));
-  ASSERT_TRUE(host.pumpUntil([] { return eyesOpenFor(milliseconds(2000)); }, milliseconds(6000)));
+  ASSERT_TRUE(host.pumpUntil([] { return plimbtest::eyesOpenFor(milliseconds(2000)); }, milliseconds(6000)));
   dorv::test::CapturedFrame frame;
   auto onFrame = [](void* context, const uint8_t* rgba, uint32_t width, uint32_t height) {
     auto* captured = static_cast<dorv::test::CapturedFrame*>(context);

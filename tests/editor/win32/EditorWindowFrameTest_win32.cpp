@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CapturePng.h"
+#include "editor/EyesOpen.h"
 #include "FrameCompare.h"
 #include "FrameEditor.h"
 #include "WindowHarness.h"
@@ -84,6 +85,11 @@ TEST(EditorWindowFrame, TheWindowShowsTheEditorAsTheOffscreenViewDoes) {
     // The X pointer rests in the middle of the lane's screen, over the lifted window, and Wine
     // cannot move it: the pointer leaves, so that no hover shows in the frame.
     SendMessageW(window.hwnd, WM_MOUSELEAVE, 0, 0);
+    // The face's blinks follow the real clock: from a stretch without one, the animation is held,
+    // so that both frames show open eyes as the reference does.
+    ASSERT_TRUE(renderUntil(window, [] { return plimbtest::eyesOpenFor(2000ms); }));
+    e.tick(editor::steadyClockNs());
+    e.setAnimationPaused(true);
     // The editor settles, then its frame is taken from the surface.
     ASSERT_TRUE(renderUntil(window, [&] {
       if (e.redrawPending()) window.requestRedraw();
