@@ -47,13 +47,18 @@ endfunction()
 set(PLIMB_TEST_SHARDS 4 CACHE STRING "GoogleTest shards per test executable run under an emulator")
 
 # plimb_test(<target> [DEPS <targets...>] [SUBDIRS <folders...>] [LABELS <labels...>]
-#            [ENVIRONMENT <NAME=value...>] [ALONE <suites...>])
+#            [ENVIRONMENT <NAME=value...>] [ALONE <suites...>] [SHARDS <count>])
 # One GoogleTest executable from the *.cpp files of the calling folder and of its SUBDIRS (see
 # plimb_sources), registered with CTest. The ALONE suites use what every process of the desktop
 # shares (the clipboard, modal dialogs): they run while no other test runs, under an emulator as
-# one test of their own (<target>.alone) that the shards leave out.
+# one test of their own (<target>.alone) that the shards leave out. SHARDS replaces
+# PLIMB_TEST_SHARDS for an executable whose tests run long, so that its shards do not hold the
+# end of the run.
 function(plimb_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;LABELS;ENVIRONMENT;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SUBDIRS;LABELS;ENVIRONMENT;ALONE" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS ${PLIMB_TEST_SHARDS})
+  endif()
   plimb_sources(sources ${ARG_SUBDIRS})
   if(NOT sources)
     return()
@@ -69,7 +74,7 @@ function(plimb_test target)
   if(gpu IN_LIST ARG_LABELS)
     set(cost 10)
   endif()
-  if(CMAKE_CROSSCOMPILING_EMULATOR AND PLIMB_TEST_SHARDS GREATER 0)
+  if(CMAKE_CROSSCOMPILING_EMULATOR AND PLIMB_TEST_SHARDS GREATER 0 AND ARG_SHARDS GREATER 0)
     set(skip_alone "")
     if(ARG_ALONE)
       set(skip_alone "GTEST_FILTER=-${alone_filter}.*;")
@@ -78,12 +83,12 @@ function(plimb_test target)
       set_tests_properties(${target}.alone PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL TRUE TIMEOUT 180
         ENVIRONMENT "GTEST_FILTER=${alone_filter}.*;${ARG_ENVIRONMENT}")
     endif()
-    math(EXPR last "${PLIMB_TEST_SHARDS} - 1")
+    math(EXPR last "${ARG_SHARDS} - 1")
     foreach(index RANGE ${last})
       set(name "${target}.shard${index}")
       add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
       set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" COST ${cost}
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${PLIMB_TEST_SHARDS};GTEST_SHARD_INDEX=${index};${skip_alone}${ARG_ENVIRONMENT}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};${skip_alone}${ARG_ENVIRONMENT}")
     endforeach()
     return()
   endif()

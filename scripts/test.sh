@@ -15,11 +15,26 @@ mkdir -p "$times_dir"
 lanes=()
 lane=setup
 lane_started=0  # bash counts SECONDS from the script's start
+lane_epoch=$(date +%s)
 lane_start() {
   lane=$1
   lane_started=$SECONDS
+  lane_epoch=$(date +%s)
   export PLIMB_LANE_MARK="$times_dir/$lane"
   rm -f "$PLIMB_LANE_MARK"
+}
+# The machine's CPU counters once a second, for the cores each step kept busy (whatever ran on
+# the machine, this run or not).
+cpu_log="$times_dir/cpu"
+while :; do echo "$(date +%s) $(head -1 /proc/stat)"; sleep 1; done >"$cpu_log" &
+cpu_sampler=$!
+# Cores busy on average from one time (date +%s) to another, with one decimal; "-" when too short.
+busy_cores() {
+  awk -v from="$1" -v to="$2" -v cores="$(nproc)" '
+    { busy = $3 + $4 + $5 + $8 + $9 + $10; all = busy + $6 + $7 }
+    $1 >= from && !started { started = 1; busy0 = busy; all0 = all }
+    $1 <= to { busy1 = busy; all1 = all }
+    END { if (started && all1 > all0) printf "%.1f", (busy1 - busy0) / (all1 - all0) * cores; else printf "-" }' "$cpu_log"
 }
 lane_done() {
   local now tests_from
@@ -29,20 +44,21 @@ lane_done() {
   local total=$((SECONDS - lane_started))
   local tests=$((now - tests_from))
   if [ "$tests" -gt "$total" ]; then tests=$total; fi
-  lanes+=("$lane $((total - tests)) $tests $1")
+  lanes+=("$lane $((total - tests)) $tests $(busy_cores "$lane_epoch" "$tests_from") $(busy_cores "$tests_from" "$now") $1")
   lane=
 }
 minutes() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
 print_table() {
   [ -n "$lane" ] && lane_done failed
-  echo "== lane times on $(nproc) cores (build and tests, minutes:seconds; load now:$(cut -d' ' -f1-3 /proc/loadavg))"
-  printf '%-12s %8s %8s %8s\n' lane build tests total
-  local row name build tests state sum=0
+  kill "$cpu_sampler" 2>/dev/null || true
+  echo "== lane times on $(nproc) cores (build and tests, minutes:seconds, and the cores busy on average; load now:$(cut -d' ' -f1-3 /proc/loadavg))"
+  printf '%-12s %8s %8s %8s %12s %12s\n' lane build tests total "busy build" "busy tests"
+  local row name build tests busy_build busy_tests state sum=0
   for row in "${lanes[@]}"; do
-    read -r name build tests state <<<"$row"
+    read -r name build tests busy_build busy_tests state <<<"$row"
     sum=$((sum + build + tests))
-    printf '%-12s %8s %8s %8s %s\n' "$name" "$(minutes "$build")" "$(minutes "$tests")" \
-      "$(minutes $((build + tests)))" "$state"
+    printf '%-12s %8s %8s %8s %12s %12s %s\n' "$name" "$(minutes "$build")" "$(minutes "$tests")" \
+      "$(minutes $((build + tests)))" "$busy_build" "$busy_tests" "$state"
   done
   printf '%-12s %8s %8s %8s\n' all "" "" "$(minutes "$sum")"
 }
