@@ -112,6 +112,20 @@ case "${1:-}" in
       exec 9>&-
     fi
     wait_for_desktop
-    exec "$loader" "$@"
+    # Rarely, on a busy machine, a program ends at once without a line of output: Wine did not
+    # start it. That start is made once more (and said); any other ending stands as it is.
+    output=$(mktemp)
+    trap 'rm -f "$output"' EXIT
+    for attempt in 1 2; do
+      started=$SECONDS
+      set +e
+      "$loader" "$@" 2>&1 | tee "$output"
+      status=${PIPESTATUS[0]}
+      set -e
+      if [ "$status" -eq 0 ] || [ -s "$output" ] || [ $((SECONDS - started)) -gt 1 ] || [ "$attempt" -eq 2 ]; then
+        exit "$status"
+      fi
+      echo "wine-run: $1 ended at once with status $status and no output; starting it again"
+    done
     ;;
 esac
