@@ -741,8 +741,8 @@ template <int Factor, bool WithHighpass, bool Wide>
         for (int k = 0; k < 2 * Factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
     }
     // Ahead of the steps in the instruction stream, so that its chain of divisions and square
-    // roots runs beside theirs. At 1x the derivation is short enough as it is.
-    if (Factor > 1 && (increments_[kCutoffG] != 0.0f || increments_[kDamping] != 0.0f || increments_[kDrive] != 0.0f)) {
+    // roots runs beside theirs.
+    if (increments_[kCutoffG] != 0.0f || increments_[kDamping] != 0.0f || increments_[kDrive] != 0.0f) {
         deriveAhead<Wide>();
     }
     // The state in locals for the oversampled loop, each frame in a register from up to down;
