@@ -237,11 +237,10 @@ private:
     void deriveRunningCoefficients();
     template <bool Wide>
     void deriveRunningCoefficientsAt();
-    // While a ramp moves the filter's inputs (g, k, drive) by its increments every sample (its
-    // caller checks that one of them is not 0): the
-    // coefficients for the next sample's inputs, worked out beside the filter's own chain of
-    // steps (the first pass calls it just before them), so that the next sample's derivation
-    // finds them ready. The derivation checks the
+    // While a ramp moves the filter's inputs (g, k, drive) by its increments every sample (the
+    // caller checks that one of them is not 0): the coefficients for the next sample's inputs,
+    // worked out beside the filter's own chain of steps (the first pass calls it just before
+    // them), so that the next sample's derivation finds them ready. The derivation checks the
     // inputs bit for bit; a wrong guess only costs the work.
     template <bool Wide>
     void deriveAhead();
