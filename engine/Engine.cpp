@@ -722,23 +722,28 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
 
 template <int Factor, bool WithHighpass>
 void Engine::biteAndFilter(const float (&r)[2], float bite, float (&y)[2]) {
-    biteAndFilterBody<Factor, WithHighpass>(r, bite, y);
+    biteAndFilterBody<Factor, WithHighpass, false>(r, bite, y);
 }
 
 // The AVX copy: GCC encodes the same SSE operations with three operands (fewer copies) and
 // folds unaligned loads. No FMA: each product is rounded as in SSE2.
 template <int Factor, bool WithHighpass>
 [[gnu::target("avx")]] void Engine::biteAndFilterWide(const float (&r)[2], float bite, float (&y)[2]) {
-    biteAndFilterBody<Factor, WithHighpass>(r, bite, y);
+    biteAndFilterBody<Factor, WithHighpass, true>(r, bite, y);
 }
 
-template <int Factor, bool WithHighpass>
+template <int Factor, bool WithHighpass, bool Wide>
 [[gnu::always_inline]] inline void Engine::biteAndFilterBody(const float (&r)[2], float bite, float (&y)[2]) {
     float buffer[2 * Oversampler::kMaxFactor];  // the first 2 x Factor written by up
     firstPass_.up(r, Factor, buffer);
     float shaped[2 * Oversampler::kMaxFactor];
     if (bite > 0.0f) {
         for (int k = 0; k < 2 * Factor; k += 4) bite_.shape(Float4::load(buffer + k)).store(shaped + k);
+    }
+    // Ahead of the steps in the instruction stream, so that its chain of divisions and square
+    // roots runs beside theirs.
+    if (increments_[kCutoffG] != 0.0f || increments_[kDamping] != 0.0f || increments_[kDrive] != 0.0f) {
+        deriveAhead<Wide>();
     }
     // The state in locals for the oversampled loop, each frame in a register from up to down;
     // a loop of its own with and without Bite.

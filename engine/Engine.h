@@ -183,7 +183,7 @@ private:
     void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
     // Its oversampled part at one factor: up, Bite and filter, down (with or without forming
     // the highpass output). The body is compiled twice: for SSE2 and, with Wide, for AVX.
-    template <int Factor, bool WithHighpass>
+    template <int Factor, bool WithHighpass, bool Wide>
     void biteAndFilterBody(const float (&r)[2], float bite, float (&y)[2]);
     template <int Factor, bool WithHighpass>
     void biteAndFilter(const float (&r)[2], float bite, float (&y)[2]);
@@ -237,6 +237,13 @@ private:
     void deriveRunningCoefficients();
     template <bool Wide>
     void deriveRunningCoefficientsAt();
+    // While a ramp moves the filter's inputs (g, k, drive) by its increments every sample (the
+    // caller checks that one of them is not 0): the coefficients for the next sample's inputs,
+    // worked out beside the filter's own chain of steps (the first pass calls it just before
+    // them), so that the next sample's derivation finds them ready. The derivation checks the
+    // inputs bit for bit; a wrong guess only costs the work.
+    template <bool Wide>
+    void deriveAhead();
     [[gnu::target("avx")]] void deriveRunningCoefficientsWide();
     // The vowel-step sequencer: which step sounds and how far the glide into it has come.
     void updateVowelSequence();
@@ -364,6 +371,10 @@ private:
     Float4 svfDerivedFrom_{Float4(std::bit_cast<float>(0x7f800001u))};
     Float4 formantDerivedFrom_{Float4(std::bit_cast<float>(0x7f800001u))};
     SvfCoefficients svf_;
+    // The filter coefficients for the inputs the next sample is expected to bring (deriveAhead),
+    // and those inputs; the derivation takes them when its inputs match bit for bit.
+    Float4 svfAheadFrom_{Float4(std::bit_cast<float>(0x7f800001u))};
+    SvfCoefficients svfAhead_;
     SvfWeights svfWeights_;
     SvfLanes svfLanes_;  // svf_ and svfWeights_ in vector lanes
     float lowAllpassCoefficient_ = 0.0f;  // G / (1 + G) at the host rate, for the low band

@@ -229,7 +229,8 @@ template <bool Wide>
     const Float4 filterFrom(g, k, drive, static_cast<float>(firstFactor_));
     if (!sameBits(filterFrom, svfDerivedFrom_)) {
         svfDerivedFrom_ = filterFrom;
-        svf_ = Wide ? svfCoefficientsWide(g, k, drive, firstFactor_) : svfCoefficients(g, k, drive, firstFactor_);
+        if (sameBits(filterFrom, svfAheadFrom_)) svf_ = svfAhead_;
+        else svf_ = Wide ? svfCoefficientsWide(g, k, drive, firstFactor_) : svfCoefficients(g, k, drive, firstFactor_);
         svfLanes_.setCoefficients(svf_);
         lowAllpassCoefficient_ = g / (1.0f + g);
     }
@@ -247,5 +248,21 @@ template <bool Wide>
         formantD_[1] = doubleLane2(d);
     }
 }
+
+template <bool Wide>
+void Engine::deriveAhead() {
+    // The ramp's next step adds the increments in float, as this addition does: the same bits.
+    const Float4 step(increments_[kCutoffG], increments_[kDamping], increments_[kDrive], 0.0f);
+    const Float4 next = svfDerivedFrom_ + step;
+    if (sameBits(next, svfAheadFrom_)) return;
+    svfAheadFrom_ = next;
+    alignas(16) float in[4];
+    next.store(in);
+    svfAhead_ = Wide ? svfCoefficientsWide(in[0], in[1], in[2], firstFactor_)
+                     : svfCoefficients(in[0], in[1], in[2], firstFactor_);
+}
+
+template void Engine::deriveAhead<false>();
+template void Engine::deriveAhead<true>();
 
 }  // namespace formant

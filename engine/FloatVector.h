@@ -26,9 +26,12 @@ struct Float4 {
     static Float4 load(const float* p) { return Float4(_mm_loadu_ps(p)); }
     void store(float* p) const { _mm_storeu_ps(p, v); }
     float first() const { return _mm_cvtss_f32(v); }
-    // Lanes 0 and 1 from p[0], p[1]; the others 0.
+    // Lanes 0 and 1 from p[0], p[1]; the others 0. One 8-byte read, which needs no alignment
+    // beyond the floats' own (hence the copy rather than a cast to a double pointer).
     static Float4 loadLow(const float* p) {
-        return Float4(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+        double pair;
+        std::memcpy(&pair, p, sizeof pair);
+        return Float4(_mm_castpd_ps(_mm_set_sd(pair)));
     }
     // p[0], p[1] in lanes 0 and 1 and again in lanes 2 and 3.
     static Float4 loadLowTwice(const float* p) {

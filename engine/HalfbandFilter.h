@@ -53,13 +53,16 @@ struct HalfbandStage {
     }
 
     // Sum of tap j times window frame j (newest to oldest), per channel: lanes 0 and 1 hold
-    // (left, right).
-    [[gnu::always_inline]] Float4 dot(const float* window) const {
+    // (left, right). The newest frame, just written to the ring, comes from its register
+    // (lanes 0 and 1 of newest): a wide load over a narrower store still on its way to memory
+    // would wait for it.
+    [[gnu::always_inline]] Float4 dot(const float* window, Float4 newest) const {
         Float4 even, odd;
 #pragma GCC unroll 8
         for (int s = 0; s < kSteps; ++s) {
             // Frames 2s, 2s + 1 with their mirror frames Taps - 1 - 2s, Taps - 2 - 2s.
-            const Float4 near = Float4::load(window + 4 * s);
+            const Float4 near = s == 0 ? Float4(_mm_movelh_ps(newest.v, Float4::loadLow(window + 2).v))
+                                       : Float4::load(window + 4 * s);
             const Float4 far = swapPairs(Float4::load(window + 2 * (Taps - 2 - 2 * s)));
             const Float4 term = (near + far) * Float4::load(pairTaps + 4 * s);
             if (s % 2 == 0) even += term;
@@ -72,7 +75,7 @@ struct HalfbandStage {
     // One input frame in, two frames at the doubled rate out (each in lanes 0 and 1).
     [[gnu::always_inline]] void interpolate(Float4 x, Float4& first, Float4& second) {
         const float* window = up.push(x);
-        const Float4 sum = dot(window);
+        const Float4 sum = dot(window, x);
         first = sum + sum;  // doubled: the same bits as 2 x
         second = Float4::loadLow(window + 2 * kUpDelay);
     }
@@ -81,7 +84,7 @@ struct HalfbandStage {
     [[gnu::always_inline]] Float4 decimate(Float4 first, Float4 second) {
         const float* filtered = downFiltered.push(first);
         const float* delayed = downDelayed.push(second);
-        return dot(filtered) + Float4(0.5f) * Float4::loadLow(delayed + 2 * kDownDelay);
+        return dot(filtered, first) + Float4(0.5f) * Float4::loadLow(delayed + 2 * kDownDelay);
     }
 };
 

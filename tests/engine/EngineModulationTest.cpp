@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include <numbers>
 
@@ -163,6 +164,40 @@ TEST(EngineModulation, LfoModulationRampsTheCoefficientsInBlocksOf16) {
         }
     }
     EXPECT_EQ(newBlocks, 100);
+}
+
+// While the LFO ramps the filter's inputs, the first pass works out the next sample's running
+// coefficients ahead of time; whichever way they came, they are those of the inputs in use,
+// bit for bit, through ramp blocks, their ends, a change of the controls and one of the factor
+// (SSE2 and AVX, at 1x, 2x and 4x).
+TEST(EngineModulation, RunningFilterCoefficientsFoundAheadAreThoseOfTheInputsInUse) {
+    for (const bool wide : {false, true}) {
+        for (const int oversampling : {0, 1, 2}) {
+            Engine engine;
+            applyDefaults(engine);
+            engine.setParameter(kIdOversampling, oversampling);
+            engine.setParameter(kIdCutoff, 0.5);
+            engine.setParameter(kIdCutoffLfo, 0.3);
+            engine.setParameter(kIdResonanceLfo, 0.4);
+            engine.setParameter(kIdDriveLfo, 0.5);
+            ASSERT_TRUE(engine.prepare(kRate));
+            engine.allowWideVectors(wide);
+            EngineProbe probe{engine};
+            int ramped = 0;
+            for (int i = 0; i < 16000; ++i) {
+                // Smoothed: exact every sample until it has settled.
+                if (i == 1000) engine.setParameter(kIdResonance, 0.9);
+                if (i == 14000) engine.setParameter(kIdOversampling, (oversampling + 1) % 3);  // 1x -> 2x -> 4x -> 1x
+                renderBlock(engine, StereoBlock(1, 0.5f));
+                if (probe.increment(kCutoffG) != 0.0f) ++ramped;
+                const SvfCoefficients want = svfCoefficients(probe.coefficient(kCutoffG), probe.coefficient(kDamping),
+                                                             probe.coefficient(kDrive), probe.firstFactor());
+                const SvfCoefficients& got = probe.runningFilter();
+                ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0) << "sample " << i << ", wide " << wide;
+            }
+            EXPECT_GT(ramped, 2500);
+        }
+    }
 }
 
 TEST(EngineModulation, VowelStepsFollowThePatternThroughTheBar) {

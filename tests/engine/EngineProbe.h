@@ -53,6 +53,7 @@ struct EngineProbe {
     float previousVowelPosition() const { return e.vowelSteps_.previousPosition; }
     float glideProgress() const { return e.vowelSteps_.glideProgress; }
     // The coefficients filterResponse gives for the engine's modulated values right now.
+    const SvfCoefficients& runningFilter() const { return e.svf_; }
     ResponseCoefficients exactResponse() const {
         ResponseCoefficients r{};
         e.response(r, true, true, true);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -41,6 +42,82 @@ TEST(StateVariableFilter, OversampledPolesStayAtTheirFrequency) {
             }
         }
     }
+}
+
+// The oversampled coefficients worked out the plain way in long double: the pole pair from the
+// host-rate filter's a and b, each pole term mapped through tan(atan(x) / factor), the new
+// filter's c0 and c1, and g and kk from them.
+SvfCoefficients plainCoefficients(long double g, long double k, long double drive, int factor) {
+    long double kk = 1.0L + std::min(0.9L * g * k, drive);
+    const long double g0 = g;
+    auto map = [&](long double x) { return std::tan(std::atan(x) / factor); };
+    const long double d2 = 2.0L / ((g + k) * g + 1.0L);
+    const long double a = (kk - g * g) * d2, b = (kk + g * g) * d2;
+    const long double p = (b - a) / (b + a);
+    const long double q = (2.0L * p + 2.0L) / b - 1.0L - p;
+    const long double s = q * q / 4.0L - p;
+    long double sum, product;
+    if (s < 0.0L) {
+        const long double r = std::sqrt(p), t = map(r);
+        sum = q / r * t;
+        product = t * t;
+    } else {
+        const long double r = std::sqrt(s), t1 = map(q / 2.0L - r), t2 = map(q / 2.0L + r);
+        sum = t1 + t2;
+        product = t1 * t2;
+    }
+    const long double n = sum + 1.0L + product;
+    const long double c1 = 2.0L * (1.0L - product) / n, c0 = (1.0L - sum + product) / n + 1.0L;
+    const long double e = (c0 - c1) / 4.0L, h = 1.0L - e;
+    g = (std::sqrt(e * e * k * k + 4.0L * e * h) + e * k) / (2.0L * h);
+    kk = ((g + k) * g + 1.0L) * (c0 + c1) / 4.0L;
+    const long double warped = map(g0);
+    SvfCoefficients c;
+    c.g = static_cast<float>(g);
+    c.k = static_cast<float>(k);
+    c.d = static_cast<float>(1.0L / ((g + k) * g + 1.0L));
+    c.kk = static_cast<float>(kk);
+    c.r = static_cast<float>(k - (kk - 1.0L) / g);
+    c.s = static_cast<float>(1.0L / (factor * g));
+    c.blend = static_cast<float>(1.0L - 1.0L / factor);
+    c.allpass = static_cast<float>(warped / (1.0L + warped));
+    return c;
+}
+
+// The derivation is rearranged for a short chain of divisions and square roots (one reciprocal of
+// kk, both halvings under one division, n cancelled out of g): over the whole range the engine
+// uses (20 Hz to 0.45 of the rate, Resonance 0..1, Drive 0..1, real and complex poles) every
+// coefficient stays within one unit in the last place of the plain long-double derivation, and
+// only rounding in double precision separates them: fewer than one in 200 differ at all (an error
+// of 1e-7 in a pole term moves most of them).
+TEST(StateVariableFilter, OversampledCoefficientsMatchThePlainDerivation) {
+    int values = 0, differing = 0;
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0}) {
+        for (int i = 0; i <= 120; ++i) {
+            const double hz = std::min(20.0 * std::pow(1000.0, i / 120.0), 0.45 * rate);
+            const double g0 = std::tan(std::numbers::pi * hz / rate);
+            for (int j = 0; j <= 40; ++j) {
+                const double k = 5.0f - 4.0f * (j / 40.0f);
+                for (double drive : {0.0, 0.05, 0.3, 1.0}) {
+                    for (int factor : {2, 4}) {
+                        const SvfCoefficients got = svfCoefficients(g0, k, drive, factor);
+                        const SvfCoefficients want = plainCoefficients(g0, k, drive, factor);
+                        const float* a = &got.g;
+                        const float* b = &want.g;
+                        for (int c = 0; c < 8; ++c) {
+                            const float ulp = std::nextafter(std::fabs(b[c]), INFINITY) - std::fabs(b[c]);
+                            const int units = static_cast<int>(std::fabs(a[c] - b[c]) / ulp + 0.5f);
+                            ++values;
+                            if (units != 0) ++differing;
+                            ASSERT_LE(units, 1) << "coefficient " << c << " at " << hz << " Hz, rate " << rate << ", k "
+                                                << k << ", drive " << drive << ", " << factor << "x";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_LT(differing * 200, values) << differing << " of " << values;
 }
 
 TEST(StateVariableFilter, SmallSignalLowpassAtFactorOne) {
