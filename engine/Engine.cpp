@@ -832,8 +832,9 @@ void Engine::stepLfo() {
     const double bps = transport_.beatsPerSample;
     // A new rate or a transport jump: glide from where the LFO was to the new phase.
     const bool jump = lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps;
-    // Unless it jumps or modulation in use reads it every sample, the value waits for a reader.
-    const bool now = jump || modulationActive_;
+    // Unless it jumps, the value waits for a reader (the modulation update reads it only for
+    // the targets that use it, the ramps only at their blocks' edges).
+    const bool now = jump;
     const float before = jump ? lfoValue() : 0.0f;
     const float raw = now ? static_cast<float>(lfoShape(lfo_.shape, position, bps)) : 0.0f;
     if (jump) {

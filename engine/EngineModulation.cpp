@@ -50,7 +50,6 @@ void Engine::updateModulation(bool force) {
 
 template <bool Wide>
 [[gnu::always_inline]] inline void Engine::updateModulationAt(bool force) {
-    const float lfo = lfoValue();
     if (vowelRestart_) {
         vowelRestart_ = false;
         if (!force) {
@@ -89,7 +88,7 @@ template <bool Wide>
         const bool active = lfoDepth_[m].current > 0.0f || envDepth_[m].current != 0.0f;
         modulationActive_ = modulationActive_ || active;
         const float base = base_[m].current;
-        modulated_[m] = active ? modulate(base, lfo, lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
+        modulated_[m] = active ? modulate(base, lfoValue(), lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
         --blockCounter_;
         for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
         modulationSettled_ = !coefficientsPending_ && !rampRunning_ && !restartRamp_ && !pendingFilter_ &&
@@ -119,7 +118,7 @@ template <bool Wide>
         const bool stepping = t == kVowelTarget && steps.active && steps.hasVowel;
         const float b = stepping ? steps.currentPosition : base.current;
         auto withDepths = [&](float x) {
-            return active ? modulate(x, lfo, lfoDepth.current, envelope_.value, envDepth.current) : x;
+            return active ? modulate(x, lfoValue(), lfoDepth.current, envelope_.value, envDepth.current) : x;
         };
         const float value = withDepths(b);
 
