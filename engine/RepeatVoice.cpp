@@ -95,27 +95,9 @@ float RepeatVoice::stretchSample(std::uint32_t k, float fadeLength, float decay,
 }
 
 void RepeatVoice::readAt(double at, float fadeLength, float& outLeft, float& outRight, float& edge) const {
+    readSample(at, outLeft, outRight);
     const std::uint32_t length = sliceLength;
-    double index = at;
-    if (reverse) {
-        index = length - at;
-        if (index >= length) index -= length;
-    }
-    // Callers stay within 0..L; a stray position reads the slice's start, never past the buffer.
-    if (!(index >= 0.0 && index < length)) index = 0.0;
-    const std::uint32_t i0 = static_cast<std::uint32_t>(index);
-    const std::uint32_t i1 = i0 + 1 == length ? 0 : i0 + 1;
-    const float f = static_cast<float>(index - i0);
-    outLeft = left[i0] + (left[i1] - left[i0]) * f;
-    outRight = right[i0] + (right[i1] - right[i0]) * f;
     edge = std::clamp(static_cast<float>(std::min(at, length - at)) / fadeLength, 0.0f, 1.0f);
-}
-
-void RepeatVoice::readPlain(double at, float& outLeft, float& outRight) const {
-    outLeft = outRight = 0.0f;
-    if (at < 0.0 || at >= sliceLength) return;
-    float edge = 0.0f;
-    readAt(at, 1.0f, outLeft, outRight, edge);
 }
 
 }  // namespace formant

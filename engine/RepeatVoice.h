@@ -64,8 +64,31 @@ struct RepeatVoice {
 
 private:
     float stretchSample(std::uint32_t k, float fadeLength, float decay, float& outLeft, float& outRight);
-    // The slice at a position without the edge fade; 0 outside 0..L.
-    void readPlain(double at, float& outLeft, float& outRight) const;
+    // The slice at a position without the edge fade; 0 outside 0..L. Inlined into the splice
+    // search, which reads the slice thousands of times per grain.
+    [[gnu::always_inline]] void readPlain(double at, float& outLeft, float& outRight) const {
+        outLeft = outRight = 0.0f;
+        if (at < 0.0 || at >= sliceLength) return;
+        readSample(at, outLeft, outRight);
+    }
+    // readAt without the edge.
+    [[gnu::always_inline]] void readSample(double at, float& outLeft, float& outRight) const {
+        const std::uint32_t length = sliceLength;
+        double index = at;
+        if (reverse) {
+            index = length - at;
+            if (index >= length) index -= length;
+        }
+        // Callers stay within 0..L; a stray position reads the slice's start, never past the buffer.
+        if (!(index >= 0.0 && index < length)) index = 0.0;
+        const auto i0 = static_cast<std::uint32_t>(index);
+        const std::uint32_t i1 = i0 + 1 == length ? 0 : i0 + 1;
+        const float f = static_cast<float>(index - i0);
+        const float* l = left.data();
+        const float* r = right.data();
+        outLeft = l[i0] + (l[i1] - l[i0]) * f;
+        outRight = r[i0] + (r[i1] - r[i0]) * f;
+    }
 };
 
 }  // namespace formant
