@@ -243,6 +243,41 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
     float levels[4];  // the envelope's levels of frames levelsFrom .. levelsFrom + 3
     std::uint32_t levelsFrom = firstFrame;
     bool levelsKnown = false;
+    // Frames ahead are read early; output is written behind them, so input and output may still
+    // be the same buffers.
+    auto levelAt = [&](std::uint32_t i) __attribute__((always_inline)) {
+        if (!levelsKnown || i - levelsFrom >= 4) {
+            levelsFrom = i;
+            levelsKnown = true;
+            envelopeLevels(input, i, endFrame, levels);
+        }
+        return levels[i - levelsFrom];
+    };
+    if (blockPaths_ && renderControlsSettled_ && !bypassStage_.sleeping(bypass_)) {
+        // The render loop's own controls stay settled for the whole piece (only a parameter value
+        // unsettles them), so the limiter, the Output Level and the Bypass go a chunk at a time
+        // behind the frames: they read nothing the frames before them change.
+        const float level = outputLevel_.current;
+        const float b = bypass_.current;
+        alignas(16) float x[2][kChunk];
+        alignas(16) float out[2][kChunk];
+        for (std::uint32_t from = firstFrame; from < endFrame;) {
+            const std::uint32_t n = std::min(endFrame - from, kChunk);
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const std::uint32_t i = from + k;
+                const float frame[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
+                x[0][k] = frame[0];
+                x[1][k] = frame[1];
+                float y[2];
+                renderFrameToLimiter<true>(frame, levelAt(i), y);
+                out[0][k] = y[0];
+                out[1][k] = y[1];
+            }
+            finishChunk(out, x, output, from, n, level, b);
+            from += n;
+        }
+        return;
+    }
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         // Bypassed and settled: only the latency delay and the transport run.
@@ -259,85 +294,9 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
         const bool settled = renderControlsSettled_;
         if (!settled && bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
 
-        stepLfo();
-        // Frames ahead are read early; output is written frame by frame behind them, so input
-        // and output may still be the same buffers.
-        if (!levelsKnown || i - levelsFrom >= 4) {
-            levelsFrom = i;
-            levelsKnown = true;
-            envelopeLevels(input, i, endFrame, levels);
-        }
-        stepEnvelope(levels[i - levelsFrom]);
-        if (history_) writeHistory();
-        if (vowelSteps_.active) updateVowelSequence();
-        if (repeatOn_) stepRepeatGrid();
-
-        advancePosition();
-        if (!modulationSettled_ || modulationActive_) updateModulation(false);
-
-        // Sub split: the low band bypasses everything up to the limiter.
-        float low[2] = {0.0f, 0.0f};
-        float dry[2] = {x[0], x[1]};
-        const float sub = settled ? sub_.current : sub_.step();
-        splitSub(x, low, dry);
-
-        float r[2];
-        renderRepeat(x, r, settled);
-        if (sub > 0.0f) highPassRepeat(r, sub);
-
-        stepOversamplingFade();
-        if (!settled && formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
-        const float formantBypass = settled ? formantBypass_.current : formantStage_.step(formantBypass_);
-        if (!settled && filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
-        const float filterBypass = settled ? filterBypass_.current : filterStage_.step(filterBypass_);
-        const float bite = settled ? filterBite_.current : filterBite_.step();
-        if (bite > 0.0f) {
-            bite_.setDrive(coefficients_[kDrive]);
-        } else {
-            dcState_ = Double2();
-        }
-        if (!settled) {
-            const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
-            if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
-                weights.bandpass != svfWeights_.bandpass) {
-                svfWeights_ = weights;
-                svfLanes_.setWeights(weights);
-            }
-        }
-
-        // Wet: Bite and filter oversampled, then the formant peaks.
-        const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
-        float wet[2];
-        firstPass(r, bite, filterBypass, wet);
-        formantPeaks(formantMix, wet);
-        if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
-            clearWetState();
-            wet[0] = wet[1] = 0.0f;
-        }
-
-        // Mix at 1 puts the dry path to sleep; it refills before the Mix moves again.
-        if (!settled && dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
-        const float mix = settled ? mix_.current : dryStage_.step(mix_);
-        // The dry substitutes take over while the wet chain fades on a factor change.
-        const float fade = std::max(0.0f, fadeLevel_);
-        const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
-        float dryValue[2];
-        secondPass(dry, substitute, dryValue);
         float out[2];
-        float lowDelayed[2];
-        if (!subCleared_) lowBand_.process(low, lowDelayed);
-        for (int c = 0; c < 2; ++c) {
-            out[c] = (1.0f - mix) * dryValue[c] + mix * wet[c];
-            if (!subCleared_) {
-                const float b = lowDelayed[c];
-                float& la = lowAllpass_[c];
-                const float w = (b - la) * lowAllpassCoefficient_;
-                const float l = w + la;
-                la = l + w;
-                const float lap = 2.0f * l - b;
-                out[c] += lap + (b - lap) * substitute;
-            }
-        }
+        if (settled) renderFrameToLimiter<true>(x, levelAt(i), out);
+        else renderFrameToLimiter<false>(x, levelAt(i), out);
 
         limiter_.process(out[0], out[1], ceilingGain_);
         const float level = settled ? outputLevel_.current : outputLevel_.step();
@@ -352,6 +311,83 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
         output[0][i] = (1.0f - b) * out[0] + b * delayed[0];
         output[1][i] = (1.0f - b) * out[1] + b * delayed[1];
         if (!settled) renderControlsSettled_ = renderControlsAtRest();
+    }
+}
+
+template <bool Settled>
+[[gnu::always_inline]] inline void Engine::renderFrameToLimiter(const float (&x)[2], float envelopeLevel,
+                                                                float (&out)[2]) {
+    constexpr bool settled = Settled;
+    stepLfo();
+    stepEnvelope(envelopeLevel);
+    if (history_) writeHistory();
+    if (vowelSteps_.active) updateVowelSequence();
+    if (repeatOn_) stepRepeatGrid();
+
+    advancePosition();
+    if (!modulationSettled_ || modulationActive_) updateModulation(false);
+
+    // Sub split: the low band bypasses everything up to the limiter.
+    float low[2] = {0.0f, 0.0f};
+    float dry[2] = {x[0], x[1]};
+    const float sub = settled ? sub_.current : sub_.step();
+    splitSub(x, low, dry);
+
+    float r[2];
+    renderRepeat(x, r, settled);
+    if (sub > 0.0f) highPassRepeat(r, sub);
+
+    stepOversamplingFade();
+    if (!settled && formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
+    const float formantBypass = settled ? formantBypass_.current : formantStage_.step(formantBypass_);
+    if (!settled && filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
+    const float filterBypass = settled ? filterBypass_.current : filterStage_.step(filterBypass_);
+    const float bite = settled ? filterBite_.current : filterBite_.step();
+    if (bite > 0.0f) {
+        bite_.setDrive(coefficients_[kDrive]);
+    } else {
+        dcState_ = Double2();
+    }
+    if (!settled) {
+        const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
+        if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
+            weights.bandpass != svfWeights_.bandpass) {
+            svfWeights_ = weights;
+            svfLanes_.setWeights(weights);
+        }
+    }
+
+    // Wet: Bite and filter oversampled, then the formant peaks.
+    const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
+    float wet[2];
+    firstPass(r, bite, filterBypass, wet);
+    formantPeaks(formantMix, wet);
+    if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
+        clearWetState();
+        wet[0] = wet[1] = 0.0f;
+    }
+
+    // Mix at 1 puts the dry path to sleep; it refills before the Mix moves again.
+    if (!settled && dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
+    const float mix = settled ? mix_.current : dryStage_.step(mix_);
+    // The dry substitutes take over while the wet chain fades on a factor change.
+    const float fade = std::max(0.0f, fadeLevel_);
+    const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
+    float dryValue[2];
+    secondPass(dry, substitute, dryValue);
+    float lowDelayed[2];
+    if (!subCleared_) lowBand_.process(low, lowDelayed);
+    for (int c = 0; c < 2; ++c) {
+        out[c] = (1.0f - mix) * dryValue[c] + mix * wet[c];
+        if (!subCleared_) {
+            const float b = lowDelayed[c];
+            float& la = lowAllpass_[c];
+            const float w = (b - la) * lowAllpassCoefficient_;
+            const float l = w + la;
+            la = l + w;
+            const float lap = 2.0f * l - b;
+            out[c] += lap + (b - lap) * substitute;
+        }
     }
 }
 
@@ -451,22 +487,26 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
                 out[1][i] = (1.0f - mix) * dryValue[1] + mix * wet[1][i];
             }
         }
-        const float lowest = limiter_.processBlock(out[0], out[1], n, ceilingGain_);
-        gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * lowest + b);
-        float* delayed[2] = {wet[0], wet[1]};
-        delayBypassBlock(x[0], x[1], delayed[0], delayed[1], n);
-        std::uint32_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            for (int c = 0; c < 2; ++c) {
-                const Float4 wetShare = Float4(1.0f - b) * (Float4::load(out[c] + i) * Float4(level));
-                (wetShare + Float4(b) * Float4::load(delayed[c] + i)).store(output[c] + from + i);
-            }
-        }
-        for (; i < n; ++i) {
-            output[0][from + i] = (1.0f - b) * (out[0][i] * level) + b * delayed[0][i];
-            output[1][from + i] = (1.0f - b) * (out[1][i] * level) + b * delayed[1][i];
-        }
+        finishChunk(out, x, output, from, n, level, b);
         from += n;
+    }
+}
+
+void Engine::finishChunk(float (*out)[kChunk], float (*x)[kChunk], float* const* output, std::uint32_t from,
+                         std::uint32_t frames, float level, float b) {
+    const float lowest = limiter_.processBlock(out[0], out[1], frames, ceilingGain_);
+    gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * lowest + b);
+    delayBypassBlock(x[0], x[1], x[0], x[1], frames);
+    std::uint32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        for (int c = 0; c < 2; ++c) {
+            const Float4 wetShare = Float4(1.0f - b) * (Float4::load(out[c] + i) * Float4(level));
+            (wetShare + Float4(b) * Float4::load(x[c] + i)).store(output[c] + from + i);
+        }
+    }
+    for (; i < frames; ++i) {
+        output[0][from + i] = (1.0f - b) * (out[0][i] * level) + b * x[0][i];
+        output[1][from + i] = (1.0f - b) * (out[1][i] * level) + b * x[1][i];
     }
 }
 

@@ -157,6 +157,10 @@ private:
                             std::uint32_t endFrame);
     [[gnu::target("avx")]] void renderFramesWide(const float* const* input, float* const* output,
                                                  std::uint32_t firstFrame, std::uint32_t endFrame);
+    // One frame of the loop from the LFO step to the input of the limiter (out), with the render
+    // loop's own controls read (Settled) or stepped.
+    template <bool Settled>
+    void renderFrameToLimiter(const float (&x)[2], float envelopeLevel, float (&out)[2]);
     // Whether nothing but the signal moves for the whole piece: no smoother steps, no modulation,
     // no vowel step, no Repeat, no factor fade, no sub split. Every frame then does the same work.
     bool steady() const;
@@ -167,6 +171,10 @@ private:
     void renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
                         std::uint32_t endFrame);
     static constexpr std::uint32_t kChunk = 256;  // frames per stage (a multiple of 4)
+    // The end of a chunk: the limiter on out (in place), the Output Level, and the Bypass against
+    // the guarded input x (through its latency delay, in place) into output from frame from.
+    void finishChunk(float (*out)[kChunk], float (*x)[kChunk], float* const* output, std::uint32_t from,
+                     std::uint32_t frames, float level, float b);
     // The input guard for frames from .. from + frames - 1 into x (left, right).
     static void guardChunk(const float* const* input, std::uint32_t from, std::uint32_t frames, float (*x)[kChunk]);
     // stepLfo, stepEnvelope (levels: one per frame), the history and advancePosition for frames.

@@ -345,6 +345,16 @@ TEST(EngineRender, ChunkedPathsEqualTheFrameLoopBitForBit) {
         {"limiter at -12 dB", {{kIdLimiterCeiling, -12}, {kIdMix, 0.7}}, {{20000, kIdLimiterCeiling, -3}}},
         {"bypass sleeps and wakes", {{kIdBypass, 1}}, {{20000, kIdBypass, 0}, {40000, kIdBypass, 1}}},
         {"filter off, the dry path wakes", {{kIdFilterBypass, 1}}, {{20000, kIdMix, 0.5}}},
+        // Moving modulation and sounding voices: the frames, with the limiter and the output a
+        // chunk at a time behind them.
+        {"modulated, Repeat sounding, limiter at -12 dB",
+         {{kIdCutoffLfo, 0.4}, {kIdFormantMixEnv, 0.3}, {kIdRepeat, 1}, {kIdRepeatChance, 1}, {kIdRepeatPitch, 12},
+          {kIdRepeatMix, 0.5}, {kIdMix, 0.7}, {kIdLimiterCeiling, -12}},
+         {{20000, kIdOutputLevel, -6}}},
+        {"Sub, vowel steps, a Stretch repeat at 2x",
+         {{kIdSub, 1}, {kIdVowelSteps, 1 | (5 << 24)}, {kIdRepeat, 1}, {kIdRepeatChance, 1}, {kIdRepeatPitch, 7},
+          {kIdRepeatPitchMode, 1}, {kIdOversampling, 1}, {kIdMix, 0.5}},
+         {{20000, kIdBypass, 1}, {40000, kIdBypass, 0}}},
     };
     const std::uint32_t pieces[] = {1, 3, 64, 255, 256, 257, 700, 1024, 37};
     const std::uint32_t frames = 60000;
