@@ -236,8 +236,6 @@ private:
     template <bool Wide>
     void updateModulationAt(bool force);
     [[gnu::target("avx")]] void updateModulationWide(bool force);
-    // The Vowel target would leave its modulated value and the applied glide as they are.
-    bool vowelAtRest() const;
     // filterResponse with this engine's modulated values, rate and applied vowel glide.
     void response(ResponseCoefficients& out, bool filter, bool formants, bool gain) const;
     // The running filter and formant coefficients from the current ones, for the first

@@ -81,14 +81,26 @@ template <bool Wide>
         controlsMoving_ = !arrived;
     }
     settled = settled && !controlsMoving_;
-    if (settled && vowelAtRest()) {
-        // Then the vowel's pass through the loop below would change nothing: only Formant Mix
-        // and the ramp move.
+    if (settled && !(steps.active && steps.hasVowel) && applied_.fraction == 1.0 && applied_.currentOctave == 0.0) {
+        // No vowel steps and no glide left to end: the loop below would only set Formant Mix and
+        // the vowel's value (at rest, or following its depths, flagging the formants for the
+        // ramp's next block), then move the ramp.
         const std::size_t m = kFormantMixTarget;
         const bool active = lfoDepth_[m].current > 0.0f || envDepth_[m].current != 0.0f;
-        modulationActive_ = modulationActive_ || active;
         const float base = base_[m].current;
         modulated_[m] = active ? modulate(base, lfoValue(), lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
+        const std::size_t v = kVowelTarget;
+        const bool vowelActive = lfoDepth_[v].current > 0.0f || envDepth_[v].current != 0.0f;
+        const float vowelBase = base_[v].current;
+        const float vowel = vowelActive ? modulate(vowelBase, lfoValue(), lfoDepth_[v].current, envelope_.value,
+                                                   envDepth_[v].current)
+                                        : vowelBase;
+        if (vowel != modulated_[v]) {
+            modulated_[v] = vowel;
+            pendingFormant_ = true;
+            coefficientsPending_ = true;
+        }
+        modulationActive_ = modulationActive_ || active || vowelActive;
         --blockCounter_;
         for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
         modulationSettled_ = !coefficientsPending_ && !rampRunning_ && !restartRamp_ && !pendingFilter_ &&
@@ -201,14 +213,6 @@ template <bool Wide>
     modulationSettled_ = !stillMoving && !coefficientsPending_ && !rampRunning_ && !restartRamp_ &&
                          !pendingFilter_ && !pendingFormant_ && !pendingGain_;
     deriveRunningCoefficientsAt<Wide>();
-}
-
-bool Engine::vowelAtRest() const {
-    // Not modulated, not stepping, its value and glide as last applied.
-    const std::size_t v = kVowelTarget;
-    return !(lfoDepth_[v].current > 0.0f || envDepth_[v].current != 0.0f) &&
-           !(vowelSteps_.active && vowelSteps_.hasVowel) && modulated_[v] == base_[v].current &&
-           applied_.fraction == 1.0 && applied_.currentOctave == 0.0;
 }
 
 [[gnu::noinline]] void Engine::deriveRunningCoefficients() {
