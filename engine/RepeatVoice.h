@@ -6,6 +6,7 @@
 // allocates, locks or throws. Audio thread only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -90,5 +91,58 @@ private:
         outRight = r[i0] + (r[i1] - r[i0]) * f;
     }
 };
+
+// Defined here, inline: the render loop builds them in.
+inline float RepeatVoice::process(float inLeft, float inRight, float& outLeft, float& outRight, float fadeLength,
+                                  float decay) {
+    const std::uint32_t length = sliceLength;
+    if (length == 0) {  // never started: nothing to play
+        active = false;
+        return 0.0f;
+    }
+    float sampleLeft = 0.0f;
+    float sampleRight = 0.0f;
+    float edge = 0.0f;
+    if (position < length) {
+        // Capture: the input passes through while it is recorded.
+        left[position] = inLeft;
+        right[position] = inRight;
+        sampleLeft = inLeft;
+        sampleRight = inRight;
+        edge = std::min(1.0f, static_cast<float>(length - position) / fadeLength);
+    } else if (!stretch) {
+        if (position == length) level = decay;
+        while (readPosition >= length) {  // each wrap is one more repeat
+            readPosition -= length;
+            level *= decay;
+        }
+        readAt(readPosition, fadeLength, sampleLeft, sampleRight, edge);
+        readPosition += pitchRatio;
+    } else {
+        edge = stretchSample(position - length, fadeLength, decay, sampleLeft, sampleRight);
+    }
+
+    const std::uint32_t old = position++;
+    // The fade-out ends with the last repeat.
+    if (static_cast<double>(totalLength) <= fadeLength + 1.0 + old) gainTarget = 0.0f;
+    const float gainStep = 1.0f / fadeLength;
+    if (gain < gainTarget) {
+        gain = std::min(gainTarget, gain + gainStep);
+    } else if (gain > gainTarget) {
+        gain = std::max(gainTarget, gain - gainStep);
+    }
+
+    const float scale = edge * gain * level;
+    outLeft += sampleLeft * scale;
+    outRight += sampleRight * scale;
+    if (gain <= 0.0f && gainTarget <= 0.0f) active = false;
+    return gain;
+}
+
+inline void RepeatVoice::readAt(double at, float fadeLength, float& outLeft, float& outRight, float& edge) const {
+    readSample(at, outLeft, outRight);
+    const std::uint32_t length = sliceLength;
+    edge = std::clamp(static_cast<float>(std::min(at, length - at)) / fadeLength, 0.0f, 1.0f);
+}
 
 }  // namespace formant
