@@ -240,6 +240,32 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
 
 [[gnu::always_inline]] inline void Engine::renderFramesAt(const float* const* input, float* const* output,
                                                           std::uint32_t firstFrame, std::uint32_t endFrame) {
+    if (blockPaths_ && renderControlsSettled_ && !bypassStage_.sleeping(bypass_)) {
+        // The render loop's own controls stay settled for the whole piece (only a parameter value
+        // unsettles them), so the limiter, the Output Level and the Bypass go a chunk at a time
+        // behind the frames: they read nothing the frames before them change.
+        const float level = outputLevel_.current;
+        const float b = bypass_.current;
+        alignas(16) float x[2][kChunk];
+        alignas(16) float out[2][kChunk];
+        alignas(16) float chunkLevels[kChunk];
+        for (std::uint32_t from = firstFrame; from < endFrame;) {
+            const std::uint32_t n = std::min(endFrame - from, kChunk);
+            // The chunk's input is read before any of its output is written.
+            guardChunk(input, from, n, x);
+            for (std::uint32_t k = 0; k < n; k += 4) envelopeLevels(input, from + k, from + n, chunkLevels + k);
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const float frame[2] = {x[0][k], x[1][k]};
+                float y[2];
+                renderFrameToLimiter<true>(frame, chunkLevels[k], y);
+                out[0][k] = y[0];
+                out[1][k] = y[1];
+            }
+            finishChunk(out, x, output, from, n, level, b);
+            from += n;
+        }
+        return;
+    }
     float levels[4];  // the envelope's levels of frames levelsFrom .. levelsFrom + 3
     std::uint32_t levelsFrom = firstFrame;
     bool levelsKnown = false;
@@ -253,31 +279,6 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
         }
         return levels[i - levelsFrom];
     };
-    if (blockPaths_ && renderControlsSettled_ && !bypassStage_.sleeping(bypass_)) {
-        // The render loop's own controls stay settled for the whole piece (only a parameter value
-        // unsettles them), so the limiter, the Output Level and the Bypass go a chunk at a time
-        // behind the frames: they read nothing the frames before them change.
-        const float level = outputLevel_.current;
-        const float b = bypass_.current;
-        alignas(16) float x[2][kChunk];
-        alignas(16) float out[2][kChunk];
-        for (std::uint32_t from = firstFrame; from < endFrame;) {
-            const std::uint32_t n = std::min(endFrame - from, kChunk);
-            for (std::uint32_t k = 0; k < n; ++k) {
-                const std::uint32_t i = from + k;
-                const float frame[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
-                x[0][k] = frame[0];
-                x[1][k] = frame[1];
-                float y[2];
-                renderFrameToLimiter<true>(frame, levelAt(i), y);
-                out[0][k] = y[0];
-                out[1][k] = y[1];
-            }
-            finishChunk(out, x, output, from, n, level, b);
-            from += n;
-        }
-        return;
-    }
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         // Bypassed and settled: only the latency delay and the transport run.
