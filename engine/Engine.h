@@ -320,6 +320,11 @@ private:
     bool renderControlsSettled_ = false;
     bool controlsMoving_ = true;  // some shaping control's smoother may still be off its target
     bool modulationActive_ = false;
+    // Shaping targets (bit t for target t) whose update changes nothing while no smoother moves:
+    // no depth, the modulated value at the base. Worked out by a full update at rest; a smoother
+    // that moves again (controlsMoving_) makes it unknown.
+    unsigned quietTargets_ = 0;
+    bool quietTargetsKnown_ = false;
     bool vowelRestart_ = false;
     // The targets' modulated values (Cutoff .. Formant Shift, indices 0..10, are kept here).
     std::array<float, kModTargets> modulated_{};

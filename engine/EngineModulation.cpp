@@ -2,6 +2,7 @@
 // its 16-sample ramps, the coefficient derivation, and the unsmoothed reading the Repeat stage
 // uses. Audio thread; no allocation.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@ namespace formant {
 namespace {
 
 constexpr int kShapingTargets = 11;  // Cutoff .. Formant Shift
+constexpr unsigned kAllShapingTargets = (1u << kShapingTargets) - 1;
 constexpr int kVowelTarget = 9;
 constexpr int kRampBlock = 16;             // samples per coefficient ramp block
 constexpr double kRestartRampSeconds = 0.005;  // a vowel-step change spreads over 5 ms
@@ -164,8 +166,26 @@ template <bool Wide>
     if (settled) {
         updateTarget(kFormantMixTarget);
         updateTarget(kVowelTarget);
+    } else if (!force && smoothersAtRest && quietTargetsKnown_) {
+        // A quiet target's update changes nothing: skip it.
+        for (unsigned left = kAllShapingTargets & ~quietTargets_; left != 0; left &= left - 1) {
+            updateTarget(std::countr_zero(left));
+        }
     } else {
         for (int t = 0; t < kShapingTargets; ++t) updateTarget(t);
+        quietTargetsKnown_ = false;
+        if (smoothersAtRest) {
+            // Every target was just updated with its smoothers at rest: those without a depth
+            // (but the vowel, which steps and glides) now hold their base and stay there until
+            // a new target moves a smoother.
+            quietTargets_ = 0;
+            for (int t = 0; t < kShapingTargets; ++t) {
+                const auto i = static_cast<std::size_t>(t);
+                const bool active = lfoDepth_[i].current > 0.0f || envDepth_[i].current != 0.0f;
+                if (t != kVowelTarget && !active && modulated_[i] == base_[i].current) quietTargets_ |= 1u << t;
+            }
+            quietTargetsKnown_ = true;
+        }
     }
     pendingFilter_ = pendingFilter_ || newFilter;
     pendingFormant_ = pendingFormant_ || newFormant;
