@@ -257,7 +257,7 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
             for (std::uint32_t k = 0; k < n; ++k) {
                 const float frame[2] = {x[0][k], x[1][k]};
                 float y[2];
-                renderFrameToLimiter<true>(frame, chunkLevels[k], y);
+                renderFrameToLimiter(true, frame, chunkLevels[k], y);
                 out[0][k] = y[0];
                 out[1][k] = y[1];
             }
@@ -296,8 +296,7 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
         if (!settled && bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
 
         float out[2];
-        if (settled) renderFrameToLimiter<true>(x, levelAt(i), out);
-        else renderFrameToLimiter<false>(x, levelAt(i), out);
+        renderFrameToLimiter(settled, x, levelAt(i), out);
 
         limiter_.process(out[0], out[1], ceilingGain_);
         const float level = settled ? outputLevel_.current : outputLevel_.step();
@@ -315,10 +314,8 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
     }
 }
 
-template <bool Settled>
-[[gnu::always_inline]] inline void Engine::renderFrameToLimiter(const float (&x)[2], float envelopeLevel,
+[[gnu::always_inline]] inline void Engine::renderFrameToLimiter(bool settled, const float (&x)[2], float envelopeLevel,
                                                                 float (&out)[2]) {
-    constexpr bool settled = Settled;
     stepLfo();
     stepEnvelope(envelopeLevel);
     if (history_) writeHistory();

@@ -158,9 +158,8 @@ private:
     [[gnu::target("avx")]] void renderFramesWide(const float* const* input, float* const* output,
                                                  std::uint32_t firstFrame, std::uint32_t endFrame);
     // One frame of the loop from the LFO step to the input of the limiter (out), with the render
-    // loop's own controls read (Settled) or stepped.
-    template <bool Settled>
-    void renderFrameToLimiter(const float (&x)[2], float envelopeLevel, float (&out)[2]);
+    // loop's own controls read (settled) or stepped.
+    void renderFrameToLimiter(bool settled, const float (&x)[2], float envelopeLevel, float (&out)[2]);
     // Whether nothing but the signal moves for the whole piece: no smoother steps, no modulation,
     // no vowel step, no Repeat, no factor fade, no sub split. Every frame then does the same work.
     bool steady() const;
