@@ -408,6 +408,23 @@ void Engine::guardChunk(const float* const* input, std::uint32_t from, std::uint
 
 void Engine::renderSteady(const float* const* input, float* const* output, std::uint32_t firstFrame,
                           std::uint32_t endFrame) {
+    if (wideVectors_) renderSteadyWide(input, output, firstFrame, endFrame);
+    else renderSteadyNarrow(input, output, firstFrame, endFrame);
+}
+
+// Like the frame loop, twice, each copy with the stages it calls per frame built in.
+[[gnu::flatten]] void Engine::renderSteadyNarrow(const float* const* input, float* const* output,
+                                                 std::uint32_t firstFrame, std::uint32_t endFrame) {
+    renderSteadyAt(input, output, firstFrame, endFrame);
+}
+
+[[gnu::target("avx"), gnu::flatten]] void Engine::renderSteadyWide(const float* const* input, float* const* output,
+                                                                   std::uint32_t firstFrame, std::uint32_t endFrame) {
+    renderSteadyAt(input, output, firstFrame, endFrame);
+}
+
+[[gnu::always_inline]] inline void Engine::renderSteadyAt(const float* const* input, float* const* output,
+                                                          std::uint32_t firstFrame, std::uint32_t endFrame) {
     // What the loop in render reads from its settled controls, the same for every frame.
     const float bite = filterBite_.current;
     const float filterBypass = filterBypass_.current;

@@ -167,6 +167,13 @@ private:
     // as the loop in render: while steady, and while Bypass sleeps.
     void renderSteady(const float* const* input, float* const* output, std::uint32_t firstFrame,
                       std::uint32_t endFrame);
+    // Its body (At), compiled for SSE2 (Narrow) and for AVX (Wide) like the frame loop.
+    void renderSteadyAt(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                        std::uint32_t endFrame);
+    void renderSteadyNarrow(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                            std::uint32_t endFrame);
+    [[gnu::target("avx")]] void renderSteadyWide(const float* const* input, float* const* output,
+                                                 std::uint32_t firstFrame, std::uint32_t endFrame);
     void renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
                         std::uint32_t endFrame);
     static constexpr std::uint32_t kChunk = 256;  // frames per stage (a multiple of 4)

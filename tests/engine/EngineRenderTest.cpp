@@ -283,11 +283,12 @@ TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
     StereoBlock in = sine(frames, 220, 0.8f);
     for (std::uint32_t i = 0; i < frames; i += 3001) in.right[i] = 2.5f;  // clicks into the drive
     for (int factor = 0; factor < 3; ++factor) {
-        for (int mode = 0; mode < 2; ++mode) {
-            Settings settings = {{kIdOversampling, factor}, {kIdFilterMode, mode}, {kIdFilterBite, 1},
-                                 {kIdDrive, 0.8},           {kIdResonance, 0.9},   {kIdCutoff, 0.5},
-                                 {kIdCutoffLfo, 0.7},       {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5},
+        // Mode 2 moves nothing but the signal: the steady path's two copies.
+        for (int mode = 0; mode < 3; ++mode) {
+            Settings settings = {{kIdOversampling, factor}, {kIdFilterMode, mode % 2}, {kIdFilterBite, 1},
+                                 {kIdDrive, 0.8},           {kIdResonance, 0.9},        {kIdCutoff, 0.5},
                                  {kIdMix, 0.6},             {kIdFormantMix, 0.7}};
+            if (mode < 2) settings.insert(settings.end(), {{kIdCutoffLfo, 0.7}, {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5}});
             if (mode == 1) {
                 settings.insert(settings.end(), {{kIdSub, 1}, {kIdRepeat, 1}, {kIdRepeatChance, 1},
                                                  {kIdRepeatPitch, 12}, {kIdRepeatMix, 0.5},
