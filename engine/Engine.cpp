@@ -439,6 +439,8 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
     } else {
         dcState_ = Double2();
     }
+    // The factor, the mode and the vector width stay as they are while steady.
+    const FirstPassPath path = firstPassPath();
     alignas(16) float x[2][kChunk];
     alignas(16) float wet[2][kChunk];
     alignas(16) float out[2][kChunk];
@@ -463,7 +465,7 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
             for (std::uint32_t i = 0; i < n; ++i) {
                 const float r[2] = {x[0][i] + 0.0f, x[1][i] + 0.0f};
                 float y[2];
-                firstPass(r, bite, filterBypass, y);
+                firstPassWith(path, r, bite, filterBypass, y);
                 formantPeaks(formantMix, y);
                 if (!std::isfinite(y[0]) || !std::isfinite(y[1])) {
                     clearFirstPass();
@@ -747,18 +749,10 @@ void Engine::highPassRepeat(float (&r)[2], float sub) {
     (in + (high5 - in) * Double2(static_cast<double>(sub))).storeFloats(r);
 }
 
-void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
-    float dryDelayed[2];
-    firstDry_.process(r, dryDelayed);
-    if (filterStage_.asleep) {
-        y[0] = dryDelayed[0];
-        y[1] = dryDelayed[1];
-        return;
-    }
+Engine::FirstPassPath Engine::firstPassPath() const {
     // Each factor gets its own copy, its loops unrolled, with and without the highpass, for SSE2
     // and for AVX.
-    using Path = void (Engine::*)(const float (&)[2], float, float (&)[2]);
-    static constexpr Path kPaths[2][3][2] = {
+    static constexpr FirstPassPath kPaths[2][3][2] = {
         {{&Engine::biteAndFilter<1, false>, &Engine::biteAndFilter<1, true>},
          {&Engine::biteAndFilter<2, false>, &Engine::biteAndFilter<2, true>},
          {&Engine::biteAndFilter<4, false>, &Engine::biteAndFilter<4, true>}},
@@ -766,7 +760,18 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
          {&Engine::biteAndFilterWide<2, false>, &Engine::biteAndFilterWide<2, true>},
          {&Engine::biteAndFilterWide<4, false>, &Engine::biteAndFilterWide<4, true>}}};
     const int factorIndex = firstFactor_ == 4 ? 2 : firstFactor_ == 2 ? 1 : 0;
-    (this->*kPaths[wideVectors_][factorIndex][svfLanes_.withHighpass])(r, bite, y);
+    return kPaths[wideVectors_][factorIndex][svfLanes_.withHighpass];
+}
+
+void Engine::firstPassWith(FirstPassPath path, const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
+    float dryDelayed[2];
+    firstDry_.process(r, dryDelayed);
+    if (filterStage_.asleep) {
+        y[0] = dryDelayed[0];
+        y[1] = dryDelayed[1];
+        return;
+    }
+    (this->*path)(r, bite, y);
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
         y[c] *= level;

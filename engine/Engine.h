@@ -194,7 +194,14 @@ private:
     void highPassRepeat(float (&r)[2], float sub);
     // The first pass: r up-sampled, Bite and filter, down-sampled, faded, and crossfaded with
     // its delayed input by Filter Bypass.
-    void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
+    void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
+        firstPassWith(firstPassPath(), r, bite, filterBypass, y);
+    }
+    // Its oversampled part for the current factor, Filter Mode and vector width (biteAndFilter*),
+    // and the first pass through a path picked ahead (while none of those can change).
+    using FirstPassPath = void (Engine::*)(const float (&)[2], float, float (&)[2]);
+    FirstPassPath firstPassPath() const;
+    void firstPassWith(FirstPassPath path, const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
     // Its oversampled part at one factor: up, Bite and filter, down (with or without forming
     // the highpass output). The body is compiled twice: for SSE2 and, with Wide, for AVX.
     template <int Factor, bool WithHighpass>
