@@ -251,13 +251,15 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
         alignas(16) float chunkLevels[kChunk];
         for (std::uint32_t from = firstFrame; from < endFrame;) {
             const std::uint32_t n = std::min(endFrame - from, kChunk);
+            // Settled, the Filter Mode stays; without a factor change under way, so does the factor.
+            const FirstPassPath path = requestedFactor_ == firstFactor_ ? firstPassPath() : nullptr;
             // The chunk's input is read before any of its output is written.
             guardChunk(input, from, n, x);
             for (std::uint32_t k = 0; k < n; k += 4) envelopeLevels(input, from + k, from + n, chunkLevels + k);
             for (std::uint32_t k = 0; k < n; ++k) {
                 const float frame[2] = {x[0][k], x[1][k]};
                 float y[2];
-                renderFrameToLimiter(true, frame, chunkLevels[k], y);
+                renderFrameToLimiter(true, frame, chunkLevels[k], path, y);
                 out[0][k] = y[0];
                 out[1][k] = y[1];
             }
@@ -296,7 +298,7 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
         if (!settled && bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
 
         float out[2];
-        renderFrameToLimiter(settled, x, levelAt(i), out);
+        renderFrameToLimiter(settled, x, levelAt(i), nullptr, out);
 
         limiter_.process(out[0], out[1], ceilingGain_);
         const float level = settled ? outputLevel_.current : outputLevel_.step();
@@ -315,7 +317,7 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
 }
 
 [[gnu::always_inline]] inline void Engine::renderFrameToLimiter(bool settled, const float (&x)[2], float envelopeLevel,
-                                                                float (&out)[2]) {
+                                                                FirstPassPath path, float (&out)[2]) {
     stepLfo();
     stepEnvelope(envelopeLevel);
     if (history_) writeHistory();
@@ -358,7 +360,7 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
     // Wet: Bite and filter oversampled, then the formant peaks.
     const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
     float wet[2];
-    firstPass(r, bite, filterBypass, wet);
+    firstPassWith(path ? path : firstPassPath(), r, bite, filterBypass, wet);
     formantPeaks(formantMix, wet);
     if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
         clearWetState();

@@ -157,9 +157,13 @@ private:
                             std::uint32_t endFrame);
     [[gnu::target("avx")]] void renderFramesWide(const float* const* input, float* const* output,
                                                  std::uint32_t firstFrame, std::uint32_t endFrame);
+    // The first pass's oversampled part at one factor, Filter Mode and vector width (biteAndFilter*).
+    using FirstPassPath = void (Engine::*)(const float (&)[2], float, float (&)[2]);
     // One frame of the loop from the LFO step to the input of the limiter (out), with the render
-    // loop's own controls read (settled) or stepped.
-    void renderFrameToLimiter(bool settled, const float (&x)[2], float envelopeLevel, float (&out)[2]);
+    // loop's own controls read (settled) or stepped; path: the first pass's when picked ahead, else
+    // null.
+    void renderFrameToLimiter(bool settled, const float (&x)[2], float envelopeLevel, FirstPassPath path,
+                              float (&out)[2]);
     // Whether nothing but the signal moves for the whole piece: no smoother steps, no modulation,
     // no vowel step, no Repeat, no factor fade, no sub split. Every frame then does the same work.
     bool steady() const;
@@ -199,7 +203,6 @@ private:
     }
     // Its oversampled part for the current factor, Filter Mode and vector width (biteAndFilter*),
     // and the first pass through a path picked ahead (while none of those can change).
-    using FirstPassPath = void (Engine::*)(const float (&)[2], float, float (&)[2]);
     FirstPassPath firstPassPath() const;
     void firstPassWith(FirstPassPath path, const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
     // Its oversampled part at one factor: up, Bite and filter, down (with or without forming

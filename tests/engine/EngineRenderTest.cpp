@@ -356,6 +356,9 @@ TEST(EngineRender, ChunkedPathsEqualTheFrameLoopBitForBit) {
          {{kIdSub, 1}, {kIdVowelSteps, 1 | (5 << 24)}, {kIdRepeat, 1}, {kIdRepeatChance, 1}, {kIdRepeatPitch, 7},
           {kIdRepeatPitchMode, 1}, {kIdOversampling, 1}, {kIdMix, 0.5}},
          {{20000, kIdBypass, 1}, {40000, kIdBypass, 0}}},
+        {"factor changes under modulation, highpass",
+         {{kIdCutoffLfo, 0.3}, {kIdOversampling, 1}, {kIdFilterMode, 2}, {kIdRepeat, 1}, {kIdRepeatChance, 1}},
+         {{20000, kIdOversampling, 2}, {40000, kIdOversampling, 0}}},
     };
     const std::uint32_t pieces[] = {1, 3, 64, 255, 256, 257, 700, 1024, 37};
     const std::uint32_t frames = 60000;
