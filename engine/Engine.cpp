@@ -240,9 +240,47 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
 
 [[gnu::always_inline]] inline void Engine::renderFramesAt(const float* const* input, float* const* output,
                                                           std::uint32_t firstFrame, std::uint32_t endFrame) {
+    if (blockPaths_ && renderControlsSettled_ && !bypassStage_.sleeping(bypass_)) {
+        // The render loop's own controls stay settled for the whole piece (only a parameter value
+        // unsettles them), so the limiter, the Output Level and the Bypass go a chunk at a time
+        // behind the frames: they read nothing the frames before them change.
+        const float level = outputLevel_.current;
+        const float b = bypass_.current;
+        alignas(16) float x[2][kChunk];
+        alignas(16) float out[2][kChunk];
+        alignas(16) float chunkLevels[kChunk];
+        for (std::uint32_t from = firstFrame; from < endFrame;) {
+            const std::uint32_t n = std::min(endFrame - from, kChunk);
+            // Settled, the Filter Mode stays; without a factor change under way, so does the factor.
+            const FirstPassPath path = requestedFactor_ == firstFactor_ ? firstPassPath() : nullptr;
+            // The chunk's input is read before any of its output is written.
+            guardChunk(input, from, n, x);
+            for (std::uint32_t k = 0; k < n; k += 4) envelopeLevels(input, from + k, from + n, chunkLevels + k);
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const float frame[2] = {x[0][k], x[1][k]};
+                float y[2];
+                renderFrameToLimiter(true, frame, chunkLevels[k], path, y);
+                out[0][k] = y[0];
+                out[1][k] = y[1];
+            }
+            finishChunk(out, x, output, from, n, level, b);
+            from += n;
+        }
+        return;
+    }
     float levels[4];  // the envelope's levels of frames levelsFrom .. levelsFrom + 3
     std::uint32_t levelsFrom = firstFrame;
     bool levelsKnown = false;
+    // Frames ahead are read early; output is written behind them, so input and output may still
+    // be the same buffers.
+    auto levelAt = [&](std::uint32_t i) __attribute__((always_inline)) {
+        if (!levelsKnown || i - levelsFrom >= 4) {
+            levelsFrom = i;
+            levelsKnown = true;
+            envelopeLevels(input, i, endFrame, levels);
+        }
+        return levels[i - levelsFrom];
+    };
     for (std::uint32_t i = firstFrame; i < endFrame; ++i) {
         const float x[2] = {guardSample(input[0][i]), guardSample(input[1][i])};
         // Bypassed and settled: only the latency delay and the transport run.
@@ -259,85 +297,8 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
         const bool settled = renderControlsSettled_;
         if (!settled && bypassStage_.wakes(bypass_, static_cast<int>(latency()))) clearChain();
 
-        stepLfo();
-        // Frames ahead are read early; output is written frame by frame behind them, so input
-        // and output may still be the same buffers.
-        if (!levelsKnown || i - levelsFrom >= 4) {
-            levelsFrom = i;
-            levelsKnown = true;
-            envelopeLevels(input, i, endFrame, levels);
-        }
-        stepEnvelope(levels[i - levelsFrom]);
-        if (history_) writeHistory();
-        if (vowelSteps_.active) updateVowelSequence();
-        if (repeatOn_) stepRepeatGrid();
-
-        advancePosition();
-        if (!modulationSettled_ || modulationActive_) updateModulation(false);
-
-        // Sub split: the low band bypasses everything up to the limiter.
-        float low[2] = {0.0f, 0.0f};
-        float dry[2] = {x[0], x[1]};
-        const float sub = settled ? sub_.current : sub_.step();
-        splitSub(x, low, dry);
-
-        float r[2];
-        renderRepeat(x, r, settled);
-        if (sub > 0.0f) highPassRepeat(r, sub);
-
-        stepOversamplingFade();
-        if (!settled && formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
-        const float formantBypass = settled ? formantBypass_.current : formantStage_.step(formantBypass_);
-        if (!settled && filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
-        const float filterBypass = settled ? filterBypass_.current : filterStage_.step(filterBypass_);
-        const float bite = settled ? filterBite_.current : filterBite_.step();
-        if (bite > 0.0f) {
-            bite_.setDrive(coefficients_[kDrive]);
-        } else {
-            dcState_ = Double2();
-        }
-        if (!settled) {
-            const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
-            if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
-                weights.bandpass != svfWeights_.bandpass) {
-                svfWeights_ = weights;
-                svfLanes_.setWeights(weights);
-            }
-        }
-
-        // Wet: Bite and filter oversampled, then the formant peaks.
-        const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
-        float wet[2];
-        firstPass(r, bite, filterBypass, wet);
-        formantPeaks(formantMix, wet);
-        if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
-            clearWetState();
-            wet[0] = wet[1] = 0.0f;
-        }
-
-        // Mix at 1 puts the dry path to sleep; it refills before the Mix moves again.
-        if (!settled && dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
-        const float mix = settled ? mix_.current : dryStage_.step(mix_);
-        // The dry substitutes take over while the wet chain fades on a factor change.
-        const float fade = std::max(0.0f, fadeLevel_);
-        const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
-        float dryValue[2];
-        secondPass(dry, substitute, dryValue);
         float out[2];
-        float lowDelayed[2];
-        if (!subCleared_) lowBand_.process(low, lowDelayed);
-        for (int c = 0; c < 2; ++c) {
-            out[c] = (1.0f - mix) * dryValue[c] + mix * wet[c];
-            if (!subCleared_) {
-                const float b = lowDelayed[c];
-                float& la = lowAllpass_[c];
-                const float w = (b - la) * lowAllpassCoefficient_;
-                const float l = w + la;
-                la = l + w;
-                const float lap = 2.0f * l - b;
-                out[c] += lap + (b - lap) * substitute;
-            }
-        }
+        renderFrameToLimiter(settled, x, levelAt(i), nullptr, out);
 
         limiter_.process(out[0], out[1], ceilingGain_);
         const float level = settled ? outputLevel_.current : outputLevel_.step();
@@ -352,6 +313,81 @@ void Engine::renderFrames(const float* const* input, float* const* output, std::
         output[0][i] = (1.0f - b) * out[0] + b * delayed[0];
         output[1][i] = (1.0f - b) * out[1] + b * delayed[1];
         if (!settled) renderControlsSettled_ = renderControlsAtRest();
+    }
+}
+
+[[gnu::always_inline]] inline void Engine::renderFrameToLimiter(bool settled, const float (&x)[2], float envelopeLevel,
+                                                                FirstPassPath path, float (&out)[2]) {
+    stepLfo();
+    stepEnvelope(envelopeLevel);
+    if (history_) writeHistory();
+    if (vowelSteps_.active) updateVowelSequence();
+    if (repeatOn_) stepRepeatGrid();
+
+    advancePosition();
+    if (!modulationSettled_ || modulationActive_) updateModulation(false);
+
+    // Sub split: the low band bypasses everything up to the limiter.
+    float low[2] = {0.0f, 0.0f};
+    float dry[2] = {x[0], x[1]};
+    const float sub = settled ? sub_.current : sub_.step();
+    splitSub(x, low, dry);
+
+    float r[2];
+    renderRepeat(x, r, settled);
+    if (sub > 0.0f) highPassRepeat(r, sub);
+
+    stepOversamplingFade();
+    if (!settled && formantStage_.wakes(formantBypass_, 0)) clearFormantPeaks();
+    const float formantBypass = settled ? formantBypass_.current : formantStage_.step(formantBypass_);
+    if (!settled && filterStage_.wakes(filterBypass_, Oversampler::kLatency)) clearFirstPass();
+    const float filterBypass = settled ? filterBypass_.current : filterStage_.step(filterBypass_);
+    const float bite = settled ? filterBite_.current : filterBite_.step();
+    if (bite > 0.0f) {
+        bite_.setDrive(coefficients_[kDrive]);
+    } else {
+        dcState_ = Double2();
+    }
+    if (!settled) {
+        const SvfWeights weights{filterModeWeight_[0].step(), filterModeWeight_[1].step(), filterModeWeight_[2].step()};
+        if (weights.lowpass != svfWeights_.lowpass || weights.highpass != svfWeights_.highpass ||
+            weights.bandpass != svfWeights_.bandpass) {
+            svfWeights_ = weights;
+            svfLanes_.setWeights(weights);
+        }
+    }
+
+    // Wet: Bite and filter oversampled, then the formant peaks.
+    const float formantMix = (1.0f - formantBypass) * modulated_[kFormantMixTarget];
+    float wet[2];
+    firstPassWith(path ? path : firstPassPath(), r, bite, filterBypass, wet);
+    formantPeaks(formantMix, wet);
+    if (!std::isfinite(wet[0]) || !std::isfinite(wet[1])) {
+        clearWetState();
+        wet[0] = wet[1] = 0.0f;
+    }
+
+    // Mix at 1 puts the dry path to sleep; it refills before the Mix moves again.
+    if (!settled && dryStage_.wakes(mix_, Oversampler::kLatency)) clearSecondPass();
+    const float mix = settled ? mix_.current : dryStage_.step(mix_);
+    // The dry substitutes take over while the wet chain fades on a factor change.
+    const float fade = std::max(0.0f, fadeLevel_);
+    const float substitute = (1.0f - filterBypass) * (1.0f - fade) + filterBypass;
+    float dryValue[2];
+    secondPass(dry, substitute, dryValue);
+    float lowDelayed[2];
+    if (!subCleared_) lowBand_.process(low, lowDelayed);
+    for (int c = 0; c < 2; ++c) {
+        out[c] = (1.0f - mix) * dryValue[c] + mix * wet[c];
+        if (!subCleared_) {
+            const float b = lowDelayed[c];
+            float& la = lowAllpass_[c];
+            const float w = (b - la) * lowAllpassCoefficient_;
+            const float l = w + la;
+            la = l + w;
+            const float lap = 2.0f * l - b;
+            out[c] += lap + (b - lap) * substitute;
+        }
     }
 }
 
@@ -374,6 +410,23 @@ void Engine::guardChunk(const float* const* input, std::uint32_t from, std::uint
 
 void Engine::renderSteady(const float* const* input, float* const* output, std::uint32_t firstFrame,
                           std::uint32_t endFrame) {
+    if (wideVectors_) renderSteadyWide(input, output, firstFrame, endFrame);
+    else renderSteadyNarrow(input, output, firstFrame, endFrame);
+}
+
+// Like the frame loop, twice, each copy with the stages it calls per frame built in.
+[[gnu::flatten]] void Engine::renderSteadyNarrow(const float* const* input, float* const* output,
+                                                 std::uint32_t firstFrame, std::uint32_t endFrame) {
+    renderSteadyAt(input, output, firstFrame, endFrame);
+}
+
+[[gnu::target("avx"), gnu::flatten]] void Engine::renderSteadyWide(const float* const* input, float* const* output,
+                                                                   std::uint32_t firstFrame, std::uint32_t endFrame) {
+    renderSteadyAt(input, output, firstFrame, endFrame);
+}
+
+[[gnu::always_inline]] inline void Engine::renderSteadyAt(const float* const* input, float* const* output,
+                                                          std::uint32_t firstFrame, std::uint32_t endFrame) {
     // What the loop in render reads from its settled controls, the same for every frame.
     const float bite = filterBite_.current;
     const float filterBypass = filterBypass_.current;
@@ -388,6 +441,8 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
     } else {
         dcState_ = Double2();
     }
+    // The factor, the mode and the vector width stay as they are while steady.
+    const FirstPassPath path = firstPassPath();
     alignas(16) float x[2][kChunk];
     alignas(16) float wet[2][kChunk];
     alignas(16) float out[2][kChunk];
@@ -412,7 +467,7 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
             for (std::uint32_t i = 0; i < n; ++i) {
                 const float r[2] = {x[0][i] + 0.0f, x[1][i] + 0.0f};
                 float y[2];
-                firstPass(r, bite, filterBypass, y);
+                firstPassWith(path, r, bite, filterBypass, y);
                 formantPeaks(formantMix, y);
                 if (!std::isfinite(y[0]) || !std::isfinite(y[1])) {
                     clearFirstPass();
@@ -451,22 +506,26 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
                 out[1][i] = (1.0f - mix) * dryValue[1] + mix * wet[1][i];
             }
         }
-        const float lowest = limiter_.processBlock(out[0], out[1], n, ceilingGain_);
-        gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * lowest + b);
-        float* delayed[2] = {wet[0], wet[1]};
-        delayBypassBlock(x[0], x[1], delayed[0], delayed[1], n);
-        std::uint32_t i = 0;
-        for (; i + 4 <= n; i += 4) {
-            for (int c = 0; c < 2; ++c) {
-                const Float4 wetShare = Float4(1.0f - b) * (Float4::load(out[c] + i) * Float4(level));
-                (wetShare + Float4(b) * Float4::load(delayed[c] + i)).store(output[c] + from + i);
-            }
-        }
-        for (; i < n; ++i) {
-            output[0][from + i] = (1.0f - b) * (out[0][i] * level) + b * delayed[0][i];
-            output[1][from + i] = (1.0f - b) * (out[1][i] * level) + b * delayed[1][i];
-        }
+        finishChunk(out, x, output, from, n, level, b);
         from += n;
+    }
+}
+
+void Engine::finishChunk(float (*out)[kChunk], float (*x)[kChunk], float* const* output, std::uint32_t from,
+                         std::uint32_t frames, float level, float b) {
+    const float lowest = limiter_.processBlock(out[0], out[1], frames, ceilingGain_);
+    gainReductionMin_ = std::min(gainReductionMin_, (1.0f - b) * lowest + b);
+    delayBypassBlock(x[0], x[1], x[0], x[1], frames);
+    std::uint32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        for (int c = 0; c < 2; ++c) {
+            const Float4 wetShare = Float4(1.0f - b) * (Float4::load(out[c] + i) * Float4(level));
+            (wetShare + Float4(b) * Float4::load(x[c] + i)).store(output[c] + from + i);
+        }
+    }
+    for (; i < frames; ++i) {
+        output[0][from + i] = (1.0f - b) * (out[0][i] * level) + b * x[0][i];
+        output[1][from + i] = (1.0f - b) * (out[1][i] * level) + b * x[1][i];
     }
 }
 
@@ -692,18 +751,10 @@ void Engine::highPassRepeat(float (&r)[2], float sub) {
     (in + (high5 - in) * Double2(static_cast<double>(sub))).storeFloats(r);
 }
 
-void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
-    float dryDelayed[2];
-    firstDry_.process(r, dryDelayed);
-    if (filterStage_.asleep) {
-        y[0] = dryDelayed[0];
-        y[1] = dryDelayed[1];
-        return;
-    }
+Engine::FirstPassPath Engine::firstPassPath() const {
     // Each factor gets its own copy, its loops unrolled, with and without the highpass, for SSE2
     // and for AVX.
-    using Path = void (Engine::*)(const float (&)[2], float, float (&)[2]);
-    static constexpr Path kPaths[2][3][2] = {
+    static constexpr FirstPassPath kPaths[2][3][2] = {
         {{&Engine::biteAndFilter<1, false>, &Engine::biteAndFilter<1, true>},
          {&Engine::biteAndFilter<2, false>, &Engine::biteAndFilter<2, true>},
          {&Engine::biteAndFilter<4, false>, &Engine::biteAndFilter<4, true>}},
@@ -711,7 +762,18 @@ void Engine::firstPass(const float (&r)[2], float bite, float filterBypass, floa
          {&Engine::biteAndFilterWide<2, false>, &Engine::biteAndFilterWide<2, true>},
          {&Engine::biteAndFilterWide<4, false>, &Engine::biteAndFilterWide<4, true>}}};
     const int factorIndex = firstFactor_ == 4 ? 2 : firstFactor_ == 2 ? 1 : 0;
-    (this->*kPaths[wideVectors_][factorIndex][svfLanes_.withHighpass])(r, bite, y);
+    return kPaths[wideVectors_][factorIndex][svfLanes_.withHighpass];
+}
+
+void Engine::firstPassWith(FirstPassPath path, const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
+    float dryDelayed[2];
+    firstDry_.process(r, dryDelayed);
+    if (filterStage_.asleep) {
+        y[0] = dryDelayed[0];
+        y[1] = dryDelayed[1];
+        return;
+    }
+    (this->*path)(r, bite, y);
     const float level = std::max(0.0f, fadeLevel_);
     for (int c = 0; c < 2; ++c) {
         y[c] *= level;
@@ -837,8 +899,9 @@ void Engine::stepLfo() {
     const double bps = transport_.beatsPerSample;
     // A new rate or a transport jump: glide from where the LFO was to the new phase.
     const bool jump = lfo_.resetPending || std::fabs(position - lfo_.expectedPosition) > 0.25 * bps;
-    // Unless it jumps or modulation in use reads it every sample, the value waits for a reader.
-    const bool now = jump || modulationActive_;
+    // Unless it jumps, the value waits for a reader (the modulation update reads it only for
+    // the targets that use it, the ramps only at their blocks' edges).
+    const bool now = jump;
     const float before = jump ? lfoValue() : 0.0f;
     const float raw = now ? static_cast<float>(lfoShape(lfo_.shape, position, bps)) : 0.0f;
     if (jump) {

@@ -157,6 +157,13 @@ private:
                             std::uint32_t endFrame);
     [[gnu::target("avx")]] void renderFramesWide(const float* const* input, float* const* output,
                                                  std::uint32_t firstFrame, std::uint32_t endFrame);
+    // The first pass's oversampled part at one factor, Filter Mode and vector width (biteAndFilter*).
+    using FirstPassPath = void (Engine::*)(const float (&)[2], float, float (&)[2]);
+    // One frame of the loop from the LFO step to the input of the limiter (out), with the render
+    // loop's own controls read (settled) or stepped; path: the first pass's when picked ahead, else
+    // null.
+    void renderFrameToLimiter(bool settled, const float (&x)[2], float envelopeLevel, FirstPassPath path,
+                              float (&out)[2]);
     // Whether nothing but the signal moves for the whole piece: no smoother steps, no modulation,
     // no vowel step, no Repeat, no factor fade, no sub split. Every frame then does the same work.
     bool steady() const;
@@ -164,9 +171,20 @@ private:
     // as the loop in render: while steady, and while Bypass sleeps.
     void renderSteady(const float* const* input, float* const* output, std::uint32_t firstFrame,
                       std::uint32_t endFrame);
+    // Its body (At), compiled for SSE2 (Narrow) and for AVX (Wide) like the frame loop.
+    void renderSteadyAt(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                        std::uint32_t endFrame);
+    void renderSteadyNarrow(const float* const* input, float* const* output, std::uint32_t firstFrame,
+                            std::uint32_t endFrame);
+    [[gnu::target("avx")]] void renderSteadyWide(const float* const* input, float* const* output,
+                                                 std::uint32_t firstFrame, std::uint32_t endFrame);
     void renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
                         std::uint32_t endFrame);
     static constexpr std::uint32_t kChunk = 256;  // frames per stage (a multiple of 4)
+    // The end of a chunk: the limiter on out (in place), the Output Level, and the Bypass against
+    // the guarded input x (through its latency delay, in place) into output from frame from.
+    void finishChunk(float (*out)[kChunk], float (*x)[kChunk], float* const* output, std::uint32_t from,
+                     std::uint32_t frames, float level, float b);
     // The input guard for frames from .. from + frames - 1 into x (left, right).
     static void guardChunk(const float* const* input, std::uint32_t from, std::uint32_t frames, float (*x)[kChunk]);
     // stepLfo, stepEnvelope (levels: one per frame), the history and advancePosition for frames.
@@ -180,7 +198,13 @@ private:
     void highPassRepeat(float (&r)[2], float sub);
     // The first pass: r up-sampled, Bite and filter, down-sampled, faded, and crossfaded with
     // its delayed input by Filter Bypass.
-    void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
+    void firstPass(const float (&r)[2], float bite, float filterBypass, float (&y)[2]) {
+        firstPassWith(firstPassPath(), r, bite, filterBypass, y);
+    }
+    // Its oversampled part for the current factor, Filter Mode and vector width (biteAndFilter*),
+    // and the first pass through a path picked ahead (while none of those can change).
+    FirstPassPath firstPassPath() const;
+    void firstPassWith(FirstPassPath path, const float (&r)[2], float bite, float filterBypass, float (&y)[2]);
     // Its oversampled part at one factor: up, Bite and filter, down (with or without forming
     // the highpass output). The body is compiled twice: for SSE2 and, with Wide, for AVX.
     template <int Factor, bool WithHighpass, bool Wide>
@@ -228,8 +252,6 @@ private:
     template <bool Wide>
     void updateModulationAt(bool force);
     [[gnu::target("avx")]] void updateModulationWide(bool force);
-    // The Vowel target would leave its modulated value and the applied glide as they are.
-    bool vowelAtRest() const;
     // filterResponse with this engine's modulated values, rate and applied vowel glide.
     void response(ResponseCoefficients& out, bool filter, bool formants, bool gain) const;
     // The running filter and formant coefficients from the current ones, for the first
@@ -321,6 +343,11 @@ private:
     bool renderControlsSettled_ = false;
     bool controlsMoving_ = true;  // some shaping control's smoother may still be off its target
     bool modulationActive_ = false;
+    // Shaping targets (bit t for target t) whose update changes nothing while no smoother moves:
+    // no depth, the modulated value at the base. Worked out by a full update at rest; a smoother
+    // that moves again (controlsMoving_) makes it unknown.
+    unsigned quietTargets_ = 0;
+    bool quietTargetsKnown_ = false;
     bool vowelRestart_ = false;
     // The targets' modulated values (Cutoff .. Formant Shift, indices 0..10, are kept here).
     std::array<float, kModTargets> modulated_{};

@@ -2,6 +2,7 @@
 // its 16-sample ramps, the coefficient derivation, and the unsmoothed reading the Repeat stage
 // uses. Audio thread; no allocation.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@ namespace formant {
 namespace {
 
 constexpr int kShapingTargets = 11;  // Cutoff .. Formant Shift
+constexpr unsigned kAllShapingTargets = (1u << kShapingTargets) - 1;
 constexpr int kVowelTarget = 9;
 constexpr int kRampBlock = 16;             // samples per coefficient ramp block
 constexpr double kRestartRampSeconds = 0.005;  // a vowel-step change spreads over 5 ms
@@ -50,7 +52,6 @@ void Engine::updateModulation(bool force) {
 
 template <bool Wide>
 [[gnu::always_inline]] inline void Engine::updateModulationAt(bool force) {
-    const float lfo = lfoValue();
     if (vowelRestart_) {
         vowelRestart_ = false;
         if (!force) {
@@ -82,14 +83,26 @@ template <bool Wide>
         controlsMoving_ = !arrived;
     }
     settled = settled && !controlsMoving_;
-    if (settled && vowelAtRest()) {
-        // Then the vowel's pass through the loop below would change nothing: only Formant Mix
-        // and the ramp move.
+    if (settled && !(steps.active && steps.hasVowel) && applied_.fraction == 1.0 && applied_.currentOctave == 0.0) {
+        // No vowel steps and no glide left to end: the loop below would only set Formant Mix and
+        // the vowel's value (at rest, or following its depths, flagging the formants for the
+        // ramp's next block), then move the ramp.
         const std::size_t m = kFormantMixTarget;
         const bool active = lfoDepth_[m].current > 0.0f || envDepth_[m].current != 0.0f;
-        modulationActive_ = modulationActive_ || active;
         const float base = base_[m].current;
-        modulated_[m] = active ? modulate(base, lfo, lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
+        modulated_[m] = active ? modulate(base, lfoValue(), lfoDepth_[m].current, envelope_.value, envDepth_[m].current) : base;
+        const std::size_t v = kVowelTarget;
+        const bool vowelActive = lfoDepth_[v].current > 0.0f || envDepth_[v].current != 0.0f;
+        const float vowelBase = base_[v].current;
+        const float vowel = vowelActive ? modulate(vowelBase, lfoValue(), lfoDepth_[v].current, envelope_.value,
+                                                   envDepth_[v].current)
+                                        : vowelBase;
+        if (vowel != modulated_[v]) {
+            modulated_[v] = vowel;
+            pendingFormant_ = true;
+            coefficientsPending_ = true;
+        }
+        modulationActive_ = modulationActive_ || active || vowelActive;
         --blockCounter_;
         for (std::size_t c = 0; c < coefficients_.size(); ++c) coefficients_[c] += increments_[c];
         modulationSettled_ = !coefficientsPending_ && !rampRunning_ && !restartRamp_ && !pendingFilter_ &&
@@ -119,7 +132,7 @@ template <bool Wide>
         const bool stepping = t == kVowelTarget && steps.active && steps.hasVowel;
         const float b = stepping ? steps.currentPosition : base.current;
         auto withDepths = [&](float x) {
-            return active ? modulate(x, lfo, lfoDepth.current, envelope_.value, envDepth.current) : x;
+            return active ? modulate(x, lfoValue(), lfoDepth.current, envelope_.value, envDepth.current) : x;
         };
         const float value = withDepths(b);
 
@@ -153,8 +166,26 @@ template <bool Wide>
     if (settled) {
         updateTarget(kFormantMixTarget);
         updateTarget(kVowelTarget);
+    } else if (!force && smoothersAtRest && quietTargetsKnown_) {
+        // A quiet target's update changes nothing: skip it.
+        for (unsigned left = kAllShapingTargets & ~quietTargets_; left != 0; left &= left - 1) {
+            updateTarget(std::countr_zero(left));
+        }
     } else {
         for (int t = 0; t < kShapingTargets; ++t) updateTarget(t);
+        quietTargetsKnown_ = false;
+        if (smoothersAtRest) {
+            // Every target was just updated with its smoothers at rest: those without a depth
+            // (but the vowel, which steps and glides) now hold their base and stay there until
+            // a new target moves a smoother.
+            quietTargets_ = 0;
+            for (int t = 0; t < kShapingTargets; ++t) {
+                const auto i = static_cast<std::size_t>(t);
+                const bool active = lfoDepth_[i].current > 0.0f || envDepth_[i].current != 0.0f;
+                if (t != kVowelTarget && !active && modulated_[i] == base_[i].current) quietTargets_ |= 1u << t;
+            }
+            quietTargetsKnown_ = true;
+        }
     }
     pendingFilter_ = pendingFilter_ || newFilter;
     pendingFormant_ = pendingFormant_ || newFormant;
@@ -202,14 +233,6 @@ template <bool Wide>
     modulationSettled_ = !stillMoving && !coefficientsPending_ && !rampRunning_ && !restartRamp_ &&
                          !pendingFilter_ && !pendingFormant_ && !pendingGain_;
     deriveRunningCoefficientsAt<Wide>();
-}
-
-bool Engine::vowelAtRest() const {
-    // Not modulated, not stepping, its value and glide as last applied.
-    const std::size_t v = kVowelTarget;
-    return !(lfoDepth_[v].current > 0.0f || envDepth_[v].current != 0.0f) &&
-           !(vowelSteps_.active && vowelSteps_.hasVowel) && modulated_[v] == base_[v].current &&
-           applied_.fraction == 1.0 && applied_.currentOctave == 0.0;
 }
 
 [[gnu::noinline]] void Engine::deriveRunningCoefficients() {

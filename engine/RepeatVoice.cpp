@@ -8,52 +8,6 @@
 
 namespace formant {
 
-float RepeatVoice::process(float inLeft, float inRight, float& outLeft, float& outRight, float fadeLength,
-                           float decay) {
-    const std::uint32_t length = sliceLength;
-    if (length == 0) {  // never started: nothing to play
-        active = false;
-        return 0.0f;
-    }
-    float sampleLeft = 0.0f;
-    float sampleRight = 0.0f;
-    float edge = 0.0f;
-    if (position < length) {
-        // Capture: the input passes through while it is recorded.
-        left[position] = inLeft;
-        right[position] = inRight;
-        sampleLeft = inLeft;
-        sampleRight = inRight;
-        edge = std::min(1.0f, static_cast<float>(length - position) / fadeLength);
-    } else if (!stretch) {
-        if (position == length) level = decay;
-        while (readPosition >= length) {  // each wrap is one more repeat
-            readPosition -= length;
-            level *= decay;
-        }
-        readAt(readPosition, fadeLength, sampleLeft, sampleRight, edge);
-        readPosition += pitchRatio;
-    } else {
-        edge = stretchSample(position - length, fadeLength, decay, sampleLeft, sampleRight);
-    }
-
-    const std::uint32_t old = position++;
-    // The fade-out ends with the last repeat.
-    if (static_cast<double>(totalLength) <= fadeLength + 1.0 + old) gainTarget = 0.0f;
-    const float gainStep = 1.0f / fadeLength;
-    if (gain < gainTarget) {
-        gain = std::min(gainTarget, gain + gainStep);
-    } else if (gain > gainTarget) {
-        gain = std::max(gainTarget, gain - gainStep);
-    }
-
-    const float scale = edge * gain * level;
-    outLeft += sampleLeft * scale;
-    outRight += sampleRight * scale;
-    if (gain <= 0.0f && gainTarget <= 0.0f) active = false;
-    return gain;
-}
-
 // Stretch mode at k samples after the capture: the current grain, crossfaded from the previous
 // one at its start. Returns the slice-end edge.
 float RepeatVoice::stretchSample(std::uint32_t k, float fadeLength, float decay, float& outLeft, float& outRight) {
@@ -92,30 +46,6 @@ float RepeatVoice::stretchSample(std::uint32_t k, float fadeLength, float decay,
         outRight = previousRight * (1.0f - w) + w * outRight;
     }
     return std::min(1.0f, static_cast<float>(length - within) / fadeLength);
-}
-
-void RepeatVoice::readAt(double at, float fadeLength, float& outLeft, float& outRight, float& edge) const {
-    const std::uint32_t length = sliceLength;
-    double index = at;
-    if (reverse) {
-        index = length - at;
-        if (index >= length) index -= length;
-    }
-    // Callers stay within 0..L; a stray position reads the slice's start, never past the buffer.
-    if (!(index >= 0.0 && index < length)) index = 0.0;
-    const std::uint32_t i0 = static_cast<std::uint32_t>(index);
-    const std::uint32_t i1 = i0 + 1 == length ? 0 : i0 + 1;
-    const float f = static_cast<float>(index - i0);
-    outLeft = left[i0] + (left[i1] - left[i0]) * f;
-    outRight = right[i0] + (right[i1] - right[i0]) * f;
-    edge = std::clamp(static_cast<float>(std::min(at, length - at)) / fadeLength, 0.0f, 1.0f);
-}
-
-void RepeatVoice::readPlain(double at, float& outLeft, float& outRight) const {
-    outLeft = outRight = 0.0f;
-    if (at < 0.0 || at >= sliceLength) return;
-    float edge = 0.0f;
-    readAt(at, 1.0f, outLeft, outRight, edge);
 }
 
 }  // namespace formant

@@ -84,23 +84,4 @@ void Repeater::startVoice(double lengthSeconds, float pitchRatio) {
     v.previousGrainOffset = 0.0;
 }
 
-void Repeater::process(const float in[2], float mix, float out[2]) {
-    if (!sounding()) {
-        // No voice: the sum below is 0 x mix + 1 x input, which is the input (a -0 becoming +0).
-        passInput(in, out);
-        return;
-    }
-    float gains = 0.0f;
-    float voiced[2] = {0.0f, 0.0f};
-    const auto fade = static_cast<float>(fadeLength_);
-    for (RepeatVoice& v : voices) {
-        if (v.active) gains += v.process(in[0], in[1], voiced[0], voiced[1], fade, decayFactor);
-    }
-    const float dry = 1.0f - std::min(1.0f, gains) * mix;
-    const float inLeft = in[0];
-    const float inRight = in[1];
-    out[0] = voiced[0] * mix + dry * inLeft;
-    out[1] = voiced[1] * mix + dry * inRight;
-}
-
 }  // namespace formant

@@ -7,6 +7,7 @@
 // Audio thread only once prepared.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -35,6 +36,7 @@ public:
 
     // One sample: every active voice processes the input; out = the voices x mix, plus the
     // input x (1 - min(1, their summed gains) x mix). in and out may be the same array.
+    // Defined below, inline: the render loop builds it in.
     void process(const float in[2], float mix, float out[2]);
     // Whether any voice sounds; without one, process passes the input (a -0 becoming +0).
     bool sounding() const { return voices[0].active || voices[1].active || voices[2].active; }
@@ -62,5 +64,24 @@ private:
     std::uint32_t searchStep_ = 1;
     std::uint64_t voiceCounter_ = 0;
 };
+
+inline void Repeater::process(const float in[2], float mix, float out[2]) {
+    if (!sounding()) {
+        // No voice: the sum below is 0 x mix + 1 x input, which is the input (a -0 becoming +0).
+        passInput(in, out);
+        return;
+    }
+    float gains = 0.0f;
+    float voiced[2] = {0.0f, 0.0f};
+    const auto fade = static_cast<float>(fadeLength_);
+    for (RepeatVoice& v : voices) {
+        if (v.active) gains += v.process(in[0], in[1], voiced[0], voiced[1], fade, decayFactor);
+    }
+    const float dry = 1.0f - std::min(1.0f, gains) * mix;
+    const float inLeft = in[0];
+    const float inRight = in[1];
+    out[0] = voiced[0] * mix + dry * inLeft;
+    out[1] = voiced[1] * mix + dry * inRight;
+}
 
 }  // namespace formant

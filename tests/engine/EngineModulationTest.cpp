@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -197,6 +198,50 @@ TEST(EngineModulation, RunningFilterCoefficientsFoundAheadAreThoseOfTheInputsInU
             }
             EXPECT_GT(ramped, 2500);
         }
+    }
+}
+
+// Once every smoother rests, targets without a depth are left out of the block updates; a new
+// depth or base must bring each back.
+TEST(EngineModulation, TargetsLeftAtRestFollowANewDepthOrBase) {
+    const struct {
+        const char* name;
+        std::uint32_t id;
+        double value;
+        int target;
+    } changes[] = {
+        {"Resonance LFO depth", kIdResonanceLfo, 0.4, 1},
+        {"Formant 2 Env depth", kIdFormant2Env, -0.5, 5},
+        {"Formant Gain", kIdFormantGain, 6.0, 8},
+        {"Drive", kIdDrive, 0.7, 2},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        Engine engine;
+        applyDefaults(engine);
+        engine.setParameter(kIdCutoffLfo, 0.3);  // keeps the block updates running
+        ASSERT_TRUE(engine.prepare(kRate));
+        EngineProbe probe{engine};
+        const StereoBlock level(4800, 0.25f);  // a steady envelope
+        for (int b = 0; b < 4; ++b) renderBlock(engine, level);
+        const float before = probe.modulatedValues()[static_cast<std::size_t>(change.target)];
+        engine.setParameter(change.id, change.value);
+        for (int b = 0; b < 4; ++b) renderBlock(engine, level);  // the 20 ms smoothers arrive
+        int blockStarts = 0;
+        for (int i = 0; i < 64; ++i) {
+            renderBlock(engine, StereoBlock(1, 0.25f));
+            if (probe.blockCounter() != 15) continue;
+            ++blockStarts;
+            // A block's first sample updates every target from the LFO and envelope of that sample.
+            const auto t = static_cast<std::size_t>(change.target);
+            const float expected = std::clamp(probe.lfoValue() * probe.lfoDepthTarget(change.target) +
+                                                  probe.baseTarget(change.target) +
+                                                  probe.envelope() * probe.envDepthTarget(change.target),
+                                              0.0f, 1.0f);
+            EXPECT_EQ(probe.modulatedValues()[t], expected) << i;
+            EXPECT_NE(probe.modulatedValues()[t], before) << i;
+        }
+        EXPECT_EQ(blockStarts, 4);
     }
 }
 

@@ -283,11 +283,12 @@ TEST(EngineRender, WideVectorsGiveTheSse2BitsAtEveryFactor) {
     StereoBlock in = sine(frames, 220, 0.8f);
     for (std::uint32_t i = 0; i < frames; i += 3001) in.right[i] = 2.5f;  // clicks into the drive
     for (int factor = 0; factor < 3; ++factor) {
-        for (int mode = 0; mode < 2; ++mode) {
-            Settings settings = {{kIdOversampling, factor}, {kIdFilterMode, mode}, {kIdFilterBite, 1},
-                                 {kIdDrive, 0.8},           {kIdResonance, 0.9},   {kIdCutoff, 0.5},
-                                 {kIdCutoffLfo, 0.7},       {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5},
+        // Mode 2 moves nothing but the signal: the steady path's two copies.
+        for (int mode = 0; mode < 3; ++mode) {
+            Settings settings = {{kIdOversampling, factor}, {kIdFilterMode, mode % 2}, {kIdFilterBite, 1},
+                                 {kIdDrive, 0.8},           {kIdResonance, 0.9},        {kIdCutoff, 0.5},
                                  {kIdMix, 0.6},             {kIdFormantMix, 0.7}};
+            if (mode < 2) settings.insert(settings.end(), {{kIdCutoffLfo, 0.7}, {kIdResonanceLfo, 0.4}, {kIdDriveEnv, 0.5}});
             if (mode == 1) {
                 settings.insert(settings.end(), {{kIdSub, 1}, {kIdRepeat, 1}, {kIdRepeatChance, 1},
                                                  {kIdRepeatPitch, 12}, {kIdRepeatMix, 0.5},
@@ -345,6 +346,19 @@ TEST(EngineRender, ChunkedPathsEqualTheFrameLoopBitForBit) {
         {"limiter at -12 dB", {{kIdLimiterCeiling, -12}, {kIdMix, 0.7}}, {{20000, kIdLimiterCeiling, -3}}},
         {"bypass sleeps and wakes", {{kIdBypass, 1}}, {{20000, kIdBypass, 0}, {40000, kIdBypass, 1}}},
         {"filter off, the dry path wakes", {{kIdFilterBypass, 1}}, {{20000, kIdMix, 0.5}}},
+        // Moving modulation and sounding voices: the frames, with the limiter and the output a
+        // chunk at a time behind them.
+        {"modulated, Repeat sounding, limiter at -12 dB",
+         {{kIdCutoffLfo, 0.4}, {kIdFormantMixEnv, 0.3}, {kIdRepeat, 1}, {kIdRepeatChance, 1}, {kIdRepeatPitch, 12},
+          {kIdRepeatMix, 0.5}, {kIdMix, 0.7}, {kIdLimiterCeiling, -12}},
+         {{20000, kIdOutputLevel, -6}}},
+        {"Sub, vowel steps, a Stretch repeat at 2x",
+         {{kIdSub, 1}, {kIdVowelSteps, 1 | (5 << 24)}, {kIdRepeat, 1}, {kIdRepeatChance, 1}, {kIdRepeatPitch, 7},
+          {kIdRepeatPitchMode, 1}, {kIdOversampling, 1}, {kIdMix, 0.5}},
+         {{20000, kIdBypass, 1}, {40000, kIdBypass, 0}}},
+        {"factor changes under modulation, highpass",
+         {{kIdCutoffLfo, 0.3}, {kIdOversampling, 1}, {kIdFilterMode, 2}, {kIdRepeat, 1}, {kIdRepeatChance, 1}},
+         {{20000, kIdOversampling, 2}, {40000, kIdOversampling, 0}}},
     };
     const std::uint32_t pieces[] = {1, 3, 64, 255, 256, 257, 700, 1024, 37};
     const std::uint32_t frames = 60000;
