@@ -23,10 +23,21 @@ lane_start() {
   export PLIMB_LANE_MARK="$times_dir/$lane"
   rm -f "$PLIMB_LANE_MARK"
 }
-# The machine's CPU counters once a second, for the cores each step kept busy (whatever ran on
-# the machine, this run or not).
+# The counters of the CPUs this run may use, summed, once a second: for the cores each step kept
+# busy (whatever ran on them, this run or not).
 cpu_log="$times_dir/cpu"
-while :; do echo "$(date +%s) $(head -1 /proc/stat)"; sleep 1; done >"$cpu_log" &
+cpu_names=$(awk '/^Cpus_allowed_list:/ {
+    n = split($2, parts, ",")
+    for (i = 1; i <= n; i++) {
+      if (split(parts[i], range, "-") == 1) range[2] = range[1]
+      for (c = range[1]; c <= range[2]; c++) printf "cpu%d ", c
+    } }' /proc/self/status)
+while :; do
+  echo "$(date +%s) $(awk -v names="$cpu_names" 'BEGIN { split(names, list, " "); for (i in list) want[list[i]] = 1 }
+    $1 in want { for (f = 2; f <= 11; f++) sum[f] += $f }
+    END { printf "cpu"; for (f = 2; f <= 11; f++) printf " %d", sum[f]; print "" }' /proc/stat)"
+  sleep 1
+done >"$cpu_log" &
 cpu_sampler=$!
 # Cores busy on average from one time (date +%s) to another, with one decimal; "-" when too short.
 busy_cores() {
