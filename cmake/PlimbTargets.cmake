@@ -47,15 +47,20 @@ endfunction()
 set(PLIMB_TEST_SHARDS 4 CACHE STRING "GoogleTest shards per test executable run under an emulator")
 
 # plimb_test(<target> [DEPS <targets...>] [SUBDIRS <folders...>] [LABELS <labels...>]
-#            [ENVIRONMENT <NAME=value...>] [ALONE <suites...>] [SHARDS <count>])
+#            [ENVIRONMENT <NAME=value...>] [ALONE <suites...>] [SHARDS <count>] [LOCK <resource>])
 # One GoogleTest executable from the *.cpp files of the calling folder and of its SUBDIRS (see
 # plimb_sources), registered with CTest. The ALONE suites use what every process of the desktop
 # shares (the clipboard, modal dialogs): they run while no other test runs, under an emulator as
 # one test of their own (<target>.alone) that the shards leave out. SHARDS replaces
 # PLIMB_TEST_SHARDS for an executable whose tests run long, so that its shards do not hold the
-# end of the run.
+# end of the run. LOCK names a resource (CTest's RESOURCE_LOCK) that its tests never use at the
+# same time as other tests locking it.
 function(plimb_test target)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SUBDIRS;LABELS;ENVIRONMENT;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;LOCK" "DEPS;SUBDIRS;LABELS;ENVIRONMENT;ALONE" ${ARGN})
+  set(lock "")
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${PLIMB_TEST_SHARDS})
   endif()
@@ -81,19 +86,19 @@ function(plimb_test target)
       # The time limit ends a dialog that nothing answers, rather than the whole run's limit.
       add_test(NAME ${target}.alone COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
       set_tests_properties(${target}.alone PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL TRUE TIMEOUT 180
-        ENVIRONMENT "GTEST_FILTER=${alone_filter}.*;${ARG_ENVIRONMENT}")
+        ENVIRONMENT "GTEST_FILTER=${alone_filter}.*;${ARG_ENVIRONMENT}" ${lock})
     endif()
     math(EXPR last "${ARG_SHARDS} - 1")
     foreach(index RANGE ${last})
       set(name "${target}.shard${index}")
       add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" COST ${cost}
+      set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" COST ${cost} ${lock}
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index};${skip_alone}${ARG_ENVIRONMENT}")
     endforeach()
     return()
   endif()
   # An empty LABELS value would swallow the next property's name.
-  set(properties COST ${cost})
+  set(properties COST ${cost} ${lock})
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
