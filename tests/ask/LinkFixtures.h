@@ -107,10 +107,14 @@ private:
       std::error_code error;
       for (std::filesystem::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
         if (it->path().extension() != ".request") continue;
-        // Read once only: an open file cannot be removed on Windows.
-        if (!handled.insert(it->path().stem().string()).second) continue;
+        // Read until it reads whole once, then never again: an open file cannot be removed on
+        // Windows. A read can fail while the writer still holds the file (under Wine, on a busy
+        // machine): the next pass tries again.
+        const std::string stem = it->path().stem().string();
+        if (handled.count(stem) != 0) continue;
         const auto request = formant::link::parseLinkRequest(readText(it->path()));
         if (!request) continue;
+        handled.insert(stem);
         ++seen_;
         const auto answer = respond_(*request);
         if (!answer) continue;
