@@ -79,6 +79,11 @@ function(plimb_test target)
   if(gpu IN_LIST ARG_LABELS)
     set(cost 10)
   endif()
+  # Tests holding a lock run one after another: started first, they run beside the others instead
+  # of in a row at the end.
+  if(ARG_LOCK)
+    set(cost 50)
+  endif()
   if(CMAKE_CROSSCOMPILING_EMULATOR AND PLIMB_TEST_SHARDS GREATER 0 AND ARG_SHARDS GREATER 0)
     set(skip_alone "")
     if(ARG_ALONE)
