@@ -316,6 +316,44 @@ TEST(EngineModulation, ALongerVowelGlideAfterTheGlideEndedTakesItBack) {
     EXPECT_LT(probe.glideProgress(), 0.5f);
 }
 
+// The sequencer keeps the span of positions that fall on its step; jumps back inside the step,
+// to another bar and a new bar length must each find the step and glide the position gives.
+TEST(EngineModulation, VowelStepsFollowJumpsAndANewBarLength) {
+    Engine engine;
+    applyDefaults(engine);
+    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1) | vowelSlot(8, 5)));
+    engine.setParameter(kIdVowelGlide, 0.0);  // the 5 ms floor: 240 samples at 120 BPM
+    ASSERT_TRUE(engine.prepare(kRate));
+    EngineProbe probe{engine};
+    const double bps = 120.0 / 60.0 / kRate;
+    struct Move {
+        double position;  // where the transport is set before the samples
+        double bar;
+        int samples;
+        int step;        // expected at the last sample
+        float vowel;     // A 0 .. U 1
+        bool gliding;    // the glide into step 8 under way again
+    };
+    const Move moves[] = {
+        {2.0 - 400 * bps, 4.0, 1400, 8, 1.0f, false},  // into step 8 (U), its glide ended
+        {2.0 + 10 * bps, 4.0, 20, 8, 1.0f, true},      // back near the step's start: gliding again
+        {2.0 + 2000 * bps, 4.0, 10, 8, 1.0f, false},   // forward in the step
+        {6.0 + 100 * bps, 4.0, 10, 8, 1.0f, true},     // the same step of the next bar
+        {5.5, 4.0, 10, 6, 0.0f, false},                 // back to step 6 (A)
+        {3.5, 4.0, 10, 14, 1.0f, false},                // step 14 of the first bar (U)
+        {3.5, 3.0, 10, 2, 0.0f, false},                 // a 3-beat bar: step 2 (A)
+        {3.5, 4.0, 10, 14, 1.0f, false},                // the 4-beat bar again
+    };
+    for (const Move& m : moves) {
+        engine.setBeatsPerBar(m.bar);
+        engine.setTransport(true, m.position, 120, 0, 0, true);
+        renderSilence(engine, static_cast<std::size_t>(m.samples));
+        EXPECT_EQ(probe.vowelCurrentStep(), m.step) << m.position;
+        EXPECT_EQ(probe.vowelPosition(), m.vowel) << m.position;
+        if (m.gliding) EXPECT_LT(probe.glideProgress(), 1.0f) << m.position;
+    }
+}
+
 TEST(EngineModulation, AVowelRestartRampsOverFifteenBlocks) {
     Engine engine;
     applyDefaults(engine);
