@@ -295,14 +295,20 @@ TEST(EngineModulation, AGlideIntoAStepMovesFromThePreviousVowelTowardsTheNew) {
     EXPECT_NEAR(hz(), 700.0 * 300.0 / 730.0, 1.0);
 }
 
+// A on steps 0 to 7 and U on 8 to 15, the shortest Vowel Glide (the 5 ms floor: 240 samples at
+// 120 BPM), prepared.
+void prepareAThenU(Engine& engine) {
+    applyDefaults(engine);
+    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1) | vowelSlot(8, 5)));
+    engine.setParameter(kIdVowelGlide, 0.0);
+    ASSERT_TRUE(engine.prepare(kRate));
+}
+
 // An ended glide stays ended only while the glide length stays: a longer Vowel Glide in the
 // same step takes the glide back to where the position puts it.
 TEST(EngineModulation, ALongerVowelGlideAfterTheGlideEndedTakesItBack) {
     Engine engine;
-    applyDefaults(engine);
-    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1) | vowelSlot(8, 5)));
-    engine.setParameter(kIdVowelGlide, 0.0);  // the 5 ms floor: 240 samples at 120 BPM
-    ASSERT_TRUE(engine.prepare(kRate));
+    prepareAThenU(engine);
     EngineProbe probe{engine};
     const double bps = 120.0 / 60.0 / kRate;
     const double start = 2.0 - 400 * bps;  // 400 samples before step 8 (U)
@@ -320,10 +326,7 @@ TEST(EngineModulation, ALongerVowelGlideAfterTheGlideEndedTakesItBack) {
 // to another bar and a new bar length must each find the step and glide the position gives.
 TEST(EngineModulation, VowelStepsFollowJumpsAndANewBarLength) {
     Engine engine;
-    applyDefaults(engine);
-    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1) | vowelSlot(8, 5)));
-    engine.setParameter(kIdVowelGlide, 0.0);  // the 5 ms floor: 240 samples at 120 BPM
-    ASSERT_TRUE(engine.prepare(kRate));
+    prepareAThenU(engine);
     EngineProbe probe{engine};
     const double bps = 120.0 / 60.0 / kRate;
     struct Move {
