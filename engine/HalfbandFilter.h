@@ -56,7 +56,8 @@ struct HalfbandStage {
     // (left, right). The newest frame, just written to the ring, comes from its register
     // (lanes 0 and 1 of newest): a wide load over a narrower store still on its way to memory
     // would wait for it.
-    // Each of the two sums starts from its first term (0 + term only differs in a zero's sign).
+    // Each of the two sums starts from its first term: 0 + term would be the same but for the
+    // sign of a zero.
     [[gnu::always_inline]] Float4 dot(const float* window, Float4 newest) const {
         static_assert(kSteps >= 2);
         Float4 even, odd;
