@@ -269,6 +269,9 @@ private:
     [[gnu::target("avx")]] void deriveRunningCoefficientsWide();
     // The vowel-step sequencer: which step sounds and how far the glide into it has come.
     void updateVowelSequence();
+    // Widens the span of bar positions known to fall on one step with position p, found on step
+    // `step` of bar barNumber; a new step starts a new span, its end looked up once.
+    void noteStepSpan(double p, double barNumber, int step);
 
     // Rate.
     double sampleRate_ = 48000.0;
@@ -390,6 +393,13 @@ private:
         double restFrom = 0.0;
         double restTempoBpm = 0.0;
         float restGlide = 0.0f;
+        // Bar positions from spanFrom to spanTo all fall on step spanStep of bar spanBar (at a bar
+        // of spanBarLength beats): checked at both ends.
+        int spanStep = -1;
+        double spanBar = 0.0;
+        double spanBarLength = -1.0;
+        double spanFrom = std::numeric_limits<double>::infinity();
+        double spanTo = -std::numeric_limits<double>::infinity();
     } vowelSteps_;
 
     // Running filter and formant coefficients (derived from coefficients_), and the inputs each

@@ -20,6 +20,22 @@ int vowelCodeAt(std::uint64_t pattern, int step, int count) {
 
 float vowelPosition(int code) { return static_cast<float>(code - 1) * 0.25f; }  // A 0, E 0.25 .. U 1
 
+// Where position p (beats from the bar start) falls: the bar's number, the sixteenths into it (x)
+// and the step. Each is a monotone function of p for a bar above 0.
+struct StepPlace {
+    double barNumber;
+    double x;
+    int step;
+};
+
+StepPlace stepPlace(double p, double bar, int stepCount) {
+    const double barNumber = floorFast(p / bar);
+    const double d = p - barNumber * bar;
+    const double x = 4.0 * std::max(0.0, d);  // sixteenths into the bar
+    const int step = static_cast<int>(std::min(double(stepCount - 1), std::isfinite(x) ? floorFast(x) : 0.0));
+    return {barNumber, x, step};
+}
+
 }  // namespace
 
 void Engine::updateVowelSequence() {
@@ -33,9 +49,19 @@ void Engine::updateVowelSequence() {
 
     const double p = (transport_.running ? transport_.positionBeats : transport_.positionBeats - transport_.originBeats) -
                      transport_.barStartBeats;
-    const double d = p - floorFast(p / bar) * bar;
-    const double x = 4.0 * std::max(0.0, d);  // sixteenths into the bar
-    const int step = static_cast<int>(std::min(double(v.stepCount - 1), std::isfinite(x) ? floorFast(x) : 0.0));
+    // Inside the span of one step the bar and the step are those of the span's ends (both are
+    // monotone in p): only x is worked out.
+    double x;
+    int step;
+    if (p >= v.spanFrom && p <= v.spanTo && bar == v.spanBarLength) {
+        x = 4.0 * std::max(0.0, p - v.spanBar * bar);
+        step = v.spanStep;
+    } else {
+        const StepPlace place = stepPlace(p, bar, v.stepCount);
+        x = place.x;
+        step = place.step;
+        if (std::isfinite(p) && std::isfinite(x)) noteStepSpan(p, place.barNumber, step);
+    }
 
     if (step != v.currentStep) {
         v.restStep = -1;
@@ -97,6 +123,28 @@ void Engine::updateVowelSequence() {
         v.hasVowel = hasVowel;
         modulationSettled_ = false;
     }
+}
+
+void Engine::noteStepSpan(double p, double barNumber, int step) {
+    VowelSteps& v = vowelSteps_;
+    if (step == v.spanStep && barNumber == v.spanBar && v.barLength == v.spanBarLength) {
+        v.spanFrom = std::min(v.spanFrom, p);
+        v.spanTo = std::max(v.spanTo, p);
+        return;
+    }
+    // A new step: its end found once, a little before where the next step starts (the bar's end
+    // for the last), and checked.
+    v.spanStep = step;
+    v.spanBar = barNumber;
+    v.spanBarLength = v.barLength;
+    v.spanFrom = v.spanTo = p;
+    const double bar = v.barLength;
+    const double barStart = barNumber * bar;
+    const double end = step + 1 < v.stepCount ? barStart + 0.25 * (step + 1) : barStart + bar;
+    const double probe = end - (std::fabs(end) + bar) * 1e-9;
+    if (probe <= p) return;
+    const StepPlace there = stepPlace(probe, bar, v.stepCount);
+    if (there.step == step && there.barNumber == barNumber && std::isfinite(there.x)) v.spanTo = probe;
 }
 
 }  // namespace formant

@@ -56,7 +56,10 @@ struct HalfbandStage {
     // (left, right). The newest frame, just written to the ring, comes from its register
     // (lanes 0 and 1 of newest): a wide load over a narrower store still on its way to memory
     // would wait for it.
+    // Each of the two sums starts from its first term: 0 + term would be the same but for the
+    // sign of a zero.
     [[gnu::always_inline]] Float4 dot(const float* window, Float4 newest) const {
+        static_assert(kSteps >= 2);
         Float4 even, odd;
 #pragma GCC unroll 8
         for (int s = 0; s < kSteps; ++s) {
@@ -65,7 +68,8 @@ struct HalfbandStage {
                                        : Float4::load(window + 4 * s);
             const Float4 far = swapPairs(Float4::load(window + 2 * (Taps - 2 - 2 * s)));
             const Float4 term = (near + far) * Float4::load(pairTaps + 4 * s);
-            if (s % 2 == 0) even += term;
+            if (s < 2) (s == 0 ? even : odd) = term;
+            else if (s % 2 == 0) even += term;
             else odd += term;
         }
         const Float4 sum = even + odd;

@@ -33,85 +33,92 @@ void LookaheadLimiter::reset() {
     std::fill(right_.begin(), right_.end(), 0.0f);
     std::fill(ceilings_.begin(), ceilings_.end(), kNoCeiling);
     std::fill(gainHistory_.begin(), gainHistory_.end(), 1.0);
-    runningSum_ = lookahead_;
-    head_ = tail_ = 0;
-    write_ = 0;
-    smoothed_ = 1.0;
-    outputGain_ = 1.0f;
-    sample_ = 0;
-    restFrames_ = 0;
+    state_ = State{};
+    state_.runningSum = lookahead_;
 }
 
 void LookaheadLimiter::process(float& left, float& right, float ceiling) {
+    if (lookahead_ == 0) return;
+    State s = state_;
+    step(s, left, right, ceiling);
+    state_ = s;
+}
+
+void LookaheadLimiter::step(State& s, float& left, float& right, float ceiling) {
     const std::uint32_t n = lookahead_;
-    if (n == 0) return;
     if (!std::isfinite(left) || !std::isfinite(right)) left = right = 0.0f;
+    float* const delayLeft = left_.data();
+    float* const delayRight = right_.data();
+    float* const ceilings = ceilings_.data();
+    float* const queueGain = queueGain_.data();
+    std::uint64_t* const queueSample = queueSample_.data();
 
     const float peak = std::max(std::fabs(left), std::fabs(right));
-    if (restFrames_ == n && peak <= ceiling) {
+    if (s.restFrames == n && peak <= ceiling) {
         // At rest (the last L frames all at gain 1) and under the ceiling: the steps below would
         // leave the gain at 1, so only the delays, the ceiling ring and the queue's one entry move.
-        const std::uint32_t newest = tail_ == 0 ? n : tail_ - 1;
-        queueSample_[newest] = sample_;
-        if (write_ == 0) runningSum_ = n;  // the exact sum of L gains of 1
-        left_[write_] = left;
-        right_[write_] = right;
-        ceilings_[write_] = ceiling;
-        const std::uint32_t next = write_ + 1 == n ? 0 : write_ + 1;
-        left = left_[next];
-        right = right_[next];
-        if (const float c = ceilings_[next]; c != kNoCeiling) {
+        const std::uint32_t newest = s.tail == 0 ? n : s.tail - 1;
+        queueSample[newest] = s.sample;
+        if (s.write == 0) s.runningSum = n;  // the exact sum of L gains of 1
+        delayLeft[s.write] = left;
+        delayRight[s.write] = right;
+        ceilings[s.write] = ceiling;
+        const std::uint32_t next = s.write + 1 == n ? 0 : s.write + 1;
+        left = delayLeft[next];
+        right = delayRight[next];
+        if (const float c = ceilings[next]; c != kNoCeiling) {
             left = std::clamp(left, -c, c);
             right = std::clamp(right, -c, c);
         }
-        ++sample_;
-        write_ = next;
+        ++s.sample;
+        s.write = next;
         return;
     }
     const float target = peak <= ceiling ? 1.0f : ceiling / peak;
 
     // Lowest target over the last L frames.
     const std::uint32_t slots = n + 1;
-    while (head_ != tail_) {
-        const std::uint32_t newest = tail_ == 0 ? slots - 1 : tail_ - 1;
-        if (queueGain_[newest] < target) break;
-        tail_ = newest;
+    while (s.head != s.tail) {
+        const std::uint32_t newest = s.tail == 0 ? slots - 1 : s.tail - 1;
+        if (queueGain[newest] < target) break;
+        s.tail = newest;
     }
-    queueGain_[tail_] = target;
-    queueSample_[tail_] = sample_;
-    tail_ = tail_ + 1 == slots ? 0 : tail_ + 1;
-    while (head_ != tail_ && queueSample_[head_] + n <= sample_) head_ = head_ + 1 == slots ? 0 : head_ + 1;
-    const double lowest = queueGain_[head_];
+    queueGain[s.tail] = target;
+    queueSample[s.tail] = s.sample;
+    s.tail = s.tail + 1 == slots ? 0 : s.tail + 1;
+    while (s.head != s.tail && queueSample[s.head] + n <= s.sample) s.head = s.head + 1 == slots ? 0 : s.head + 1;
+    const double lowest = queueGain[s.head];
 
     // Falls at once, rises over the release.
-    if (smoothed_ <= lowest) {
-        smoothed_ += (lowest - smoothed_) * release_;
-        if (lowest - smoothed_ < kSnap) smoothed_ = lowest;
+    if (s.smoothed <= lowest) {
+        s.smoothed += (lowest - s.smoothed) * release_;
+        if (lowest - s.smoothed < kSnap) s.smoothed = lowest;
     } else {
-        smoothed_ = lowest;
+        s.smoothed = lowest;
     }
 
     // Averaged over L frames, so the gain is fully down when the loud frame leaves.
-    runningSum_ += smoothed_ - gainHistory_[write_];
-    gainHistory_[write_] = smoothed_;
-    if (write_ == 0) runningSum_ = std::accumulate(gainHistory_.begin(), gainHistory_.end(), 0.0);  // no drift
-    outputGain_ = static_cast<float>(std::clamp(runningSum_ / n, 0.0, 1.0));
+    double* const history = gainHistory_.data();
+    s.runningSum += s.smoothed - history[s.write];
+    history[s.write] = s.smoothed;
+    if (s.write == 0) s.runningSum = std::accumulate(history, history + n, 0.0);  // no drift
+    s.outputGain = static_cast<float>(std::clamp(s.runningSum / n, 0.0, 1.0));
 
-    left_[write_] = left;
-    right_[write_] = right;
-    ceilings_[write_] = ceiling;
-    const std::uint32_t next = write_ + 1 == n ? 0 : write_ + 1;
-    left = left_[next] * outputGain_;
-    right = right_[next] * outputGain_;
-    if (const float c = ceilings_[next]; c != kNoCeiling) {
+    delayLeft[s.write] = left;
+    delayRight[s.write] = right;
+    ceilings[s.write] = ceiling;
+    const std::uint32_t next = s.write + 1 == n ? 0 : s.write + 1;
+    left = delayLeft[next] * s.outputGain;
+    right = delayRight[next] * s.outputGain;
+    if (const float c = ceilings[next]; c != kNoCeiling) {
         left = std::clamp(left, -c, c);
         right = std::clamp(right, -c, c);
     }
-    ++sample_;
-    write_ = next;
+    ++s.sample;
+    s.write = next;
     // Smoothed at 1 means the lowest target is 1: the queue holds this frame's entry alone.
-    const bool rest = outputGain_ == 1.0f && smoothed_ == 1.0;
-    restFrames_ = rest ? std::min(n, restFrames_ + 1) : 0;
+    const bool rest = s.outputGain == 1.0f && s.smoothed == 1.0;
+    s.restFrames = rest ? std::min(n, s.restFrames + 1) : 0;
 }
 
 float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t frames, float ceiling) {
@@ -119,17 +126,27 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
     float lowest = std::numeric_limits<float>::infinity();
     std::uint32_t i = 0;
     while (i < frames) {
-        if (n == 0 || restFrames_ != n) {
-            process(left[i], right[i], ceiling);
-            lowest = std::min(lowest, outputGain_);
+        if (n == 0) {
+            lowest = std::min(lowest, state_.outputGain);
             ++i;
+            continue;
+        }
+        if (state_.restFrames != n) {
+            // Moving: frame after frame, the state in registers, until the look-ahead is at rest.
+            State s = state_;
+            do {
+                step(s, left[i], right[i], ceiling);
+                lowest = std::min(lowest, s.outputGain);
+                ++i;
+            } while (i < frames && s.restFrames != n);
+            state_ = s;
             continue;
         }
         // At rest: process's first branch, frame after frame, until a frame goes over the ceiling.
         float* delayLeft = left_.data();
         float* delayRight = right_.data();
         float* ceilings = ceilings_.data();
-        std::uint32_t write = write_;
+        std::uint32_t write = state_.write;
         const std::uint32_t from = i;
         // At rest the last L frames all had a target of 1: each frame in the ring is within the
         // ceiling written with it, so that ceiling clips nothing.
@@ -146,7 +163,7 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
                 const __m128 peak = _mm_max_ps(_mm_andnot_ps(sign, l), _mm_andnot_ps(sign, r));
                 const __m128 fine = _mm_and_ps(_mm_cmplt_ps(peak, infinity), _mm_cmple_ps(peak, limit));
                 if (_mm_movemask_ps(fine) != 0xf) break;
-                if (write == 0) runningSum_ = n;
+                if (write == 0) state_.runningSum = n;
                 const __m128 outLeft = _mm_loadu_ps(delayLeft + write + 1);
                 const __m128 outRight = _mm_loadu_ps(delayRight + write + 1);
                 _mm_storeu_ps(delayLeft + write, l);
@@ -162,7 +179,7 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
             float r = right[i];
             if (!std::isfinite(l) || !std::isfinite(r)) l = r = 0.0f;
             if (!(std::max(std::fabs(l), std::fabs(r)) <= ceiling)) break;
-            if (write == 0) runningSum_ = n;
+            if (write == 0) state_.runningSum = n;
             delayLeft[write] = l;
             delayRight[write] = r;
             ceilings[write] = ceiling;
@@ -172,15 +189,15 @@ float LookaheadLimiter::processBlock(float* left, float* right, std::uint32_t fr
             ++i;
         }
         if (i > from) {
-            sample_ += i - from;
-            queueSample_[tail_ == 0 ? n : tail_ - 1] = sample_ - 1;
-            write_ = write;
-            lowest = std::min(lowest, outputGain_);
+            state_.sample += i - from;
+            queueSample_[state_.tail == 0 ? n : state_.tail - 1] = state_.sample - 1;
+            state_.write = write;
+            lowest = std::min(lowest, state_.outputGain);
         }
         if (i < frames) {
             // Over the ceiling: the whole step.
             process(left[i], right[i], ceiling);
-            lowest = std::min(lowest, outputGain_);
+            lowest = std::min(lowest, state_.outputGain);
             ++i;
         }
     }

@@ -26,28 +26,35 @@ public:
 
     std::uint32_t lookahead() const { return lookahead_; }
     // The gain applied to the frame that just left.
-    float outputGain() const { return outputGain_; }
+    float outputGain() const { return state_.outputGain; }
 
 private:
+    // What changes frame by frame, apart from the rings: process works on a copy in registers.
+    struct State {
+        std::uint32_t head = 0;  // the queue's oldest entry
+        std::uint32_t tail = 0;  // one past its newest
+        std::uint32_t write = 0;
+        // Frames in a row with the gain at 1 (counted up to L): once the whole look-ahead is at
+        // rest, frames under the ceiling only pass the delay.
+        std::uint32_t restFrames = 0;
+        double smoothed = 1.0;
+        double runningSum = 0.0;
+        float outputGain = 1.0f;
+        std::uint64_t sample = 0;
+    };
+    // One frame of process on state s (lookahead_ above 0).
+    [[gnu::always_inline]] inline void step(State& s, float& left, float& right, float ceiling);
+
     std::uint32_t lookahead_ = 0;
     double release_ = 0.0;
     std::vector<float> left_;
     std::vector<float> right_;
     std::vector<float> ceilings_;
     std::vector<double> gainHistory_;
-    double runningSum_ = 0.0;
     // Sliding minimum of the target gains: a monotonic queue in a ring of L + 1 entries.
     std::vector<float> queueGain_;
     std::vector<std::uint64_t> queueSample_;
-    std::uint32_t head_ = 0;  // oldest entry
-    std::uint32_t tail_ = 0;  // one past the newest
-    std::uint32_t write_ = 0;
-    double smoothed_ = 1.0;
-    float outputGain_ = 1.0f;
-    std::uint64_t sample_ = 0;
-    // Frames in a row with the gain at 1 (counted up to L): once the whole look-ahead is at
-    // rest, frames under the ceiling only pass the delay.
-    std::uint32_t restFrames_ = 0;
+    State state_;
 };
 
 }  // namespace formant

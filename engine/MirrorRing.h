@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/FloatVector.h"
 
@@ -44,28 +45,30 @@ struct StereoMirrorRing {
     static constexpr int kSize = N;
 
     float data[4 * N] = {};
-    int index = 0;
+    // Where the newest frame starts, in floats (twice the frame index): a full-width offset, so
+    // that it needs no widening before it addresses the data.
+    std::size_t offset = 0;
 
     void clear() {
         std::fill(data, data + 4 * N, 0.0f);
-        index = 0;
+        offset = 0;
     }
 
     // Writes the newest frame (lanes 0 and 1 of f) and returns the window that starts with it.
     const float* push(Float4 f) {
-        const int i = index == 0 ? N - 1 : index - 1;  // kept in a register: the stores may alias it
-        index = i;
-        f.storeLow(data + 2 * i);
-        f.storeLow(data + 2 * (i + N));
-        return data + 2 * i;
+        const std::size_t o = offset == 0 ? 2 * (N - 1) : offset - 2;  // kept in a register: the stores may alias it
+        offset = o;
+        f.storeLow(data + o);
+        f.storeLow(data + o + 2 * N);
+        return data + o;
     }
     void push(const float* frame) { push(Float4::loadLow(frame)); }  // the pair in one move
 
     // The N newest frames, newest first.
-    const float* window() const { return data + 2 * index; }
+    const float* window() const { return data + offset; }
 
     // The frame `delay` pushes old (0 = newest); delay < N.
-    const float* at(int delay) const { return data + 2 * (index + delay); }
+    const float* at(int delay) const { return data + offset + 2 * delay; }
 };
 
 }  // namespace formant

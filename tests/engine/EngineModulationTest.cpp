@@ -295,14 +295,20 @@ TEST(EngineModulation, AGlideIntoAStepMovesFromThePreviousVowelTowardsTheNew) {
     EXPECT_NEAR(hz(), 700.0 * 300.0 / 730.0, 1.0);
 }
 
+// A on steps 0 to 7 and U on 8 to 15, the shortest Vowel Glide (the 5 ms floor: 240 samples at
+// 120 BPM), prepared.
+void prepareAThenU(Engine& engine) {
+    applyDefaults(engine);
+    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1) | vowelSlot(8, 5)));
+    engine.setParameter(kIdVowelGlide, 0.0);
+    ASSERT_TRUE(engine.prepare(kRate));
+}
+
 // An ended glide stays ended only while the glide length stays: a longer Vowel Glide in the
 // same step takes the glide back to where the position puts it.
 TEST(EngineModulation, ALongerVowelGlideAfterTheGlideEndedTakesItBack) {
     Engine engine;
-    applyDefaults(engine);
-    engine.setParameter(kIdVowelSteps, static_cast<double>(vowelSlot(0, 1) | vowelSlot(8, 5)));
-    engine.setParameter(kIdVowelGlide, 0.0);  // the 5 ms floor: 240 samples at 120 BPM
-    ASSERT_TRUE(engine.prepare(kRate));
+    prepareAThenU(engine);
     EngineProbe probe{engine};
     const double bps = 120.0 / 60.0 / kRate;
     const double start = 2.0 - 400 * bps;  // 400 samples before step 8 (U)
@@ -314,6 +320,41 @@ TEST(EngineModulation, ALongerVowelGlideAfterTheGlideEndedTakesItBack) {
     const double x = 4.0 * (start + 1400 * bps);  // sixteenths into the bar at the last sample
     EXPECT_EQ(probe.glideProgress(), static_cast<float>(sliceFade(x, 8, 4.0, 0.25)));
     EXPECT_LT(probe.glideProgress(), 0.5f);
+}
+
+// The sequencer keeps the span of positions that fall on its step; jumps back inside the step,
+// to another bar and a new bar length must each find the step and glide the position gives.
+TEST(EngineModulation, VowelStepsFollowJumpsAndANewBarLength) {
+    Engine engine;
+    prepareAThenU(engine);
+    EngineProbe probe{engine};
+    const double bps = 120.0 / 60.0 / kRate;
+    struct Move {
+        double position;  // where the transport is set before the samples
+        double bar;
+        int samples;
+        int step;        // expected at the last sample
+        float vowel;     // A 0 .. U 1
+        bool gliding;    // the glide into step 8 under way again
+    };
+    const Move moves[] = {
+        {2.0 - 400 * bps, 4.0, 1400, 8, 1.0f, false},  // into step 8 (U), its glide ended
+        {2.0 + 10 * bps, 4.0, 20, 8, 1.0f, true},      // back near the step's start: gliding again
+        {2.0 + 2000 * bps, 4.0, 10, 8, 1.0f, false},   // forward in the step
+        {6.0 + 100 * bps, 4.0, 10, 8, 1.0f, true},     // the same step of the next bar
+        {5.5, 4.0, 10, 6, 0.0f, false},                 // back to step 6 (A)
+        {3.5, 4.0, 10, 14, 1.0f, false},                // step 14 of the first bar (U)
+        {3.5, 3.0, 10, 2, 0.0f, false},                 // a 3-beat bar: step 2 (A)
+        {3.5, 4.0, 10, 14, 1.0f, false},                // the 4-beat bar again
+    };
+    for (const Move& m : moves) {
+        engine.setBeatsPerBar(m.bar);
+        engine.setTransport(true, m.position, 120, 0, 0, true);
+        renderSilence(engine, static_cast<std::size_t>(m.samples));
+        EXPECT_EQ(probe.vowelCurrentStep(), m.step) << m.position;
+        EXPECT_EQ(probe.vowelPosition(), m.vowel) << m.position;
+        if (m.gliding) EXPECT_LT(probe.glideProgress(), 1.0f) << m.position;
+    }
 }
 
 TEST(EngineModulation, AVowelRestartRampsOverFifteenBlocks) {
