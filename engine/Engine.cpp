@@ -463,6 +463,10 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
                 wet[1][i] = x[1][i] + 0.0f;
             }
             firstDry_.processBlock(wet[0], wet[1], wet[0], wet[1], static_cast<int>(n));
+        } else if (firstFactor_ == 1 && !filterStage_.asleep) {
+            tripped = svfLanes_.withHighpass ? wetChunkAtBase<true>(x, n, bite, filterBypass, formantMix, wet)
+                                             : wetChunkAtBase<false>(x, n, bite, filterBypass, formantMix, wet);
+            if (tripped < n) n = tripped + 1;
         } else {
             for (std::uint32_t i = 0; i < n; ++i) {
                 const float r[2] = {x[0][i] + 0.0f, x[1][i] + 0.0f};
@@ -509,6 +513,82 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
         finishChunk(out, x, output, from, n, level, b);
         from += n;
     }
+}
+
+template <bool WithHighpass>
+[[gnu::always_inline]] inline std::uint32_t Engine::wetChunkAtBase(const float (*x)[kChunk], std::uint32_t frames,
+                                                                   float bite, float filterBypass, float formantMix,
+                                                                   float (*wet)[kChunk]) {
+    // Frames interleaved (left, right) from here to the peaks.
+    alignas(16) float in[2 * kChunk];
+    alignas(16) float dry[2 * kChunk];
+    alignas(16) float filtered[2 * kChunk];
+    alignas(16) float y[2 * kChunk];
+    std::uint32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const Float4 left = Float4::load(x[0] + i) + Float4(0.0f);
+        const Float4 right = Float4::load(x[1] + i) + Float4(0.0f);
+        Float4(_mm_unpacklo_ps(left.v, right.v)).store(in + 2 * i);
+        Float4(_mm_unpackhi_ps(left.v, right.v)).store(in + 2 * i + 4);
+    }
+    for (; i < frames; ++i) {
+        in[2 * i] = x[0][i] + 0.0f;
+        in[2 * i + 1] = x[1][i] + 0.0f;
+    }
+    // Kept to rewind the dry delay to a frame whose wet value leaves the numbers.
+    const ChainDelay dryBefore = firstDry_;
+    firstDry_.processFrames(in, dry, static_cast<int>(frames));
+
+    // Bite and filter, as biteAndFilterBody at factor 1.
+    StereoSvfState state = svfState_;
+    Double2 dc = dcState_;
+    auto filter = [&](auto withBite) __attribute__((always_inline)) {
+        const Double2 coefficient(dcCoefficient_);
+        const Float4 biteLanes(bite);
+        for (std::uint32_t j = 0; j < frames; ++j) {
+            Float4 v = Float4::loadLow(in + 2 * j);
+            if constexpr (decltype(withBite)::value) {
+                const Double2 shapedFrame(_mm_cvtps_pd(bite_.shape(v).v));
+                dc = dc + (shapedFrame - dc) * coefficient;
+                const Float4 blocked(_mm_cvtpd_ps((shapedFrame - dc).v));
+                v = v + (blocked - v) * biteLanes;
+            }
+            svfStep<WithHighpass>(svfLanes_, state, v).storeLow(filtered + 2 * j);
+        }
+    };
+    if (bite > 0.0f) filter(std::true_type{});
+    else filter(std::false_type{});
+    svfState_ = state;
+    dcState_ = dc;
+    firstPass_.downFramesAtBase(filtered, y, static_cast<int>(frames));
+
+    // The fade level, then the crossfade with the dry signal by Filter Bypass.
+    const float level = std::max(0.0f, fadeLevel_);
+    std::uint32_t k = 0;
+    for (; k + 4 <= 2 * frames; k += 4) {
+        const Float4 faded = Float4::load(y + k) * Float4(level);
+        (faded + (Float4::load(dry + k) - faded) * Float4(filterBypass)).store(y + k);
+    }
+    for (; k < 2 * frames; ++k) {
+        y[k] *= level;
+        y[k] += (dry[k] - y[k]) * filterBypass;
+    }
+
+    for (i = 0; i < frames; ++i) {
+        float pre[2] = {y[2 * i], y[2 * i + 1]};
+        formantPeaks(formantMix, pre);
+        if (!std::isfinite(pre[0]) || !std::isfinite(pre[1])) {
+            clearFirstPass();
+            clearFormantPeaks();
+            firstDry_ = dryBefore;
+            firstDry_.processFrames(in, dry, static_cast<int>(i + 1));
+            wet[0][i] = wet[1][i] = 0.0f;
+            return i;
+        }
+        wet[0][i] = pre[0];
+        wet[1][i] = pre[1];
+    }
+    return frames;
 }
 
 void Engine::finishChunk(float (*out)[kChunk], float (*x)[kChunk], float* const* output, std::uint32_t from,

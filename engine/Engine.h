@@ -181,6 +181,13 @@ private:
     void renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
                         std::uint32_t endFrame);
     static constexpr std::uint32_t kChunk = 256;  // frames per stage (a multiple of 4)
+    // renderSteady's wet signal at 1x with the filter awake: the first pass a stage at a time over
+    // the chunk's frames (x: the guarded input), then the formant peaks, into wet; per frame the
+    // arithmetic of firstPassWith and formantPeaks. Returns the frame whose wet value left the
+    // numbers (its state cleared as the frame loop clears it; the chunk ends there), else frames.
+    template <bool WithHighpass>
+    std::uint32_t wetChunkAtBase(const float (*x)[kChunk], std::uint32_t frames, float bite, float filterBypass,
+                                 float formantMix, float (*wet)[kChunk]);
     // The end of a chunk: the limiter on out (in place), the Output Level, and the Bypass against
     // the guarded input x (through its latency delay, in place) into output from frame from.
     void finishChunk(float (*out)[kChunk], float (*x)[kChunk], float* const* output, std::uint32_t from,

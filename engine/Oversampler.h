@@ -61,6 +61,9 @@ public:
         compensation1_.process(in, frame);
     }
 
+    // down() at factor 1 for n interleaved frames (in and out apart).
+    void downFramesAtBase(const float* in, float* out, int n) { compensation1_.processFrames(in, out, n); }
+
 private:
     Halfband59 stage59_{halfband59Taps()};
     Halfband31 stage31_{halfband31Taps()};

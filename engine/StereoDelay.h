@@ -46,6 +46,18 @@ struct StereoDelay {
         index = index + 1 == N ? 0 : index + 1;
     }
 
+    // process for n interleaved frames (left, right pairs); in and out may not overlap.
+    void processFrames(const float* in, float* out, int n) {
+        for (int i = 0; i < n;) {
+            const int run = std::min(n - i, N - index);
+            float* slot = data + 2 * index;
+            std::copy(slot, slot + 2 * run, out + 2 * i);
+            std::copy(in + 2 * i, in + 2 * (i + run), slot);
+            i += run;
+            index = index + run == N ? 0 : index + run;
+        }
+    }
+
     // Whether every frame held is a number (neither infinite nor NaN).
     bool finite() const {
         float sum = 0.0f;  // 0 x a number is 0; 0 x an infinity or a NaN is a NaN
