@@ -522,8 +522,6 @@ template <bool WithHighpass>
     // Frames interleaved (left, right) from here to the peaks.
     alignas(16) float in[2 * kChunk];
     alignas(16) float dry[2 * kChunk];
-    alignas(16) float filtered[2 * kChunk];
-    alignas(16) float y[2 * kChunk];
     std::uint32_t i = 0;
     for (; i + 4 <= frames; i += 4) {
         const Float4 left = Float4::load(x[0] + i) + Float4(0.0f);
@@ -539,10 +537,15 @@ template <bool WithHighpass>
     const ChainDelay dryBefore = firstDry_;
     firstDry_.processFrames(in, dry, static_cast<int>(frames));
 
-    // Bite and filter, as biteAndFilterBody at factor 1.
+    // Bite and filter, as biteAndFilterBody at factor 1, and in the same loop the peaks on the
+    // frame the filter's delay gives out: its held frames, then the filter's own.
+    constexpr std::uint32_t kDelay = Oversampler::kLatency;
+    alignas(16) float delayed[2 * (kDelay + kChunk)];
+    firstPass_.peekAtBase(delayed);
     StereoSvfState state = svfState_;
     Double2 dc = dcState_;
-    auto filter = [&](auto withBite) __attribute__((always_inline)) {
+    const float level = std::max(0.0f, fadeLevel_);
+    auto frameLoop = [&](auto withBite) __attribute__((always_inline)) -> std::uint32_t {
         const Double2 coefficient(dcCoefficient_);
         const Float4 biteLanes(bite);
         for (std::uint32_t j = 0; j < frames; ++j) {
@@ -553,41 +556,30 @@ template <bool WithHighpass>
                 const Float4 blocked(_mm_cvtpd_ps((shapedFrame - dc).v));
                 v = v + (blocked - v) * biteLanes;
             }
-            svfStep<WithHighpass>(svfLanes_, state, v).storeLow(filtered + 2 * j);
+            svfStep<WithHighpass>(svfLanes_, state, v).storeLow(delayed + 2 * (kDelay + j));
+            // The fade level, the crossfade with the dry signal by Filter Bypass, the peaks.
+            const Float4 faded = Float4::loadLow(delayed + 2 * j) * Float4(level);
+            float pre[2];
+            (faded + (Float4::loadLow(dry + 2 * j) - faded) * Float4(filterBypass)).storeLow(pre);
+            formantPeaks(formantMix, pre);
+            if (!std::isfinite(pre[0]) || !std::isfinite(pre[1])) return j;
+            wet[0][j] = pre[0];
+            wet[1][j] = pre[1];
         }
+        return frames;
     };
-    if (bite > 0.0f) filter(std::true_type{});
-    else filter(std::false_type{});
+    const std::uint32_t tripped = bite > 0.0f ? frameLoop(std::true_type{}) : frameLoop(std::false_type{});
+    if (tripped < frames) {
+        clearFirstPass();
+        clearFormantPeaks();
+        firstDry_ = dryBefore;
+        firstDry_.processFrames(in, dry, static_cast<int>(tripped + 1));
+        wet[0][tripped] = wet[1][tripped] = 0.0f;
+        return tripped;
+    }
     svfState_ = state;
     dcState_ = dc;
-    firstPass_.downFramesAtBase(filtered, y, static_cast<int>(frames));
-
-    // The fade level, then the crossfade with the dry signal by Filter Bypass.
-    const float level = std::max(0.0f, fadeLevel_);
-    std::uint32_t k = 0;
-    for (; k + 4 <= 2 * frames; k += 4) {
-        const Float4 faded = Float4::load(y + k) * Float4(level);
-        (faded + (Float4::load(dry + k) - faded) * Float4(filterBypass)).store(y + k);
-    }
-    for (; k < 2 * frames; ++k) {
-        y[k] *= level;
-        y[k] += (dry[k] - y[k]) * filterBypass;
-    }
-
-    for (i = 0; i < frames; ++i) {
-        float pre[2] = {y[2 * i], y[2 * i + 1]};
-        formantPeaks(formantMix, pre);
-        if (!std::isfinite(pre[0]) || !std::isfinite(pre[1])) {
-            clearFirstPass();
-            clearFormantPeaks();
-            firstDry_ = dryBefore;
-            firstDry_.processFrames(in, dry, static_cast<int>(i + 1));
-            wet[0][i] = wet[1][i] = 0.0f;
-            return i;
-        }
-        wet[0][i] = pre[0];
-        wet[1][i] = pre[1];
-    }
+    firstPass_.downFramesAtBase(delayed + 2 * kDelay, dry, static_cast<int>(frames));
     return frames;
 }
 

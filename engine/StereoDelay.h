@@ -58,6 +58,13 @@ struct StereoDelay {
         }
     }
 
+    // The next n frames (n <= N) process would give out, interleaved, without writing any.
+    void peekFrames(float* out, int n) const {
+        const int run = std::min(n, N - index);
+        std::copy(data + 2 * index, data + 2 * (index + run), out);
+        std::copy(data, data + 2 * (n - run), out + 2 * run);
+    }
+
     // Whether every frame held is a number (neither infinite nor NaN).
     bool finite() const {
         float sum = 0.0f;  // 0 x a number is 0; 0 x an infinity or a NaN is a NaN
