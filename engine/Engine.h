@@ -181,10 +181,11 @@ private:
     void renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
                         std::uint32_t endFrame);
     static constexpr std::uint32_t kChunk = 256;  // frames per stage (a multiple of 4)
-    // renderSteady's wet signal at 1x with the filter awake: the first pass a stage at a time over
-    // the chunk's frames (x: the guarded input), then the formant peaks, into wet; per frame the
-    // arithmetic of firstPassWith and formantPeaks. Returns the frame whose wet value left the
-    // numbers (its state cleared as the frame loop clears it; the chunk ends there), else frames.
+    // renderSteady's wet signal at 1x with the filter awake: the first pass over the chunk's frames
+    // (x: the guarded input), its delays a run at a time and the formant peaks in the filter's own
+    // loop, into wet; per frame the arithmetic of firstPassWith and formantPeaks. Returns the frame
+    // whose wet value left the numbers (its state cleared as the frame loop clears it; the chunk
+    // ends there), else frames.
     template <bool WithHighpass>
     std::uint32_t wetChunkAtBase(const float (*x)[kChunk], std::uint32_t frames, float bite, float filterBypass,
                                  float formantMix, float (*wet)[kChunk]);
