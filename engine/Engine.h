@@ -319,6 +319,11 @@ private:
     bool gridRestart_ = false;
     double beatsBeforeJump_ = 0.0;
     double beatsSinceTrigger_ = std::numeric_limits<double>::infinity();
+    // Below this position (as stepRepeatGrid reads it) the step after gridSkipStep_, of
+    // gridSkipLength_ beats, cannot have begun: the grid has nothing to work out.
+    double gridSkipBelow_ = -std::numeric_limits<double>::infinity();
+    std::int64_t gridSkipStep_ = kNoGridStep;
+    double gridSkipLength_ = 0.0;
 
     // Modulation: per target (kModTargetIds order) a base, an LFO depth and an Env depth smoother.
     std::array<Smoother, kModTargets> base_{};
