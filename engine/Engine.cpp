@@ -463,6 +463,10 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
                 wet[1][i] = x[1][i] + 0.0f;
             }
             firstDry_.processBlock(wet[0], wet[1], wet[0], wet[1], static_cast<int>(n));
+        } else if (firstFactor_ == 1 && !filterStage_.asleep) {
+            tripped = svfLanes_.withHighpass ? wetChunkAtBase<true>(x, n, bite, filterBypass, formantMix, wet)
+                                             : wetChunkAtBase<false>(x, n, bite, filterBypass, formantMix, wet);
+            if (tripped < n) n = tripped + 1;
         } else {
             for (std::uint32_t i = 0; i < n; ++i) {
                 const float r[2] = {x[0][i] + 0.0f, x[1][i] + 0.0f};
@@ -509,6 +513,74 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
         finishChunk(out, x, output, from, n, level, b);
         from += n;
     }
+}
+
+template <bool WithHighpass>
+[[gnu::always_inline]] inline std::uint32_t Engine::wetChunkAtBase(const float (*x)[kChunk], std::uint32_t frames,
+                                                                   float bite, float filterBypass, float formantMix,
+                                                                   float (*wet)[kChunk]) {
+    // Frames interleaved (left, right) from here to the peaks.
+    alignas(16) float in[2 * kChunk];
+    alignas(16) float dry[2 * kChunk];
+    std::uint32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const Float4 left = Float4::load(x[0] + i) + Float4(0.0f);
+        const Float4 right = Float4::load(x[1] + i) + Float4(0.0f);
+        Float4(_mm_unpacklo_ps(left.v, right.v)).store(in + 2 * i);
+        Float4(_mm_unpackhi_ps(left.v, right.v)).store(in + 2 * i + 4);
+    }
+    for (; i < frames; ++i) {
+        in[2 * i] = x[0][i] + 0.0f;
+        in[2 * i + 1] = x[1][i] + 0.0f;
+    }
+    // Kept to rewind the dry delay to a frame whose wet value leaves the numbers.
+    const ChainDelay dryBefore = firstDry_;
+    firstDry_.processFrames(in, dry, static_cast<int>(frames));
+
+    // Bite and filter, as biteAndFilterBody at factor 1, and in the same loop the peaks on the
+    // frame the filter's delay gives out: its held frames, then the filter's own.
+    constexpr std::uint32_t kDelay = Oversampler::kLatency;
+    alignas(16) float delayed[2 * (kDelay + kChunk)];
+    firstPass_.peekAtBase(delayed);
+    StereoSvfState state = svfState_;
+    Double2 dc = dcState_;
+    const float level = std::max(0.0f, fadeLevel_);
+    auto frameLoop = [&](auto withBite) __attribute__((always_inline)) -> std::uint32_t {
+        const Double2 coefficient(dcCoefficient_);
+        const Float4 biteLanes(bite);
+        for (std::uint32_t j = 0; j < frames; ++j) {
+            Float4 v = Float4::loadLow(in + 2 * j);
+            if constexpr (decltype(withBite)::value) {
+                const Double2 shapedFrame(_mm_cvtps_pd(bite_.shape(v).v));
+                dc = dc + (shapedFrame - dc) * coefficient;
+                const Float4 blocked(_mm_cvtpd_ps((shapedFrame - dc).v));
+                v = v + (blocked - v) * biteLanes;
+            }
+            svfStep<WithHighpass>(svfLanes_, state, v).storeLow(delayed + 2 * (kDelay + j));
+            // The fade level, the crossfade with the dry signal by Filter Bypass, the peaks.
+            const Float4 faded = Float4::loadLow(delayed + 2 * j) * Float4(level);
+            float pre[2];
+            (faded + (Float4::loadLow(dry + 2 * j) - faded) * Float4(filterBypass)).storeLow(pre);
+            formantPeaks(formantMix, pre);
+            if (!std::isfinite(pre[0]) || !std::isfinite(pre[1])) return j;
+            wet[0][j] = pre[0];
+            wet[1][j] = pre[1];
+        }
+        return frames;
+    };
+    const std::uint32_t tripped = bite > 0.0f ? frameLoop(std::true_type{}) : frameLoop(std::false_type{});
+    if (tripped < frames) {
+        clearFirstPass();
+        clearFormantPeaks();
+        firstDry_ = dryBefore;
+        firstDry_.processFrames(in, dry, static_cast<int>(tripped + 1));
+        wet[0][tripped] = wet[1][tripped] = 0.0f;
+        return tripped;
+    }
+    svfState_ = state;
+    dcState_ = dc;
+    firstPass_.downFramesAtBase(delayed + 2 * kDelay, dry, static_cast<int>(frames));
+    return frames;
 }
 
 void Engine::finishChunk(float (*out)[kChunk], float (*x)[kChunk], float* const* output, std::uint32_t from,

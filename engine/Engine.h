@@ -181,6 +181,14 @@ private:
     void renderBypassed(const float* const* input, float* const* output, std::uint32_t firstFrame,
                         std::uint32_t endFrame);
     static constexpr std::uint32_t kChunk = 256;  // frames per stage (a multiple of 4)
+    // renderSteady's wet signal at 1x with the filter awake: the first pass over the chunk's frames
+    // (x: the guarded input), its delays a run at a time and the formant peaks in the filter's own
+    // loop, into wet; per frame the arithmetic of firstPassWith and formantPeaks. Returns the frame
+    // whose wet value left the numbers (its state cleared as the frame loop clears it; the chunk
+    // ends there), else frames.
+    template <bool WithHighpass>
+    std::uint32_t wetChunkAtBase(const float (*x)[kChunk], std::uint32_t frames, float bite, float filterBypass,
+                                 float formantMix, float (*wet)[kChunk]);
     // The end of a chunk: the limiter on out (in place), the Output Level, and the Bypass against
     // the guarded input x (through its latency delay, in place) into output from frame from.
     void finishChunk(float (*out)[kChunk], float (*x)[kChunk], float* const* output, std::uint32_t from,
@@ -314,6 +322,11 @@ private:
     bool gridRestart_ = false;
     double beatsBeforeJump_ = 0.0;
     double beatsSinceTrigger_ = std::numeric_limits<double>::infinity();
+    // Below this position (as stepRepeatGrid reads it) the step after gridSkipStep_, of
+    // gridSkipLength_ beats, cannot have begun: the grid has nothing to work out.
+    double gridSkipBelow_ = -std::numeric_limits<double>::infinity();
+    std::int64_t gridSkipStep_ = kNoGridStep;
+    double gridSkipLength_ = 0.0;
 
     // Modulation: per target (kModTargetIds order) a base, an LFO depth and an Env depth smoother.
     std::array<Smoother, kModTargets> base_{};

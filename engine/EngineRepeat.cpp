@@ -29,6 +29,7 @@ void Engine::stepRepeatGrid() {
     if (!repeatOn_) return;
     const Transport& tr = transport_;
     const double p = tr.running ? tr.positionBeats : tr.positionBeats - tr.originBeats;
+    if (p < gridSkipBelow_ && lastGridStep_ == gridSkipStep_ && gridStepBeats_ == gridSkipLength_) return;
     const double w = p / gridStepBeats_;
     const std::int64_t n = wholeStep(w);
     if (lastGridStep_ == kNoGridStep) {
@@ -49,6 +50,15 @@ void Engine::stepRepeatGrid() {
     } else if (n > lastGridStep_) {
         lastGridStep_ = n;
         triggerRepeat(n, true);
+    }
+    // Below (L + 1 - 1e-6) g the step stays at most L: for |L| < 2^20 the roundings of that bound,
+    // of p / g and of the 1e-9 added to it come to below 1e-9 steps, far inside the 1e-6 margin.
+    const std::int64_t last = lastGridStep_;
+    constexpr std::int64_t kSkipLimit = std::int64_t{1} << 20;
+    if (last > -kSkipLimit && last < kSkipLimit && gridStepBeats_ > 0.0) {
+        gridSkipBelow_ = (static_cast<double>(last) + 1.0 - 0.000001) * gridStepBeats_;
+        gridSkipStep_ = last;
+        gridSkipLength_ = gridStepBeats_;
     }
 }
 

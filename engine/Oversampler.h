@@ -61,6 +61,11 @@ public:
         compensation1_.process(in, frame);
     }
 
+    // down() at factor 1 for n interleaved frames (in and out apart), and the kLatency frames it
+    // gives next, without taking them.
+    void downFramesAtBase(const float* in, float* out, int n) { compensation1_.processFrames(in, out, n); }
+    void peekAtBase(float* out) const { compensation1_.peekFrames(out, kLatency); }
+
 private:
     Halfband59 stage59_{halfband59Taps()};
     Halfband31 stage31_{halfband31Taps()};

@@ -3,7 +3,9 @@
 // coarse step, then sample by sample around the best coarse candidate.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/FloatVector.h"
 #include "engine/RepeatVoice.h"
 
 namespace formant {
@@ -27,23 +29,35 @@ double RepeatVoice::bestSplice(double nominal, double span) {
     auto inside = [&](std::int64_t c) { return start + c >= 0.0 && start + c <= limit; };
     std::int64_t best = 0;
     float bestScore = spliceCorrelation(start, points);
-    for (std::int64_t c = -range; c <= range; c += stride) {
-        if (!inside(c)) continue;
-        const float score = spliceCorrelation(start + c, points);
+    auto weigh = [&](std::int64_t c, float score) {
         if (score > bestScore) {
             bestScore = score;
             best = c;
         }
-    }
+    };
+    // The candidates from .. to by step (but skip), scored two at a time and weighed in order.
+    auto search = [&](std::int64_t from, std::int64_t to, std::int64_t step, std::int64_t skip) {
+        std::int64_t waiting = 0;
+        bool isWaiting = false;
+        for (std::int64_t c = from; c <= to; c += step) {
+            if (c == skip || !inside(c)) continue;
+            if (!isWaiting) {
+                waiting = c;
+                isWaiting = true;
+                continue;
+            }
+            float first = 0.0f;
+            float second = 0.0f;
+            spliceCorrelations(start + waiting, start + c, points, first, second);
+            weigh(waiting, first);
+            weigh(c, second);
+            isWaiting = false;
+        }
+        if (isWaiting) weigh(waiting, spliceCorrelation(start + waiting, points));
+    };
+    search(-range, range, stride, std::numeric_limits<std::int64_t>::min());
     const std::int64_t coarse = best;
-    for (std::int64_t c = std::max(-range, coarse - stride + 1); c <= std::min(range, coarse + stride - 1); ++c) {
-        if (c == coarse || !inside(c)) continue;
-        const float score = spliceCorrelation(start + c, points);
-        if (score > bestScore) {
-            bestScore = score;
-            best = c;
-        }
-    }
+    search(std::max(-range, coarse - stride + 1), std::min(range, coarse + stride - 1), 1, coarse);
     return start + best;
 }
 
@@ -59,6 +73,25 @@ float RepeatVoice::spliceCorrelation(double candidateStart, std::uint32_t points
         energy += static_cast<double>(l) * l + static_cast<double>(r) * r;
     }
     return static_cast<float>(dot / std::sqrt(1e-12 + energy));  // 1e-12: silence scores 0, not NaN
+}
+
+void RepeatVoice::spliceCorrelations(double firstStart, double secondStart, std::uint32_t points, float& first,
+                                     float& second) const {
+    const double stride = searchStep * static_cast<double>(pitchRatio);
+    Double2 dot(0.0);
+    Double2 energy(0.0);
+    for (std::uint32_t j = 0; j < points; ++j) {
+        float l1 = 0.0f, r1 = 0.0f, l2 = 0.0f, r2 = 0.0f;
+        readPlain(firstStart + j * stride, l1, r1);
+        readPlain(secondStart + j * stride, l2, r2);
+        const Double2 l(static_cast<double>(l1), static_cast<double>(l2));
+        const Double2 r(static_cast<double>(r1), static_cast<double>(r2));
+        dot = dot + (l * Double2(static_cast<double>(scratch[j][0])) + r * Double2(static_cast<double>(scratch[j][1])));
+        energy = energy + (l * l + r * r);
+    }
+    const Double2 score = dot / sqrt(Double2(1e-12) + energy);
+    first = static_cast<float>(score.low());
+    second = static_cast<float>(score.high());
 }
 
 }  // namespace formant

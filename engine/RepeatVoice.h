@@ -62,6 +62,9 @@ struct RepeatVoice {
 
     // Normalised correlation of a candidate grain start with the reference in scratch.
     float spliceCorrelation(double candidateStart, std::uint32_t points) const;
+    // The same for two candidates at once (each score with the bits of its own call).
+    void spliceCorrelations(double firstStart, double secondStart, std::uint32_t points, float& first,
+                            float& second) const;
 
 private:
     float stretchSample(std::uint32_t k, float fadeLength, float decay, float& outLeft, float& outRight);

@@ -134,6 +134,7 @@ struct Adjusted {
     switch (factor) {
         case 4: return coefficientsAt(g0, k, drive, 4);
         case 2: return coefficientsAt(g0, k, drive, 2);
+        case 1: return coefficientsAt(g0, k, drive, 1);
         default: return coefficientsAt(g0, k, drive, std::max(1, factor));
     }
 }

@@ -46,6 +46,25 @@ struct StereoDelay {
         index = index + 1 == N ? 0 : index + 1;
     }
 
+    // process for n interleaved frames (left, right pairs); in and out may not overlap.
+    void processFrames(const float* in, float* out, int n) {
+        for (int i = 0; i < n;) {
+            const int run = std::min(n - i, N - index);
+            float* slot = data + 2 * index;
+            std::copy(slot, slot + 2 * run, out + 2 * i);
+            std::copy(in + 2 * i, in + 2 * (i + run), slot);
+            i += run;
+            index = index + run == N ? 0 : index + run;
+        }
+    }
+
+    // The next n frames (n <= N) process would give out, interleaved, without writing any.
+    void peekFrames(float* out, int n) const {
+        const int run = std::min(n, N - index);
+        std::copy(data + 2 * index, data + 2 * (index + run), out);
+        std::copy(data, data + 2 * (n - run), out + 2 * run);
+    }
+
     // Whether every frame held is a number (neither infinite nor NaN).
     bool finite() const {
         float sum = 0.0f;  // 0 x a number is 0; 0 x an infinity or a NaN is a NaN

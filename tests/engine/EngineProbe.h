@@ -87,6 +87,8 @@ struct EngineProbe {
 
     // Stand-ins for the Repeat stage.
     static void setCurrentGridStep(Engine& engine, std::int64_t step) { engine.lastGridStep_ = step; }
+    // The grid works its step out again on the next sample, as without the position it skips below.
+    static void forgetGridSkip(Engine& engine) { engine.gridSkipBelow_ = -std::numeric_limits<double>::infinity(); }
     static void soundVoices(Engine& engine) {
         for (RepeatVoice& v : engine.repeater_.voices) {
             v.active = true;

@@ -342,6 +342,7 @@ TEST(EngineRender, ChunkedPathsEqualTheFrameLoopBitForBit) {
         {"init", {}, {{20000, kIdCutoff, 0.3}}},
         {"every stage off", {{kIdFilterBypass, 1}, {kIdFormantBypass, 1}, {kIdLimiter, 0}}, {{20000, kIdFilterBypass, 0}}},
         {"dry path, Bite, 2x", {{kIdMix, 0.5}, {kIdFilterBite, 1}, {kIdDrive, 0.7}, {kIdOversampling, 1}}, {{20000, kIdMix, 1}}},
+        {"Bite and the highpass at 1x", {{kIdFilterBite, 1}, {kIdDrive, 0.7}, {kIdFilterMode, 2}}, {{20000, kIdFilterMode, 1}, {40000, kIdFilterBypass, 1}}},
         {"highpass at 4x, quieter", {{kIdOversampling, 2}, {kIdFilterMode, 2}, {kIdOutputLevel, -6}}, {{20000, kIdResonance, 0.8}}},
         {"limiter at -12 dB", {{kIdLimiterCeiling, -12}, {kIdMix, 0.7}}, {{20000, kIdLimiterCeiling, -3}}},
         {"bypass sleeps and wakes", {{kIdBypass, 1}}, {{20000, kIdBypass, 0}, {40000, kIdBypass, 1}}},

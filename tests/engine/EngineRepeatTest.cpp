@@ -140,6 +140,53 @@ double energy(const StereoBlock& block, std::size_t first, std::size_t last) {
     return sum;
 }
 
+// The grid skips its step's work below the position where the next step can begin: the slices
+// start on the same frames, and the output keeps its bits, as when it works the step out on every
+// frame. Fine and triplet rates at an uneven tempo, from an uneven position, through a transport
+// that jumps back and a stopped one (positions from the origin).
+TEST(EngineRepeat, SkippingTheGridBetweenStepsChangesNothing) {
+    StereoBlock input(48000);
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        input.left[i] = 0.5f * float(std::sin(0.0288 * double(i)));
+        input.right[i] = 0.5f * float(std::cos(0.0311 * double(i)));
+    }
+    for (const auto [rate, triplet] : {std::pair{0.0, 0.0}, std::pair{0.0, 1.0}, std::pair{1.0, 1.0}}) {
+        auto run = [&](bool skip) {
+            Engine engine = defaultEngine();
+            engine.setParameter(kIdRepeat, 1.0);
+            engine.setParameter(kIdRepeatChance, 1.0);
+            engine.setParameter(kIdRepeatMix, 0.5);
+            engine.setParameter(kIdRepeatRate, rate);
+            engine.setParameter(kIdRepeatTriplet, triplet);
+            std::vector<std::uint64_t> started;
+            StereoBlock out(input.size());
+            const float* inputs[2] = {input.left.data(), input.right.data()};
+            float* outputs[2] = {out.left.data(), out.right.data()};
+            const double tempo = 293.7;
+            const double beatsPerFrame = tempo / 60.0 / kRate;
+            for (std::uint32_t i = 0; i < input.size(); ++i) {
+                if (i % 256 == 0) {
+                    // Back by a beat at frame 24576, stopped from frame 36864.
+                    const double at = 1000.37 + i * beatsPerFrame - (i >= 24576 ? 1.0 : 0.0);
+                    engine.setTransport(i < 36864, at, tempo, 0.0, 0.0, true);
+                }
+                if (!skip) EngineProbe::forgetGridSkip(engine);
+                engine.render(inputs, outputs, i, i + 1);
+                started.push_back(slicesStarted(engine));
+            }
+            return std::pair{started, out};
+        };
+        const auto [startedSkipping, outSkipping] = run(true);
+        const auto [startedPlain, outPlain] = run(false);
+        EXPECT_GT(startedPlain.back(), 8u) << rate;
+        ASSERT_EQ(startedSkipping, startedPlain) << rate << " " << triplet;
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            ASSERT_EQ(outSkipping.left[i], outPlain.left[i]) << i;
+            ASSERT_EQ(outSkipping.right[i], outPlain.right[i]) << i;
+        }
+    }
+}
+
 TEST(EngineRepeat, SlicesAreHeardThroughTheRenderLoop) {
     // A 100 ms burst of a 440 Hz tone, then silence: with Repeat on, the captured slice keeps
     // sounding through the filter and the output stage after the input has stopped.

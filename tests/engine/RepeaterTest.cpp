@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -210,6 +211,41 @@ TEST(Repeater, SpliceSearchFindsTheStartThatContinuesThePreviousGrainInPhase) {
         const double reference = c.ratio * 1200 + c.previousOffset;
         const double phase = std::remainder(at - reference, 37.0);
         EXPECT_LE(std::fabs(phase), 0.5) << c.nominal << ": off by " << phase;
+    }
+}
+
+// The search scores two candidates at once: each score has the bits of its own single call, for
+// candidates inside the slice, partly past its ends and wholly outside, forwards and reversed.
+TEST(Repeater, SpliceScoresInPairsEqualSingleScoresBitForBit) {
+    Repeater r = preparedRepeater();
+    RepeatVoice& v = r.voices[0];
+    std::uint32_t seed = 12345;
+    auto noise = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    };
+    for (std::size_t i = 0; i < 4800; ++i) {
+        v.left[i] = noise();
+        v.right[i] = noise();
+    }
+    const std::uint32_t points = 40;
+    for (std::uint32_t j = 0; j < points; ++j) v.scratch[j] = {noise(), noise()};
+    v.sliceLength = 4800;
+    v.searchStep = 3;
+    for (const bool reverse : {false, true}) {
+        for (const float ratio : {1.0f, 0.75f, 1.9f}) {
+            v.reverse = reverse;
+            v.pitchRatio = ratio;
+            const double starts[][2] = {{0.0, 17.25}, {2400.5, 2401.0}, {4700.0, -50.0}, {-500.0, 9000.0}, {1234.0, 1234.0}};
+            for (const auto& pair : starts) {
+                float first = 0.0f, second = 0.0f;
+                v.spliceCorrelations(pair[0], pair[1], points, first, second);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(first), std::bit_cast<std::uint32_t>(v.spliceCorrelation(pair[0], points)))
+                    << pair[0] << " ratio " << ratio << (reverse ? " reversed" : "");
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(second), std::bit_cast<std::uint32_t>(v.spliceCorrelation(pair[1], points)))
+                    << pair[1] << " ratio " << ratio << (reverse ? " reversed" : "");
+            }
+        }
     }
 }
 
