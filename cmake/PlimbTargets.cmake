@@ -124,3 +124,29 @@ function(plimb_test target)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
   endif()
 endfunction()
+
+# plimb_paths(<target> <NAME> <value> [<NAME> <value>...]): paths a program of ours needs (a built
+# program, a folder of reference files), each as a macro NAME for a string. A small generated
+# source of the program's own holds the strings, and a generated header, included first in each
+# of its files by a name relative to the build folder, declares them: the program's own sources
+# hold no path of the clone, so a clone in another folder finds their objects in the compiler
+# cache. Values may hold generator expressions.
+function(plimb_paths target)
+  set(definitions "// Generated: the paths ${target} needs.\n")
+  set(declarations "// Generated: the paths ${target} needs, defined in ${target}_paths.cpp.\n#pragma once\n")
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name value)
+    string(APPEND definitions "extern \"C\" const char plimb_path_${name}[] = \"${value}\";\n")
+    string(APPEND declarations "extern \"C\" const char plimb_path_${name}[];\n")
+    target_compile_definitions(${target} PRIVATE "${name}=plimb_path_${name}")
+  endwhile()
+  set(header "${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.h")
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp")
+  file(GENERATE OUTPUT "${source}" CONTENT "${definitions}")
+  file(WRITE "${header}.new" "${declarations}")
+  file(COPY_FILE "${header}.new" "${header}" ONLY_IF_DIFFERENT)
+  target_sources(${target} PRIVATE "${source}")
+  cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${CMAKE_BINARY_DIR}" OUTPUT_VARIABLE relative)
+  target_compile_options(${target} PRIVATE -include "${relative}")
+endfunction()

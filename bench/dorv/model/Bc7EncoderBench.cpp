@@ -90,7 +90,7 @@ bool runBc7enc(const std::string& options, double& seconds, std::vector<uint8_t>
   }
   fs::remove(output);
   // Fixed paths of our own build tree only: nothing outside reaches the command line.
-  const std::string command = "OMP_NUM_THREADS=1 \"" PLIMB_BC7ENC "\" " + options + " \"" + input +
+  const std::string command = std::string("OMP_NUM_THREADS=1 \"") + PLIMB_BC7ENC + "\" " + options + " \"" + input +
                               "\" \"" + dds + "\" \"" + output + "\" 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return error = "cannot run bc7enc", false;
