@@ -515,6 +515,19 @@ void Engine::renderSteady(const float* const* input, float* const* output, std::
     }
 }
 
+namespace {
+
+// Bite mixed into a frame (lanes 0 and 1 of in) by bite: its shaped frame through the DC blocker
+// (state dc), in f64 for both channels at once.
+[[gnu::always_inline]] inline Float4 mixBite(Float4 in, Double2 shapedFrame, Double2& dc, Double2 coefficient,
+                                             Float4 biteLanes) {
+    dc = dc + (shapedFrame - dc) * coefficient;
+    const Float4 blocked(_mm_cvtpd_ps((shapedFrame - dc).v));
+    return in + (blocked - in) * biteLanes;
+}
+
+}  // namespace
+
 template <bool WithHighpass>
 [[gnu::always_inline]] inline std::uint32_t Engine::wetChunkAtBase(const float (*x)[kChunk], std::uint32_t frames,
                                                                    float bite, float filterBypass, float formantMix,
@@ -551,10 +564,7 @@ template <bool WithHighpass>
         for (std::uint32_t j = 0; j < frames; ++j) {
             Float4 v = Float4::loadLow(in + 2 * j);
             if constexpr (decltype(withBite)::value) {
-                const Double2 shapedFrame(_mm_cvtps_pd(bite_.shape(v).v));
-                dc = dc + (shapedFrame - dc) * coefficient;
-                const Float4 blocked(_mm_cvtpd_ps((shapedFrame - dc).v));
-                v = v + (blocked - v) * biteLanes;
+                v = mixBite(v, Double2(_mm_cvtps_pd(bite_.shape(v).v)), dc, coefficient, biteLanes);
             }
             svfStep<WithHighpass>(svfLanes_, state, v).storeLow(delayed + 2 * (kDelay + j));
             // The fade level, the crossfade with the dry signal by Filter Bypass, the peaks.
@@ -889,11 +899,7 @@ template <int Factor, bool WithHighpass, bool Wide>
         for (int j = 0; j < Factor; ++j) {
             Float4 in = Float4::loadLow(buffer + 2 * j);
             if constexpr (decltype(withBite)::value) {
-                // The DC blocker in f64, both channels at once.
-                const Double2 shapedFrame = Double2::fromFloats(shaped + 2 * j);
-                dc = dc + (shapedFrame - dc) * coefficient;
-                const Float4 blocked(_mm_cvtpd_ps((shapedFrame - dc).v));
-                in = in + (blocked - in) * biteLanes;
+                in = mixBite(in, Double2::fromFloats(shaped + 2 * j), dc, coefficient, biteLanes);
             }
             svfStep<WithHighpass>(svfLanes_, state, in).storeLow(buffer + 2 * j);
         }

@@ -56,6 +56,12 @@ struct Adjusted {
     double g, kk, d, slope;
 };
 
+// A filter's g and kk as they are, with its D and (kk - 1) / g.
+[[gnu::always_inline]] inline Adjusted unadjusted(double g, double k, double kk) {
+    const Double2 dr = Double2(1.0, kk - 1.0) / Double2((g + k) * g + 1.0, g);
+    return {g, kk, dr.low(), dr.high()};
+}
+
 // adjustForOversampling's steps, inlined where the factor is a constant. Also gives
 // tan(atan(g) / factor) of the g it is called with (the band all-pass needs it), worked out
 // beside the pole mapping. Written for a short chain of divisions and square roots: one
@@ -69,8 +75,7 @@ struct Adjusted {
     if (!(p > 0.0) || !(q > 0.0) || !std::isfinite(q)) {
         g = tanOfAtanOver(g, factor);
         gWarped = g;
-        const Double2 dr = Double2(1.0, kk - 1.0) / Double2((g + k) * g + 1.0, g);
-        return {g, kk, dr.low(), dr.high()};
+        return unadjusted(g, k, kk);
     }
     const double s = q * q / 4.0 - p;
     double sum;      // A: the sum of the mapped pole terms
@@ -108,13 +113,7 @@ struct Adjusted {
 [[gnu::always_inline]] inline SvfCoefficients coefficientsAt(double g0, double k, double drive, int f) {
     const double kk0 = 1.0 + std::min(0.9 * g0 * k, drive);
     double allpassG = g0;
-    Adjusted a;
-    if (f > 1) {
-        a = adjust(f, k, g0, kk0, allpassG);
-    } else {
-        const Double2 dr = Double2(1.0, kk0 - 1.0) / Double2((g0 + k) * g0 + 1.0, g0);
-        a = {g0, kk0, dr.low(), dr.high()};
-    }
+    const Adjusted a = f > 1 ? adjust(f, k, g0, kk0, allpassG) : unadjusted(g0, k, kk0);
     // S = 1 / (f g) and G / (1 + G).
     const Double2 sa = Double2(1.0, allpassG) / Double2(f * a.g, 1.0 + allpassG);
     SvfCoefficients c;
