@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -121,6 +122,44 @@ TEST(ParamEvents, OneFlushRequestUntilTheHostFlushes) {
       EXPECT_EQ(host.count("params.request_flush"), 3u);
     }
   }
+}
+
+// An output list that, at the first gesture the plug-in reports, runs a step: what the main
+// thread may do while the host drains.
+struct EditDuringDrain {
+  std::function<void()> step;
+  std::vector<SentEvent> sent;
+  clap_output_events_t list{this, &push};
+  static bool push(const clap_output_events_t* l, const clap_event_header_t* h) {
+    auto& self = *static_cast<EditDuringDrain*>(l->ctx);
+    if (h->type == kValue) {
+      self.sent.push_back({kValue, reinterpret_cast<const clap_event_param_value_t*>(h)->param_id,
+                           reinterpret_cast<const clap_event_param_value_t*>(h)->value});
+    } else if (self.step) {
+      std::exchange(self.step, nullptr)();
+    }
+    return true;
+  }
+};
+
+// An event queued after the drain's last pop (here while a full ring's recovery reports the
+// gesture it repairs) is left for the next drain, and the host must be asked for it.
+TEST(ParamEvents, AnEventQueuedAsADrainEndsStillAsksForAFlush) {
+  Active a;
+  plugin::Plugin& p = *a.i.plugin;
+  for (int n = 0; n < 1024; ++n) p.changeParameter(kCutoffRow, 0.5, core::ParamEventKind::kSetQuietly, false);
+  p.beginEdit(kCutoffRow);  // dropped: the recovery reports the open gesture
+  ASSERT_EQ(a.host.count("params.request_flush"), 1u);
+
+  EditDuringDrain out;
+  out.step = [&] { p.performEdit(kOutputRow, -6.0); };
+  p.flush(nullptr, &out.list);
+  EXPECT_EQ(out.step, nullptr);
+  EXPECT_EQ(p.eventRing().writeCount() - p.eventRing().readCount(), 1u);
+  EXPECT_EQ(a.host.count("params.request_flush"), 2u);
+  p.flush(nullptr, &out.list);
+  EXPECT_EQ(out.sent, (std::vector<SentEvent>{{kValue, formant::kIdOutputLevel, -6.0}}));
+  p.endEdit(kCutoffRow);
 }
 
 // A request made while processing may be left to a process call that never comes when the host
