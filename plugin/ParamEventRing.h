@@ -6,6 +6,11 @@
 // Counters count events ever written and read; a slot is written before the write counter moves
 // (release) and read before the read counter moves (release), each side loading the other's
 // counter with acquire.
+//
+// Drain requests: the producer asks for a drain once and again only after a drain has begun. The
+// consumer clears the request before it pops, so an event pushed after its last pop finds the
+// request cleared and asks again. Both sides exchange the flag: a producer that still finds it
+// set pushed before the consumer's exchange, and the pops that follow see its event.
 #pragma once
 
 #include <array>

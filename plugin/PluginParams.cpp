@@ -40,7 +40,7 @@ void pushValue(const clap_output_events_t* out, std::uint32_t id, double value) 
 void Plugin::queueParamEvent(const core::ParamEvent& event) {
   ring_.push(event);  // a full ring drops the event; the next drain recovers from the overflow
   if (hostExt_.params && hostExt_.params->request_flush) {
-    // One request until the host flushes or processes: a state load queues 74 events.
+    // One request until the host flushes or processes: a state load queues an event per value.
     if (ring_.claimDrainRequest()) hostExt_.params->request_flush(host_);
   } else if (!isActive()) {
     drainParamEvents(nullptr);
