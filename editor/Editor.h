@@ -410,6 +410,7 @@ private:
   // The peak handle under a point while the display shows the spectrum (the peaks are hidden
   // behind the robot face otherwise).
   int shownPeakAt(dorv::ui::Point point) const;
+  bool wheelOnDialMenu(dorv::ui::Point at, float delta);
   bool wheelOnPresetMenu(dorv::ui::Point at, float delta);
   bool wheelOnOctaves(dorv::ui::Point at, float delta);
   bool wheelOnDial(dorv::ui::Point at, float delta, int modifiers);

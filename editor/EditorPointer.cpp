@@ -31,6 +31,8 @@ constexpr Rect kPointerGrip{690.0f, 814.0f, 16.0f, 16.0f};
 constexpr double kPointerNotch = 10.0;
 // A wheel gesture closes after this much idle time.
 constexpr std::int64_t kPointerWheelIdleNs = 250'000'000;
+// A wheel notch scrolls the dial menu by one row's height.
+constexpr float kPointerMenuNotchPixels = 22.0f;
 
 bool pointerInside(const Rect& r, Point p) {
   return p.x >= r.x && p.x < r.right() && p.y >= r.y && p.y < r.bottom();
@@ -541,11 +543,22 @@ bool Editor::rightClick(float x, float y, int windowX, int windowY) {
 bool Editor::wheel(float x, float y, float delta, int modifiers) {
   const Point at{pointerCoordinate(x), pointerCoordinate(y)};
   if (textFieldMode_ != 0 || deleteConfirmRow_ >= 0) return true;
-  if (dialMenuRow_ != -1) return true;
+  if (dialMenuRow_ != -1) return wheelOnDialMenu(at, delta);
   if (panelOpen_ || headerMenuOpen_) return true;
   if (presetMenuOpen_) return wheelOnPresetMenu(at, delta);
   if (pointerInside(kOctaveLane, at)) return wheelOnOctaves(at, delta);
   return wheelOnDial(at, delta, modifiers);
+}
+
+bool Editor::wheelOnDialMenu(Point at, float delta) {
+  if (!pointerInside(dialMenuRect_, at) || !std::isfinite(delta)) return true;
+  dialMenuKeyRow_ = -1;
+  setDialMenuScroll(dialMenuScroll_ -
+                    delta * kPointerMenuNotchPixels / static_cast<float>(kPointerNotch));
+  // The row now under the pointer lights.
+  context_.pointer(Context::kPointerMove, 0, at.x, at.y, false);
+  needsRedraw_ = true;
+  return true;
 }
 
 bool Editor::wheelOnOctaves(Point at, float delta) {

@@ -73,7 +73,12 @@ bool Plugin::activate(double sampleRate, std::uint32_t, std::uint32_t maxFrames)
 
 double Plugin::sampleRate() const { return sampleRate_; }
 
-void Plugin::deactivate() { active_.store(false, std::memory_order_release); }
+void Plugin::deactivate() {
+  active_.store(false, std::memory_order_release);
+  // A flush asked for while processing may have been left to a process call that no longer
+  // comes; the next change asks the host again.
+  ring_.clearDrainRequest();
+}
 
 void Plugin::reset() { engine_.reset(); }
 

@@ -40,7 +40,8 @@ void pushValue(const clap_output_events_t* out, std::uint32_t id, double value) 
 void Plugin::queueParamEvent(const core::ParamEvent& event) {
   ring_.push(event);  // a full ring drops the event; the next drain recovers from the overflow
   if (hostExt_.params && hostExt_.params->request_flush) {
-    hostExt_.params->request_flush(host_);
+    // One request until the host flushes or processes: a state load queues an event per value.
+    if (ring_.claimDrainRequest()) hostExt_.params->request_flush(host_);
   } else if (!isActive()) {
     drainParamEvents(nullptr);
   }
@@ -74,6 +75,7 @@ void Plugin::pushGesture(const clap_output_events_t* out, std::uint32_t id, bool
 
 void Plugin::drainParamEvents(const clap_output_events_t* out) {
   if (out && !out->try_push) out = nullptr;
+  ring_.clearDrainRequest();  // before popping, so that a later event asks again
   core::ParamEvent event;
   while (ring_.pop(event)) {
     if (event.row < 0 || event.row >= static_cast<int>(formant::kParamCount)) continue;

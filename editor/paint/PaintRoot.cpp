@@ -64,7 +64,8 @@ void Editor::paint(dorv::ui::Canvas& canvas, float width, float height) {
   for (KnobInstance& knob : knobs_) knob.shown = false;
   if (modelsPending_) modelsWerePending_ = true;
   canvas.fillRect({0, 0, kCanvasWidth, kCanvasHeight}, kBackground);
-  paintStars(canvas, width, height);
+  // The stars snap to the view's pixels, so they take the view's size, not the canvas's.
+  paintStars(canvas, viewWidth_, viewHeight_);
   for (const dorv::ui::Rect* card :
        {&kBezel, &kFilterCard, &kOutputCard, &kRepeatCard, &kModCard, &kStepsCard}) {
     paintCardShadow(canvas, *card);

@@ -216,7 +216,8 @@ bool contextMenuPopulate(const clap_plugin_t* clap, const clap_context_menu_targ
                          const clap_context_menu_builder_t* builder) {
   Plugin* p = Plugin::from(clap);
   const int row = menuTargetRow(target);
-  if (!p || row < 0 || !builder || !builder->add_item) return true;
+  if (!p || row < 0) return false;  // no parameter of ours: refused, as perform refuses it
+  if (!builder || !builder->add_item) return true;
   if (p->gui().editor && canTypeValue(row)) {
     addMenuEntry(builder, "Type Value\u2026", kTypeValueAction);
   }

@@ -128,6 +128,60 @@ TEST_F(EditorMenusTest, TheMenuStaysOnTheCanvasAndScrollsWhenLong) {
   EXPECT_EQ(probe.dialMenuScroll(), 0.0f);
 }
 
+TEST_F(EditorMenusTest, TheWheelScrollsALongMenuAndTheRowUnderThePointerLights) {
+  std::vector<HostItem> forty;
+  for (int i = 0; i < 40; ++i) forty.push_back(item(0, "Item " + std::to_string(i)));
+  open(kCutoffRow, forty, 5, 5, {10, 10});  // 12, 4, 168 x 822; scrolls up to 119 px
+  const dorv::ui::Point at{100, 400};
+  // The row that the UI context shows hovered, and the row whose rectangle holds the pointer.
+  auto hovered = [&] {
+    const std::vector<DialMenuRow>& all = probe.dialMenuRows();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if ((probe.context().stateOf(all[i].control) & dorv::ui::Context::kHovered) != 0) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
+  auto under = [&] {
+    const std::vector<DialMenuRow>& all = probe.dialMenuRows();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const Rect& r = all[i].rect;
+      if (at.x >= r.x && at.x < r.right() && at.y >= r.y && at.y < r.bottom()) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
+  e->pointer(1, at.x, at.y, 0);
+  ASSERT_EQ(hovered(), under());
+  struct Notch {
+    float delta;
+    float scroll;
+  };
+  // Towards the user scrolls down, 22 px a notch, until the end; then back to the top.
+  const Notch notches[] = {{-10, 22},  {-10, 44}, {-10, 66}, {-10, 88}, {-10, 110}, {-10, 119},
+                           {-10, 119}, {10, 97},  {10, 75},  {-5, 86},  {10, 64},   {10, 42},
+                           {10, 20},   {10, 0},   {10, 0}};
+  for (const Notch& n : notches) {
+    SCOPED_TRACE(testing::Message() << "scroll " << n.scroll);
+    probe.dialMenuKeyRow() = 4;
+    EXPECT_TRUE(e->wheel(at.x, at.y, n.delta, 0));
+    EXPECT_EQ(probe.dialMenuScroll(), n.scroll);
+    EXPECT_EQ(probe.dialMenuRows()[0].rect.y, 8.0f - n.scroll);
+    EXPECT_EQ(keyRow(), -1);
+    EXPECT_EQ(hovered(), under());
+    EXPECT_NE(hovered(), -1);
+  }
+  // Outside the menu, or a delta that is not a number: nothing moves.
+  EXPECT_TRUE(e->wheel(400, 400, -10, 0));
+  EXPECT_TRUE(e->wheel(at.x, at.y, std::nanf(""), 0));
+  EXPECT_TRUE(e->wheel(at.x, at.y, std::numeric_limits<float>::infinity(), 0));
+  EXPECT_EQ(probe.dialMenuScroll(), 0.0f);
+  EXPECT_EQ(probe.dialMenuRow(), kCutoffRow);
+  EXPECT_TRUE(controller.logged("beginEdit").empty());
+}
+
 TEST_F(EditorMenusTest, HostileHostItemsKeepTheMenuInItsBounds) {
   plimbtest::useBuiltInEditorFonts();  // the labels are measured
   e.reset(makeEditor());

@@ -263,6 +263,37 @@ TEST_F(StarPaintFixture, EachStarsDiscSitsOnWholeDevicePixels) {
   }
 }
 
+TEST_F(StarPaintFixture, ThePaintRootSnapsStarsToTheViewsDevicePixels) {
+  constexpr float kRatio = 1.5f;
+  const std::size_t mainCount =
+      editor::backgroundStars(editor::starAvoidRects(nullptr, nullptr)).size();
+  // Views at a pixel ratio of 1.5: the canvas is the view over 1.5 with the panel centred in it;
+  // the wider view shows the side tiles too.
+  for (const auto& [width, height] : {std::pair{1059.0f, 1245.0f}, std::pair{1200.0f, 1245.0f}}) {
+    SCOPED_TRACE(width);
+    editor->setViewSize(width, height);
+    editor->setPixelRatio(kRatio);
+    const plimbtest::DrawList drawn = paint(width / kRatio, height / kRatio);
+    // The stars are the circles before the first card shadow.
+    ASSERT_FALSE(drawn.shadows.empty());
+    std::size_t stars = 0;
+    for (const plimbtest::DrawnCircle& c : drawn.circles) {
+      if (c.index > drawn.shadows.front().index) break;
+      ++stars;
+      const float d = 2 * c.radius / 1.128379f;
+      const float x = (c.centre.x - d / 2 + c.transform.tx) * kRatio;
+      const float y = (c.centre.y - d / 2 + c.transform.ty) * kRatio;
+      EXPECT_NEAR(x, std::round(x), 2e-3f) << c.centre.x;
+      EXPECT_NEAR(y, std::round(y), 2e-3f) << c.centre.y;
+    }
+    if (width == 1059.0f) {
+      EXPECT_EQ(stars, mainCount);
+    } else {
+      EXPECT_GT(stars, mainCount);
+    }
+  }
+}
+
 TEST_F(StarPaintFixture, AStarsLookFollowsItsTwinkleState) {
   const std::vector<BackgroundStar>& main =
       editor::backgroundStars(editor::starAvoidRects(nullptr, nullptr));

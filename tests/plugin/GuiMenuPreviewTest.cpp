@@ -41,14 +41,17 @@ TEST_F(GuiMenu, EntriesDependOnTheParameterAndTheEditor) {
     clap_context_menu_target_t target;
     Entries withoutEditor, withEditor;
   };
+  // Targets that are no parameter of ours are refused, by populate and by perform.
+  const Entries refused = {"refused"};
   const Row rows[] = {
       {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, formant::kIdCutoff}, resetOnly, both},
       {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, formant::kIdVowel}, resetOnly, resetOnly},
-      {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, 0}, {}, {}},
-      {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, 18}, {}, {}},  // an id without a row
-      {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, 76}, {}, {}},
-      {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, CLAP_INVALID_ID}, {}, {}},
-      {{CLAP_CONTEXT_MENU_TARGET_KIND_GLOBAL, formant::kIdCutoff}, {}, {}},
+      {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, 0}, refused, refused},
+      {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, 18}, refused, refused},  // an id without a row
+      {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, 76}, refused, refused},
+      {{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, CLAP_INVALID_ID}, refused, refused},
+      {{CLAP_CONTEXT_MENU_TARGET_KIND_GLOBAL, formant::kIdCutoff}, refused, refused},
+      {{7, formant::kIdCutoff}, refused, refused},  // a kind this version does not know
   };
   for (const bool withEditor : {false, true}) {
     if (withEditor) {
@@ -58,12 +61,12 @@ TEST_F(GuiMenu, EntriesDependOnTheParameterAndTheEditor) {
       SCOPED_TRACE(testing::Message() << "kind " << row.target.kind << ", id " << row.target.id
                                       << (withEditor ? ", editor" : ""));
       EXPECT_EQ(entries(&row.target), withEditor ? row.withEditor : row.withoutEditor);
-      if (row.withEditor.empty()) {
+      if (row.withEditor == refused) {
         EXPECT_FALSE(menu.perform(rig.clap(), &row.target, 1));
         EXPECT_FALSE(menu.perform(rig.clap(), &row.target, 2));
       }
     }
-    EXPECT_EQ(entries(nullptr), Entries{});
+    EXPECT_EQ(entries(nullptr), refused);
     const clap_context_menu_target_t cutoff{CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, formant::kIdCutoff};
     EXPECT_TRUE(menu.populate(rig.clap(), &cutoff, nullptr));
     EXPECT_FALSE(menu.perform(rig.clap(), &cutoff, 3));

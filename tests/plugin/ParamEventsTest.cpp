@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -10,9 +12,12 @@
 #include "engine/ParamIds.h"
 #include "engine/ParamTable.h"
 #include "plugin/HostParams.h"
+#include "plugin/MemoryStreams.h"
 #include "plugin/ParamsExtension.h"
 #include "plugin/PluginHarness.h"
 #include "plugin/RecordingCore.h"
+#include "plugin/StateExtension.h"
+#include "plugin/clap/ClapPresetDiscovery.h"
 
 namespace {
 
@@ -51,11 +56,122 @@ TEST(ParamEvents, ADragReachesTheHostAsBeginValuesEnd) {
   p.performEdit(kCutoffRow, 0.25);
   p.performEdit(kCutoffRow, 0.5);
   p.endEdit(kCutoffRow);
-  EXPECT_GE(a.host.count("params.request_flush"), 5u);
+  EXPECT_EQ(a.host.count("params.request_flush"), 1u);  // one until the host flushes
   const std::vector<SentEvent> expected = {
       {kBegin, 1, 0.0}, {kValue, 1, 0.25}, {kValue, 1, 0.5}, {kEnd, 1, 0.0}};
   EXPECT_EQ(a.drainThroughProcess(), expected);
   EXPECT_TRUE(a.drainThroughProcess().empty());
+}
+
+// A state or preset load queues an event per value, yet the host is asked for one flush until
+// it has flushed, through the params flush or a block of processing; a later edit asks again.
+TEST(ParamEvents, OneFlushRequestUntilTheHostFlushes) {
+  // A project state whose sound differs from the defaults in every row the talk preset sets.
+  std::vector<std::uint8_t> state;
+  {
+    FakeHost host;
+    Instance saved(host);
+    saved.plugin->loadFactoryPreset(1);
+    plimbtest::Sink sink;
+    ASSERT_TRUE(plugin::stateExtension().save(saved.clap, &sink.stream));
+    state = sink.bytes;
+  }
+  const std::function<bool(const clap_plugin_t*)> loads[] = {
+      [&](const clap_plugin_t* clap) {
+        plimbtest::Source source(state);
+        return plugin::stateExtension().load(clap, &source.stream);
+      },
+      [](const clap_plugin_t* clap) {
+        return plugin::presetLoadExtension().from_location(
+            clap, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "talk");
+      },
+  };
+  for (std::size_t load = 0; load < std::size(loads); ++load) {
+    for (const bool processing : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (load == 0 ? "state load" : "preset load")
+                                      << (processing ? ", processing" : ", flushed"));
+      FakeHost host;
+      Instance i(host);
+      plugin::Plugin& p = *i.plugin;
+      if (processing) {
+        ASSERT_TRUE(i.clap->activate(i.clap, 48000.0, 1, 512));
+      }
+      const auto serve = [&] {
+        if (processing) {
+          Block block(64);
+          i.clap->process(i.clap, &block.process);
+        } else {
+          OutputEvents out;
+          plugin::paramsExtension().flush(i.clap, nullptr, out.list());
+        }
+        EXPECT_EQ(p.eventRing().readCount(), p.eventRing().writeCount());
+      };
+      ASSERT_TRUE(loads[load](i.clap));
+      EXPECT_GT(p.eventRing().writeCount(), 10u);
+      EXPECT_EQ(host.count("params.request_flush"), 1u);
+      serve();
+      EXPECT_EQ(host.count("params.request_flush"), 1u);  // the flush itself asks nothing
+
+      p.beginEdit(kCutoffRow);
+      p.performEdit(kCutoffRow, 0.25);
+      p.performEdit(kCutoffRow, 0.5);
+      p.endEdit(kCutoffRow);
+      EXPECT_EQ(host.count("params.request_flush"), 2u);
+      serve();
+      p.performEdit(kCutoffRow, 0.75);  // outside a gesture, still one event
+      EXPECT_EQ(host.count("params.request_flush"), 3u);
+    }
+  }
+}
+
+// An output list that, at the first gesture the plug-in reports, runs a step: what the main
+// thread may do while the host drains.
+struct EditDuringDrain {
+  std::function<void()> step;
+  std::vector<SentEvent> sent;
+  clap_output_events_t list{this, &push};
+  static bool push(const clap_output_events_t* l, const clap_event_header_t* h) {
+    auto& self = *static_cast<EditDuringDrain*>(l->ctx);
+    if (h->type == kValue) {
+      self.sent.push_back({kValue, reinterpret_cast<const clap_event_param_value_t*>(h)->param_id,
+                           reinterpret_cast<const clap_event_param_value_t*>(h)->value});
+    } else if (self.step) {
+      std::exchange(self.step, nullptr)();
+    }
+    return true;
+  }
+};
+
+// An event queued after the drain's last pop (here while a full ring's recovery reports the
+// gesture it repairs) is left for the next drain, and the host must be asked for it.
+TEST(ParamEvents, AnEventQueuedAsADrainEndsStillAsksForAFlush) {
+  Active a;
+  plugin::Plugin& p = *a.i.plugin;
+  for (int n = 0; n < 1024; ++n) p.changeParameter(kCutoffRow, 0.5, core::ParamEventKind::kSetQuietly, false);
+  p.beginEdit(kCutoffRow);  // dropped: the recovery reports the open gesture
+  ASSERT_EQ(a.host.count("params.request_flush"), 1u);
+
+  EditDuringDrain out;
+  out.step = [&] { p.performEdit(kOutputRow, -6.0); };
+  p.flush(nullptr, &out.list);
+  EXPECT_EQ(out.step, nullptr);
+  EXPECT_EQ(p.eventRing().writeCount() - p.eventRing().readCount(), 1u);
+  EXPECT_EQ(a.host.count("params.request_flush"), 2u);
+  p.flush(nullptr, &out.list);
+  EXPECT_EQ(out.sent, (std::vector<SentEvent>{{kValue, formant::kIdOutputLevel, -6.0}}));
+  p.endEdit(kCutoffRow);
+}
+
+// A request made while processing may be left to a process call that never comes when the host
+// deactivates: the next change asks again.
+TEST(ParamEvents, ADeactivationForgetsAnUnservedFlushRequest) {
+  Active a;
+  a.i.plugin->performEdit(kCutoffRow, 0.25);
+  a.i.plugin->performEdit(kCutoffRow, 0.5);
+  EXPECT_EQ(a.host.count("params.request_flush"), 1u);
+  a.i.clap->deactivate(a.i.clap);
+  a.i.plugin->performEdit(kCutoffRow, 0.75);
+  EXPECT_EQ(a.host.count("params.request_flush"), 2u);
 }
 
 TEST(ParamEvents, HiddenRowsAndQuietChangesReachOnlyTheEngine) {

@@ -21,18 +21,20 @@ public:
     const float scale = editor::fitEditor(float(width), float(height)).scale;
     setLogicalSize(float(width) / scale, float(height) / scale);
     pixelWidth_ = float(width);
+    pixelHeight_ = float(height);
   }
 
   void update(double) override {
     backCanvas().begin(logicalWidth(), logicalHeight());
     if (!shown) return;
     shown->setPixelRatio(pixelWidth_ > 0.0f ? pixelWidth_ / logicalWidth() : 1.0f);
-    shown->setViewSize(logicalWidth(), logicalHeight());
+    // A window at scale 1: its logical size is its pixels.
+    if (pixelWidth_ > 0.0f) shown->setViewSize(pixelWidth_, pixelHeight_);
     shown->paint(frontCanvas(), logicalWidth(), logicalHeight());
   }
 
 private:
-  float pixelWidth_ = 0.0f;
+  float pixelWidth_ = 0.0f, pixelHeight_ = 0.0f;
 };
 
 }  // namespace plimbtest

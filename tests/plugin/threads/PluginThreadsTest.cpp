@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <string_view>
 #include <thread>
 
 #include "engine/ParamIds.h"
 #include "plugin/PluginHarness.h"
+#include "plugin/clap/ClapParams.h"
 
 namespace {
 
@@ -47,6 +50,63 @@ TEST(PluginThreads, MainThreadDragsWhileTheAudioThreadProcesses) {
   audio.join();
   EXPECT_EQ(begins, ends);
   EXPECT_GE(begins, 1);
+}
+
+// A host that processes only when asked to flush, as an idle host does.
+struct FlushOnRequestHost {
+  std::atomic<std::uint64_t> requests{0};
+  clap_host_params_t params{
+      [](const clap_host_t*, clap_param_rescan_flags) {},
+      [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
+      [](const clap_host_t* h) {
+        static_cast<FlushOnRequestHost*>(h->host_data)->requests.fetch_add(1);
+      },
+  };
+  clap_host_t host{CLAP_VERSION, this, "flush test", "Plimb", "", "1.0",
+                   &FlushOnRequestHost::extension, [](const clap_host_t*) {},
+                   [](const clap_host_t*) {}, [](const clap_host_t*) {}};
+  static const void* extension(const clap_host_t* h, const char* id) {
+    auto* self = static_cast<FlushOnRequestHost*>(h->host_data);
+    return std::string_view(id) == CLAP_EXT_PARAMS ? &self->params : nullptr;
+  }
+};
+
+// The main thread edits while the audio thread serves each flush request: one request until the
+// host has drained, and none lost, so the ring ends empty.
+TEST(PluginThreads, EditsWhileTheHostFlushesOnRequestLeaveNothingBehind) {
+  FlushOnRequestHost host;
+  const clap_plugin_factory_t* factory = plugin::pluginFactory();
+  const clap_plugin_t* clap = factory->create_plugin(factory, &host.host, "com.ombrel.plimb");
+  ASSERT_NE(clap, nullptr);
+  ASSERT_TRUE(clap->init(clap));
+  ASSERT_TRUE(clap->activate(clap, 48000.0, 1, 64));
+  plugin::Plugin& p = *plugin::Plugin::from(clap);
+  const int cutoff = formant::kParamRowById[formant::kIdCutoff];
+  std::atomic<bool> done{false};
+  std::uint64_t served = 0;
+
+  std::thread audio([&] {
+    for (;;) {
+      const bool finished = done.load(std::memory_order_acquire);
+      const std::uint64_t asked = host.requests.load(std::memory_order_acquire);
+      if (asked != served) {
+        served = asked;
+        Block block(16);
+        EXPECT_EQ(clap->process(clap, &block.process), CLAP_PROCESS_CONTINUE);
+      } else if (finished) {
+        break;
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  });
+
+  for (int edit = 0; edit < 20000; ++edit) p.performEdit(cutoff, (edit % 100) * 0.01);
+  done.store(true, std::memory_order_release);
+  audio.join();
+  EXPECT_EQ(p.eventRing().readCount(), p.eventRing().writeCount());
+  EXPECT_GE(served, 1u);
+  clap->destroy(clap);
 }
 
 }  // namespace
