@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/SceneTheme.h"
 #include "editor/Theme.h"
 
 namespace editor {
@@ -33,6 +34,7 @@ void applyTheme(int index) {
   if (theme.overlay != nullptr) readTheme({theme.overlay, theme.overlayLength});
   gCurrentThemeIndex = i;
   ++gThemeGeneration;
+  shareModelTheme();
 }
 
 int findTheme(std::string_view name) {

@@ -1,9 +1,27 @@
 #include "editor/SceneTheme.h"
 
+#include <mutex>
+
+#include "editor/BuiltinThemes.h"
 #include "editor/LedFace.h"
 #include "editor/Theme.h"
 
 namespace editor {
+
+namespace {
+
+// The copy other threads take, and its lock (function statics: the theme's static initialiser
+// shares the base theme).
+std::mutex& sharedModelThemeMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+ModelTheme& sharedModelThemeCopy() {
+  static ModelTheme theme;
+  return theme;
+}
+
+}  // namespace
 
 ModelColours themeModelColours() {
   return {.knobCap = kKnobCap,
@@ -19,6 +37,19 @@ ModelColours themeModelColours() {
 }
 
 float nameHeight() { return kNameHeight; }
+
+ModelTheme modelTheme() { return {themeModelColours(), nameHeight(), themeGeneration()}; }
+
+ModelTheme sharedModelTheme() {
+  std::lock_guard lock(sharedModelThemeMutex());
+  return sharedModelThemeCopy();
+}
+
+void shareModelTheme() {
+  const ModelTheme theme = modelTheme();
+  std::lock_guard lock(sharedModelThemeMutex());
+  sharedModelThemeCopy() = theme;
+}
 
 dorv::ui::Color spectrumColourAt(float t) { return spectrumRampColour(kSpectrumOutput, t, 0, 1); }
 

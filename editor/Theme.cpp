@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "editor/BuiltinThemes.h"
+#include "editor/SceneTheme.h"
 #include "editor/ThemeLayout.h"
 #include "engine/NumberText.h"
 
@@ -573,6 +574,7 @@ std::vector<std::string> readTheme(std::string_view text) {
     sectionColour[i] = *sections[i];
     sectionLight[i] = *lights[i];
   }
+  shareModelTheme();
   return messages;
 }
 

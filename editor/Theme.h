@@ -3,7 +3,8 @@
 // theme text ("name: value" lines) into them.
 //
 // Contracts:
-// - Main thread only; plain globals, no locks.
+// - Main thread only; plain globals, no locks. Another thread takes the copy of the models'
+//   values that every read renews (sharedModelTheme, SceneTheme.h).
 // - Complete at load: a static initialiser reads the base theme (Nebula), which sets every key.
 // - Written only by readTheme; a value is written only once it has been read whole, so an
 //   unreadable line leaves its key as it was.

@@ -1,5 +1,6 @@
 #include "editor/scene/EditorScene.h"
 
+#include <utility>
 #include <vector>
 
 #include "dorv/gpu/GpuRelease.h"
@@ -29,7 +30,8 @@ void writeImageLayers(WGPUQueue queue, WGPUTexture texture, std::uint32_t firstL
 
 }  // namespace
 
-EditorScene::EditorScene(Editor* editor) : editor_(editor) {
+EditorScene::EditorScene(Editor* editor, ModelLayer::ThemeSource modelTheme)
+    : editor_(editor), modelLayer_(std::move(modelTheme)) {
   const float fit = fitEditor(kSceneWindowWidth, kSceneWindowHeight).scale;
   setLogicalSize(kSceneWindowWidth / fit, kSceneWindowHeight / fit);
 }

@@ -33,8 +33,9 @@ public:
   static constexpr std::uint32_t kPictureLayer = 2;
   static constexpr std::size_t kPictureBytes = std::size_t(kImageSide) * kImageSide * 4;
 
-  // editor: may be null (nothing painted until one is bound).
-  explicit EditorScene(Editor* editor);
+  // editor: may be null (nothing painted until one is bound). modelTheme: what the model layer
+  // draws with, the theme in force unless given.
+  explicit EditorScene(Editor* editor, ModelLayer::ThemeSource modelTheme = {});
   ~EditorScene() override;
 
   void initialize(const dorv::RenderContext& context) override;

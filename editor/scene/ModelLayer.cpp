@@ -11,7 +11,6 @@
 #include "dorv/model/ModelInstance.h"
 #include "dorv/model/renderer/GpuModel.h"
 #include "dorv/model/renderer/ModelRenderer.h"
-#include "editor/BuiltinThemes.h"
 #include "editor/SceneTheme.h"
 #include "editor/scene/CoverPass.h"
 #include "editor/scene/EmbeddedModelChecks.h"
@@ -82,9 +81,7 @@ void ModelLayer::Slot::dropGpu() {
 void ModelLayer::holdNotReady(bool held) { heldNotReady = held; }
 
 ModelLayer::ModelLayer(ThemeSource theme, ModelSource models)
-    : theme_(theme ? std::move(theme) : [] {
-        return ModelTheme{themeModelColours(), editor::nameHeight(), themeGeneration()};
-      }) {
+    : theme_(theme ? std::move(theme) : ThemeSource(modelTheme)) {
   if (!models) models = embeddedModel;
   const std::pair<Slot*, const char*> slots[] = {{&mouth_, "mouth"}, {&knob_, "knob"},
                                                  {&name_, "name"}};

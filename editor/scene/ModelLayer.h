@@ -31,6 +31,7 @@
 #include "dorv/model/ModelMaterial.h"
 #include "dorv/model/ModelView.h"
 #include "dorv/model/renderer/ModelRendererOptions.h"
+#include "editor/SceneTheme.h"
 #include "editor/scene/ModelPictureInputs.h"
 #include "editor/scene/ModelViews.h"
 
@@ -44,13 +45,6 @@ struct ModelInstance;
 
 namespace editor {
 
-// The theme values the models are drawn with, read once per drawn frame.
-struct ModelTheme {
-  ModelColours colours = defaultModelColours();
-  float nameHeight = kDefaultNameHeight;  // kNameHeight
-  int generation = 0;                     // counts the theme's changes
-};
-
 // The options the layer's model renderers are made with, without the pipeline hooks: shadow
 // maps of 1024 with blur 1 and 3 cascades, reversed depth, sRGB output, no volumes, glow, normals
 // or motion.
@@ -58,6 +52,7 @@ dorv::ModelRendererOptions modelLayerRendererOptions();
 
 class ModelLayer {
 public:
+  // The theme values to draw with, asked for once per drawn frame.
   using ThemeSource = std::function<ModelTheme()>;
   // The bytes of the model file called "mouth", "knob" or "name"; empty for none.
   using ModelSource = std::function<std::span<const std::uint8_t>(std::string_view)>;

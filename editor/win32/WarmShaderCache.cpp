@@ -8,6 +8,7 @@
 
 #include "dorv/gpu/Renderer.h"
 #include "dorv/log/Log.h"
+#include "editor/SceneTheme.h"
 #include "editor/scene/EditorScene.h"
 #include "editor/scene/GpuView.h"
 #include "editor/win32/EditorLog.h"
@@ -30,6 +31,8 @@ constexpr auto kPollStep = std::chrono::milliseconds(5);
 }  // namespace
 
 bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& prepareScene) {
+  // A copy of its own, taken once: an editor on the main thread may be changing the theme.
+  const ModelTheme theme = sharedModelTheme();
   WGPUInstance instance = wgpuCreateInstance(nullptr);
   if (!instance) return false;
   // The renderer takes the instance's reference.
@@ -38,7 +41,7 @@ bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& pr
     std::lock_guard lock(keptMutex);
     keptRenderers().push_back(renderer);
   }
-  auto owned = std::make_unique<EditorScene>(nullptr);
+  auto owned = std::make_unique<EditorScene>(nullptr, [theme] { return theme; });
   EditorScene* scene = owned.get();
   if (prepareScene) prepareScene(*scene);
   renderer->setScene(std::move(owned));

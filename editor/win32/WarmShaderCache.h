@@ -4,7 +4,8 @@
 //
 // Runs wholly on the calling thread, which it blocks. The instance, renderer and scene it makes
 // live until the process ends: GPU worker threads may still be storing cache entries. Nothing is
-// shared with editor windows.
+// shared with editor windows, and the models take a copy of the theme made before the renderer
+// starts, never the theme an editor may be changing.
 #pragma once
 
 #include <functional>

@@ -44,6 +44,25 @@ TEST_F(EditorFixture, TheDefaultThemesModelColoursAndNameHeight) {
   EXPECT_EQ(editor::nameHeight(), 27.0f);
 }
 
+// The copy other threads draw the models with follows every way the theme changes: a switch of
+// built-in theme (each one, and back) and a plain read, such as a theme file's.
+TEST_F(EditorFixture, TheSharedModelThemeFollowsEveryThemeChange) {
+  const auto expectShared = [](const char* after) {
+    const editor::ModelTheme shared = editor::sharedModelTheme();
+    const editor::ModelTheme now = editor::modelTheme();
+    EXPECT_TRUE(shared.colours == now.colours) << after;
+    EXPECT_EQ(shared.nameHeight, now.nameHeight) << after;
+    EXPECT_EQ(shared.generation, now.generation) << after;
+  };
+  for (int i = 0; i < editor::kBuiltinThemeCount; ++i) {
+    editor::applyTheme(i);
+    expectShared(editor::themeName(i).data());
+  }
+  editor::readTheme("kNamePink: \"#102030\"\nkNameHeight: 31\n");
+  EXPECT_EQ(editor::sharedModelTheme().nameHeight, 31.0f);
+  expectShared("a read");
+}
+
 TEST_F(EditorFixture, TheSceneDataStartsAtRest) {
   std::unique_ptr<editor::Editor> e(makeEditor());
   for (const editor::KnobInstance& knob : e->knobInstances()) {
