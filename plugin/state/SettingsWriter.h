@@ -56,12 +56,13 @@ public:
   // Changes queued and not yet written (the one being written included).
   std::size_t pending() const;
 
-  SettingsWriter() = default;
   ~SettingsWriter();
   SettingsWriter(const SettingsWriter&) = delete;
   SettingsWriter& operator=(const SettingsWriter&) = delete;
 
 private:
+  SettingsWriter() = default;
+
   struct Entry {
     std::filesystem::path folder;
     SettingsChange change;
