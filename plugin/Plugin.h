@@ -33,7 +33,8 @@ class UpdateState;
 
 // The GUI layer's fields: the editor and window while a GUI is open (null otherwise, owned by
 // the plug-in), the tick's timer, and what outlives a close: the logical size, the editor scale
-// last read from or written to Settings.txt and the inspector switch. Main thread.
+// last read from or stored in Settings.txt (written or queued) and the inspector switch. Main
+// thread.
 struct GuiSlots {
   editor::Editor* editor = nullptr;
   editor::Window* window = nullptr;
@@ -106,8 +107,9 @@ public:
   GuiSlots& gui() { return gui_; }
   // The editor's 15 ms tick while its GUI is open (editor/win32/GuiHandlers.cpp).
   void guiTick();
-  // Writes the editor scale of the logical size to Settings.txt when it differs from the stored
-  // one by 0.001 or more (on hide and destroy). Nothing without a window.
+  // Stores the editor scale of the logical size in Settings.txt when it differs from the stored
+  // one by 0.001 or more (on hide and destroy), written now or queued, never waiting for the
+  // settings folder's lock. Nothing without a window.
   void storeEditorScale();
   AskState* askState() { return ask_.get(); }
   // Loads the user preset of that name for the file link and the sound tools: through the open

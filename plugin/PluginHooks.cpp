@@ -1,44 +1,26 @@
 // The editor controller's operations that need the ask state, the update check or the editor
 // window: each goes to its service, and falls back to the core's answer without it.
-#include <chrono>
 #include <cmath>
-#include <system_error>
+#include <utility>
 
 #include "ask/AskState.h"
 #include "ask/LinkWindows.h"
 #include "ask/UpdateState.h"
-#include "dorv/log/Log.h"
 #include "editor/CanvasGeometry.h"
 #include "editor/win32/Window.h"
 #include "plugin/Plugin.h"
-#include "plugin/files/PresetFolderLock.h"
-#include "plugin/state/Settings.h"
+#include "plugin/state/SettingsWriter.h"
 
 namespace plugin {
 namespace {
 
-// How long a store waits for the settings folder's lock before it writes without it.
-constexpr std::chrono::milliseconds kSettingsLockLimit{1000};
-
-// Reads Settings.txt from the window's settings folder, changes one field, writes it back; true
-// when written. The folder's lock, held across the read and the write, keeps another instance's
-// change (in this process or another) from being lost in between. Without the lock in time the
-// store goes ahead unguarded, with a warning.
-template <class Change>
-bool storeSetting(editor::Window* window, Change change) {
+// Stores one change of Settings.txt in the window's settings folder without waiting for the
+// folder's lock: written now, or queued for the process's settings writer when the lock is busy.
+bool storeSetting(editor::Window* window, formant::state::SettingsChange change) {
   if (!window) return false;
-  const std::filesystem::path folder = window->settingsFolder();
-  if (folder.empty()) return false;
-  std::error_code ignored;  // a folder that cannot be made fails the lock and the write
-  std::filesystem::create_directories(folder, ignored);
-  const formant::state::PresetFolderLock lock(folder, nullptr, kSettingsLockLimit);
-  if (!lock.held()) {
-    dorv::log(dorv::LogLevel::Warning, "Plimb: Settings.txt is written without the folder's lock");
-  }
-  formant::state::Settings settings =
-      formant::state::readSettings(folder, formant::state::kSettingsFileName);
-  change(settings);
-  return formant::state::writeSettings(folder, settings, formant::state::kSettingsFileName);
+  return formant::state::SettingsWriter::instance().store(window->settingsFolder(),
+                                                          std::move(change)) !=
+         formant::state::SettingsStore::Failed;
 }
 
 }  // namespace
@@ -79,16 +61,16 @@ bool Plugin::moveToRecycleBin(const std::filesystem::path& path) {
 }
 
 void Plugin::storeThemeName(const std::string& name) {
-  storeSetting(gui_.window, [&](formant::state::Settings& s) { s.theme = name; });
+  storeSetting(gui_.window, [name](formant::state::Settings& s) { s.theme = name; });
 }
 void Plugin::storeHintsShown(bool shown) {
-  storeSetting(gui_.window, [&](formant::state::Settings& s) { s.hintsShown = shown; });
+  storeSetting(gui_.window, [shown](formant::state::Settings& s) { s.hintsShown = shown; });
 }
 void Plugin::storeShowRobot(bool shown) {
-  storeSetting(gui_.window, [&](formant::state::Settings& s) { s.robotDisplay = shown; });
+  storeSetting(gui_.window, [shown](formant::state::Settings& s) { s.robotDisplay = shown; });
 }
 void Plugin::storeLedMouth(bool led) {
-  storeSetting(gui_.window, [&](formant::state::Settings& s) { s.ledMouth = led; });
+  storeSetting(gui_.window, [led](formant::state::Settings& s) { s.ledMouth = led; });
 }
 
 bool Plugin::canRequestResize() {
@@ -121,7 +103,7 @@ void Plugin::storeEditorScale() {
   const double stored = gui_.storedEditorScale > 0.0 ? gui_.storedEditorScale : 1.0;
   if (!(std::abs(static_cast<double>(scale) - stored) >= 0.001)) return;
   const double rounded = std::round(static_cast<double>(scale) * 1000.0) / 1000.0;
-  if (storeSetting(gui_.window, [&](formant::state::Settings& s) { s.editorSize = rounded; })) {
+  if (storeSetting(gui_.window, [rounded](formant::state::Settings& s) { s.editorSize = rounded; })) {
     gui_.storedEditorScale = rounded;
   }
 }

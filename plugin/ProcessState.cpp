@@ -5,6 +5,7 @@
 #include "ask/UpdateState.h"
 #include "editor/EditorFonts.h"
 #include "editor/win32/KeptDevice.h"
+#include "plugin/state/SettingsWriter.h"
 
 namespace plugin {
 namespace {
@@ -21,10 +22,13 @@ Counts& counts() {
   return c;
 }
 
-// Called with the mutex held: the editor's kept view with the shared WebGPU instance, then the
-// editor fonts; each release is harmless when nothing is held.
+// Called with the mutex held: the Settings.txt changes still queued are written (waiting a
+// bounded time for the settings folder's lock, then without it), then the editor's kept view with
+// the shared WebGPU instance and the editor fonts are released; each step is harmless when there
+// is nothing to do.
 void releaseShared(Counts& c) {
   ++c.releases;
+  formant::state::SettingsWriter::instance().finish();
   editor::releaseKeptDevice();
   editor::releaseEditorFonts();
 }

@@ -1,6 +1,7 @@
 // The process-wide life of the library: how often the entry is initialised, how many instances
-// live, the mutex that guards both, and the release of what all instances share (the editor's
-// kept GPU view, the shared WebGPU instance and the editor fonts) once nothing needs it.
+// live, the mutex that guards both, and the release of what all instances share (the queued
+// Settings.txt changes, which are written out, the editor's kept GPU view, the shared WebGPU
+// instance and the editor fonts) once nothing needs it.
 //
 // Hosts may call the entry's init and deinit more than once, nested or in turn; shared objects are
 // released by the last instance to go, and by the deinit that brings the init count back to 0 while

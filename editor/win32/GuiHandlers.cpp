@@ -17,7 +17,7 @@
 #include "editor/win32/WindowFactory.h"
 #include "engine/ParamTable.h"
 #include "plugin/Plugin.h"
-#include "plugin/state/Settings.h"
+#include "plugin/state/SettingsWriter.h"
 
 static_assert(sizeof(plimb_plugin_preview_t) == 16);
 
@@ -272,10 +272,11 @@ constexpr plimb_plugin_preview_t kPreview = {previewSetInspector, previewCapture
 
 // ---- create -----------------------------------------------------------------------------------
 
-// Applies the stored theme, flags and (on the first create) size to a new editor and window.
+// Applies the stored theme, flags and (on the first create) size to a new editor and window,
+// changes still queued for Settings.txt included.
 void applyStoredSettings(GuiSlots& gui) {
   const formant::state::Settings settings =
-      formant::state::readSettings(gui.window->settingsFolder(), formant::state::kSettingsFileName);
+      formant::state::SettingsWriter::instance().read(gui.window->settingsFolder());
   int theme = findTheme(settings.theme);
   if (theme < 0) theme = defaultThemeIndex();
   if (theme != currentThemeIndex()) applyTheme(theme);

@@ -1,5 +1,6 @@
 #include "plugin/files/PresetFolderLock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <windows.h>
@@ -52,7 +53,13 @@ PresetFolderLock::PresetFolderLock(const std::filesystem::path& folder,
   handle_ = reinterpret_cast<std::intptr_t>(mutex);
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    const DWORD result = WaitForSingleObject(mutex, 50);
+    // Steps of at most 50 ms, so a cancel is seen in time, and never past the limit: a limit of
+    // 0 is a single try.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const DWORD step =
+        static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 50));
+    const DWORD result = WaitForSingleObject(mutex, step);
     if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
       held_ = true;
       return;

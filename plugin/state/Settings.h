@@ -1,9 +1,10 @@
 #pragma once
 // Settings.txt: a few per-user choices, one "key value" line each; a missing line means the
 // default. Read and written whole: every change reads the file, changes one field and writes it
-// back atomically, so changes by other instances in between survive.
-// Main thread; allocates; never throws. Numbers are read and written in the classic "C"
-// format whatever the process's locale.
+// back atomically, so changes by other instances in between survive (the editor's changes go
+// through SettingsWriter, which holds the folder's lock across the read and the write).
+// Any thread but the audio thread; allocates; never throws. Numbers are read and written in the
+// classic "C" format whatever the process's locale.
 
 #include <filesystem>
 #include <string>
