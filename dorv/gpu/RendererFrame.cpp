@@ -161,7 +161,7 @@ void Renderer::recover() {
   if (!releaseSceneDevices(lastLostMessage_)) return;
   pool_.reset();
   releaseOffscreenTarget();
-  if (surface_) unconfigureSurface();
+  unconfigureSurface();
   if (queue_) wgpuQueueRelease(queue_);
   if (device_) wgpuDeviceRelease(device_);
   if (adapter_) wgpuAdapterRelease(adapter_);

@@ -117,8 +117,8 @@ WGPUInstance sharedInstance();
 // Releases the shared instance and forgets it (views keep their own references).
 void releaseSharedInstance();
 
-// The view of a window just attached, drawing to `surface` (taken over; null: offscreen, unless
-// the renderer is told to wait for a surface): the kept view when its device is ready, else a new
+// The view of a window just attached, drawing to `surface` (taken over; null draws offscreen,
+// which a window without a surface turns off): the kept view when its device is ready, else a new
 // one on the shared instance.
 std::unique_ptr<GpuView> acquireGpuView(Editor* editor, WGPUSurface surface);
 // Takes a closing window's view (may be null): kept when its device is ready (replacing and
