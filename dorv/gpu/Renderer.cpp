@@ -42,7 +42,7 @@ Renderer::~Renderer() {
   pool_.reset();
   releaseOffscreenTarget();
   if (surface_) {
-    if (device_) wgpuSurfaceUnconfigure(surface_);
+    unconfigureSurface();
     wgpuSurfaceRelease(surface_);
   }
   if (queue_) wgpuQueueRelease(queue_);
@@ -272,7 +272,7 @@ void Renderer::setScene(std::unique_ptr<RenderScene> scene) {
 
 void Renderer::setSurface(WGPUSurface surface) {
   if (surface_) {
-    if (device_) wgpuSurfaceUnconfigure(surface_);
+    unconfigureSurface();
     wgpuSurfaceRelease(surface_);
   }
   surface_ = surface;
@@ -320,6 +320,11 @@ void Renderer::releaseOffscreenTarget() {
   wgpuTextureDestroy(offscreenTarget_);
   wgpuTextureRelease(offscreenTarget_);
   offscreenTarget_ = nullptr;
+}
+
+void Renderer::unconfigureSurface() {
+  if (surfaceConfigured_) wgpuSurfaceUnconfigure(surface_);
+  surfaceConfigured_ = false;
 }
 
 }  // namespace dorv

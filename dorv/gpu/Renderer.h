@@ -150,6 +150,7 @@ private:
   void resize(uint32_t windowWidth, uint32_t windowHeight, bool trim);
   void createOffscreenTarget();
   void releaseOffscreenTarget();
+  void unconfigureSurface();
   void popOutOfMemoryScope(bool fromResize);
   void onOutOfMemory(WGPUErrorType type, const std::string& message, bool fromResize);
   void onValidationScope(WGPUErrorType type, const std::string& message, uint64_t oomCount);
@@ -166,6 +167,9 @@ private:
 
   WGPUInstance instance_;
   WGPUSurface surface_;
+  // The surface was configured and not unconfigured since: the library complains about
+  // unconfiguring a surface that never was.
+  bool surfaceConfigured_ = false;
   WGPUAdapter adapter_ = nullptr;
   WGPUDevice device_ = nullptr;
   WGPUQueue queue_ = nullptr;

@@ -65,6 +65,7 @@ void Renderer::resize(uint32_t windowWidth, uint32_t windowHeight, bool trim) {
     config.alphaMode = alphaMode_;
     config.presentMode = WGPUPresentMode_Fifo;
     wgpuSurfaceConfigure(surface_, &config);
+    surfaceConfigured_ = true;
   } else if (drawsOffscreen()) {
     createOffscreenTarget();
   }
@@ -160,7 +161,7 @@ void Renderer::recover() {
   if (!releaseSceneDevices(lastLostMessage_)) return;
   pool_.reset();
   releaseOffscreenTarget();
-  if (surface_ && device_) wgpuSurfaceUnconfigure(surface_);
+  unconfigureSurface();
   if (queue_) wgpuQueueRelease(queue_);
   if (device_) wgpuDeviceRelease(device_);
   if (adapter_) wgpuAdapterRelease(adapter_);

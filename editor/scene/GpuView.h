@@ -59,7 +59,8 @@ public:
   void markDirty() { dirty_ = true; }
 
   // One editor tick: processes the GPU events and, when visible and dirty, draws; true when a
-  // frame reached the surface. A failed renderer logs its error once and draws nothing more.
+  // frame reached the surface (a view made without one: its offscreen target). A failed renderer
+  // logs its error once and draws nothing more.
   bool frame(bool visible);
   // Captures the next drawn frame; false (the callback dropped) when the renderer refuses.
   // A capture still pending when the view is released is never delivered.
@@ -116,8 +117,9 @@ WGPUInstance sharedInstance();
 // Releases the shared instance and forgets it (views keep their own references).
 void releaseSharedInstance();
 
-// The view of a window just attached, drawing to `surface` (taken over; may be null): the kept
-// view when its device is ready, else a new one on the shared instance.
+// The view of a window just attached, drawing to `surface` (taken over; null draws offscreen,
+// which a window without a surface turns off): the kept view when its device is ready, else a new
+// one on the shared instance.
 std::unique_ptr<GpuView> acquireGpuView(Editor* editor, WGPUSurface surface);
 // Takes a closing window's view (may be null): kept when its device is ready (replacing and
 // deleting an earlier kept view), else deleted.

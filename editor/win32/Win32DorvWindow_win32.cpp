@@ -127,6 +127,9 @@ bool Win32DorvWindow::attach(void* parent) {
   releaseGpuView(std::move(view));
   // Only a real editor is painted; another window input (a test's) gets the empty canvases.
   view = acquireGpuView(dynamic_cast<Editor*>(editor), surface);
+  // A window's view never draws offscreen: without a surface it draws nothing and presents
+  // nothing, and the window keeps its plain background.
+  if (!surface) view->renderer().setSurface(nullptr);
   view->setScale(static_cast<float>(currentScale));
   view->setSize(static_cast<float>(logicalWidth), static_cast<float>(logicalHeight));
 

@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "editor/win32/Win32DorvWindow.h"
 
@@ -19,12 +22,16 @@ bool toWide(const std::string& text, std::wstring& wide) {
   return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide.data(), size) == size;
 }
 
-std::string toUtf8(const wchar_t* wide) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
+// Up to the first terminator, if there is one among the units.
+std::string toUtf8(std::wstring_view wide) {
+  wide = wide.substr(0, wide.find(L'\0'));
+  if (wide.empty()) return {};
+  // A conversion takes at most INT_MAX units.
+  const int units = static_cast<int>(std::min<std::size_t>(wide.size(), INT_MAX));
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
   std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-  text.resize(static_cast<std::size_t>(size) - 1);
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, text.data(), size, nullptr, nullptr);
   return text;
 }
 
@@ -33,7 +40,8 @@ std::string clipboardText(HWND owner) {
   std::string text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = toUtf8(wide);
+      // Another program's text may lack its terminator: the block's size bounds it.
+      text = toUtf8(std::wstring_view(wide, GlobalSize(data) / sizeof(wchar_t)));
       GlobalUnlock(data);
     }
   }

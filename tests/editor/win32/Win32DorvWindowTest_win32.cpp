@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "RecordingInput.h"
 #include "WindowHarness.h"
+#include "dorv/gpu/WebGpuSlots.h"
+#include "editor/scene/GpuView.h"
+#include "editor/scene/ModelLayer.h"
 
 namespace {
 
@@ -177,6 +182,70 @@ TEST(EditorWindowSurface, AttachWithoutTheLibraryInAChildRun) {
   EXPECT_EQ(waited, WAIT_OBJECT_0) << "the child run did not end within a minute";
   EXPECT_EQ(code, 0u) << "the child run failed";
   EXPECT_TRUE(ran) << "the child run did not run the surface test";
+}
+
+// While it lives the library's surface call answers null, as for a window the GPU cannot draw
+// into. The library is loaded first, so that loading does not fill the slot again.
+class NoSurfaces {
+public:
+  NoSurfaces() : kept_(plimb_webgpu_wgpuInstanceCreateSurface) {
+    plimb_webgpu_wgpuInstanceCreateSurface = reinterpret_cast<void*>(&noSurface);
+  }
+  ~NoSurfaces() { plimb_webgpu_wgpuInstanceCreateSurface = kept_; }
+  NoSurfaces(const NoSurfaces&) = delete;
+  NoSurfaces& operator=(const NoSurfaces&) = delete;
+
+private:
+  static WGPUSurface noSurface(WGPUInstance, const WGPUSurfaceDescriptor*) { return nullptr; }
+  void* kept_;
+};
+
+TEST(EditorWindowSurface, WithoutOneNoFrameCountsAndTheBackgroundStays) {
+  struct FlatModels {  // no model pipelines: the first frame is not held back
+    FlatModels() { editor::ModelLayer::holdNotReady(true); }
+    ~FlatModels() { editor::ModelLayer::holdNotReady(false); }
+  } flat;
+  ASSERT_NE(editor::sharedInstance(), nullptr);
+  LogRecorder log;
+  RecordingInput input;
+  {
+    Win32DorvWindow window(input);
+    {
+      NoSurfaces none;
+      ASSERT_TRUE(window.attach(plimbtest::testParent().hwnd));
+    }
+    ASSERT_NE(window.view, nullptr);
+    // Ready, then a few more ticks: a view that drew offscreen would have shown its first frame.
+    ASSERT_TRUE(plimbtest::pumpUntil([&] {
+      window.renderFrame();
+      return window.view->renderer().state() != 0;
+    }, 60000ms));
+    ASSERT_EQ(window.view->renderer().state(), 1) << window.view->renderer().errorText();
+    for (int i = 0; i < 5; ++i) window.renderFrame();
+    EXPECT_FALSE(window.view->firstFrameShown());
+    EXPECT_EQ(window.view->framesPresented(), 0);
+    EXPECT_FALSE(log.has("Plimb editor: first frame on tick "));
+    int errors = 0;
+    for (const std::string& line : log.lines()) errors += line.rfind("Plimb editor: no WebGPU surface", 0) == 0;
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(window.capture([](std::uint32_t, std::uint32_t, std::vector<std::uint8_t>) {}));
+
+    // Whatever covered the window, a paint brings the plain background back.
+    HDC dc = GetDC(window.hwnd);
+    RECT client{};
+    GetClientRect(window.hwnd, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window.hwnd, dc);
+    const int backgrounds = window.backgroundPaints;
+    InvalidateRect(window.hwnd, nullptr, FALSE);
+    UpdateWindow(window.hwnd);
+    EXPECT_GT(window.backgroundPaints, backgrounds);
+    dc = GetDC(window.hwnd);
+    COLORREF colour = GetPixel(dc, 10, 10);
+    ReleaseDC(window.hwnd, dc);
+    EXPECT_EQ(colour, RGB(19, 0, 30)) << std::hex << colour;
+  }
+  editor::deleteKeptGpuView();
 }
 
 TEST(EditorWindowSize, BothSidesPositive) {

@@ -86,6 +86,46 @@ TEST(EditorWindowClipboard, ImageOnlyReadsEmptyAtOnce) {
   EXPECT_EQ(readBack(window), "") << "called with an empty text before returning";
 }
 
+// Leaves `bytes` bytes of the units on the clipboard with no terminator, as another program may.
+// Wine writes a terminator into the last unit of a text block handed to it, and gives the owner
+// process back that very block: the unit is put back afterwards.
+void putUnits(HWND owner, const std::wstring& units, std::size_t bytes) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  ASSERT_NE(memory, nullptr);
+  std::memcpy(GlobalLock(memory), units.data(), bytes);
+  GlobalUnlock(memory);
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+  std::memcpy(GlobalLock(memory), units.data(), bytes);
+  GlobalUnlock(memory);
+  EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), memory) << "the reader sees another block";
+  CloseClipboard();
+}
+
+TEST(EditorWindowClipboard, TextIsReadNoFurtherThanItsBlock) {
+  AttachedWindow attached;
+  Win32DorvWindow& window = attached.window;
+  const std::wstring long_(4096, L'q');
+  const struct {
+    const char* name;
+    std::wstring units;
+    std::size_t bytes;
+    std::string text;
+  } cases[] = {
+      {"unterminated", L"abc", 6, "abc"},
+      {"unterminated, long", long_, long_.size() * 2, std::string(4096, 'q')},
+      {"an odd byte count drops the half unit", L"xyz", 5, "xy"},
+      {"a terminator inside ends the text", std::wstring(L"ab\0cd", 5), 10, "ab"},
+      {"unterminated non-ASCII", L"\x00E9\x263A", 4, "\xC3\xA9\xE2\x98\xBA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    putUnits(window.hwnd, c.units, c.bytes);
+    EXPECT_EQ(readBack(window), c.text);
+  }
+}
+
 TEST(EditorWindowLinks, OpensAProgramByPathAndRefusesBadOnes) {
   RecordingInput input;
   Win32DorvWindow window(input);
