@@ -122,6 +122,15 @@ case "${1:-}" in
       "$loader" "$@" 2>&1 | tee "$output"
       status=${PIPESTATUS[0]}
       set -e
+      # Wine's server gives a process half a second to end once its last Windows thread has
+      # ended, then kills it; on a loaded machine the native GPU driver's exit handlers can take
+      # longer than that. A test program killed (SIGKILL) after Google Test reported every test
+      # passed has given its whole verdict: that run stands as passed, and is said.
+      if [ "$status" -eq 137 ] && grep -Eq '^\[  PASSED  \] [0-9]+ tests?\.' "$output" &&
+          ! grep -q '^\[  FAILED  \]' "$output"; then
+        echo "wine-run: $1 was killed while ending, after all its tests passed"
+        exit 0
+      fi
       if [ "$status" -eq 0 ] || [ -s "$output" ] || [ $((SECONDS - started)) -gt 1 ] || [ "$attempt" -eq 2 ]; then
         exit "$status"
       fi
