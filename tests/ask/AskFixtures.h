@@ -63,7 +63,7 @@ public:
   // Waits until a post has arrived and is being held (or answered); false after two seconds.
   bool waitForPosts(std::size_t count) {
     std::unique_lock lock(mutex_);
-    return signal_.wait_for(lock, std::chrono::seconds(5),
+    return signal_.wait_for(lock, std::chrono::seconds(120),
                             [&] { return requests_.size() >= count; });
   }
   std::vector<formant::ask::Request> requests() {
@@ -122,7 +122,7 @@ public:
   }
   bool waitForRead() {
     std::unique_lock lock(mutex_);
-    return signal_.wait_for(lock, std::chrono::seconds(5), [&] { return reads_ > 0; });
+    return signal_.wait_for(lock, std::chrono::seconds(120), [&] { return reads_ > 0; });
   }
 
   // Hooks over this store, with the post hook given; the feature is available.

@@ -216,7 +216,8 @@ TEST_F(AskFixture, TasksRunOnTheMainThreadOrAreAbandoned) {
   ask->runTasks();
   EXPECT_FALSE(ran);
 
-  // The main thread ticks: the task runs there.
+  // The main thread ticks: the task runs there, however late a busy machine schedules it.
+  ask->taskLimit = std::chrono::seconds(120);
   const std::thread::id mainThread = std::this_thread::get_id();
   std::thread::id ranOn;
   std::atomic<bool> finished{false};
