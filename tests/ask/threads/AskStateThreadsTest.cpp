@@ -235,6 +235,7 @@ TEST_F(AskFixture, TasksRunOnTheMainThreadOrAreAbandoned) {
   EXPECT_EQ(ranOn, mainThread);
 
   // A task that throws counts as not done; a cancel abandons a waiting task at once.
+  ask->taskLimit = std::chrono::milliseconds(100);
   std::atomic<bool> thrown{false};
   std::thread thrower([&] {
     EXPECT_FALSE(ask->runOnPluginThread([] { throw 1; }));
