@@ -60,7 +60,8 @@ public:
     std::lock_guard lock(mutex_);
     throwNext_ = true;
   }
-  // Waits until a post has arrived and is being held (or answered); false after two seconds.
+  // Waits until a post has arrived and is being held (or answered); false after a generous
+  // deadline (a loaded machine may take long to get there).
   bool waitForPosts(std::size_t count) {
     std::unique_lock lock(mutex_);
     return signal_.wait_for(lock, std::chrono::seconds(120),
