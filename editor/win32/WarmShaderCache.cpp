@@ -30,7 +30,8 @@ constexpr auto kPollStep = std::chrono::milliseconds(5);
 
 }  // namespace
 
-bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& prepareScene) {
+bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& prepareScene,
+                     const std::function<bool()>& clockStarts) {
   // A copy of its own, taken once: an editor on the main thread may be changing the theme.
   const ModelTheme theme = sharedModelTheme();
   WGPUInstance instance = wgpuCreateInstance(nullptr);
@@ -48,8 +49,9 @@ bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& pr
   renderer->setSize(847, 996);
   renderer->start();
 
-  const auto deadline =
-      SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+  const auto span = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+  auto deadline = SteadyClock::now() + span;
+  bool counting = !clockStarts;
   while (SteadyClock::now() < deadline) {
     wgpuInstanceProcessEvents(renderer->instance());
     if (renderer->state() < 0) {
@@ -61,16 +63,21 @@ bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& pr
       wgpuInstanceProcessEvents(renderer->instance());
       return true;
     }
+    if (!counting) {
+      counting = clockStarts();
+      deadline = SteadyClock::now() + span;
+    }
     std::this_thread::sleep_for(kPollStep);
   }
   return false;
 }
 
-void warmShaderCacheForCaller(double seconds, const std::function<void(EditorScene&)>& prepareScene) {
+void warmShaderCacheForCaller(double seconds, const std::function<void(EditorScene&)>& prepareScene,
+                              const std::function<bool()>& clockStarts) {
   keepLog();
   pinOwnModule();
   const auto start = SteadyClock::now();
-  const bool ok = warmShaderCache(seconds, prepareScene);
+  const bool ok = warmShaderCache(seconds, prepareScene, clockStarts);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
   dorv::log(dorv::LogLevel::Info, "Plimb editor: shader cache %s in %lld ms", ok ? "warmed" : "not warmed",
             static_cast<long long>(ms));

@@ -16,15 +16,20 @@ class EditorScene;
 
 // Warms the cache within the given seconds; false when the renderer failed or the deadline came
 // first (a layer that cannot compile never becomes ready). `prepareScene` (for tests) sees the
-// new scene before the renderer starts.
-bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& prepareScene = {});
+// new scene before the renderer starts. `clockStarts` (for tests), when given, holds back the
+// start of the seconds until it first answers true (it is asked after each round of GPU events),
+// so that a short deadline counts from a point the test chose, not from however long a busy
+// machine took to get there.
+bool warmShaderCache(double seconds, const std::function<void(EditorScene&)>& prepareScene = {},
+                     const std::function<bool()>& clockStarts = {});
 
 // The exported warm-up: the log file, the module pinned (so unloading leaves the GPU's callbacks
 // valid), the warm-up (30 seconds unless a test gives less) and one log line with the outcome and
 // the time taken.
 inline constexpr double kWarmUpSeconds = 30.0;
 void warmShaderCacheForCaller(double seconds = kWarmUpSeconds,
-                              const std::function<void(EditorScene&)>& prepareScene = {});
+                              const std::function<void(EditorScene&)>& prepareScene = {},
+                              const std::function<bool()>& clockStarts = {});
 
 // Warm-ups made in this process, whose renderers are alive.
 int warmUpsAlive();

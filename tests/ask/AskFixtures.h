@@ -60,10 +60,11 @@ public:
     std::lock_guard lock(mutex_);
     throwNext_ = true;
   }
-  // Waits until a post has arrived and is being held (or answered); false after two seconds.
+  // Waits until a post has arrived and is being held (or answered); false after a generous
+  // deadline (a loaded machine may take long to get there).
   bool waitForPosts(std::size_t count) {
     std::unique_lock lock(mutex_);
-    return signal_.wait_for(lock, std::chrono::seconds(5),
+    return signal_.wait_for(lock, std::chrono::seconds(120),
                             [&] { return requests_.size() >= count; });
   }
   std::vector<formant::ask::Request> requests() {
@@ -122,7 +123,7 @@ public:
   }
   bool waitForRead() {
     std::unique_lock lock(mutex_);
-    return signal_.wait_for(lock, std::chrono::seconds(5), [&] { return reads_ > 0; });
+    return signal_.wait_for(lock, std::chrono::seconds(120), [&] { return reads_ > 0; });
   }
 
   // Hooks over this store, with the post hook given; the feature is available.

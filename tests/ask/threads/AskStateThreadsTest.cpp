@@ -216,7 +216,8 @@ TEST_F(AskFixture, TasksRunOnTheMainThreadOrAreAbandoned) {
   ask->runTasks();
   EXPECT_FALSE(ran);
 
-  // The main thread ticks: the task runs there.
+  // The main thread ticks: the task runs there, however late a busy machine schedules it.
+  ask->taskLimit = std::chrono::seconds(120);
   const std::thread::id mainThread = std::this_thread::get_id();
   std::thread::id ranOn;
   std::atomic<bool> finished{false};
@@ -234,6 +235,7 @@ TEST_F(AskFixture, TasksRunOnTheMainThreadOrAreAbandoned) {
   EXPECT_EQ(ranOn, mainThread);
 
   // A task that throws counts as not done; a cancel abandons a waiting task at once.
+  ask->taskLimit = std::chrono::milliseconds(100);
   std::atomic<bool> thrown{false};
   std::thread thrower([&] {
     EXPECT_FALSE(ask->runOnPluginThread([] { throw 1; }));

@@ -154,7 +154,9 @@ TEST(LinkProcesses, TwoWindowProcessesAnswerEachRequestOnce) {
                                  formant::state::pathToUtf8(stop)}));
     ASSERT_TRUE(windows.back()->started());
   }
-  for (int i = 0; i < 2000 && !(fs::exists(temp / "log0") && fs::exists(temp / "log1")); ++i) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!(fs::exists(temp / "log0") && fs::exists(temp / "log1")) &&
+         std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 

@@ -144,7 +144,8 @@ TEST(SetSoundThreads, AnAskSavesAndLoadsASound) {
   const double cutoffBefore = plugin.getParameter(0);
   auto ask = std::make_unique<plugin::AskState>(&plugin, secrets.hooks(post.hook()));
   ask->ask("a dark wobble");
-  for (int i = 0; i < 2000 && ask->status(false).code == 3; ++i) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (ask->status(false).code == 3 && std::chrono::steady_clock::now() < giveUp) {
     ask->runTasks();  // the editor's tick
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

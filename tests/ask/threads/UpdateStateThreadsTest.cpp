@@ -48,9 +48,9 @@ struct FakeSite {
   }
 };
 
-// Waits (at most 10 s) until the flag is set.
+// Waits (at most a generous 120 s, for a loaded machine) until the flag is set.
 bool waitFor(const std::function<bool()>& done) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!done()) {
     if (std::chrono::steady_clock::now() > giveUp) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -13,10 +13,13 @@ TEST(SettingsStoreThreads, TwoInstancesLoseNoChange) {
   plimbtest::TempFolder temp;
   const std::filesystem::path folder = temp / "Settings";
   plimbtest::WarningCount unlocked;
-  std::thread theme(plimbtest::storeAlternately, folder, true);
-  std::thread hints(plimbtest::storeAlternately, folder, false);
+  plimbtest::StoreSteps steps;
+  bool inStep[2] = {false, false};
+  std::thread theme([&] { inStep[0] = plimbtest::storeAlternately(folder, true, steps); });
+  std::thread hints([&] { inStep[1] = plimbtest::storeAlternately(folder, false, steps); });
   theme.join();
   hints.join();
+  EXPECT_TRUE(inStep[0] && inStep[1]);
   EXPECT_EQ(unlocked.count(), 0);
   const formant::state::Settings settings =
       formant::state::readSettings(folder, formant::state::kSettingsFileName);

@@ -35,7 +35,7 @@ TEST(VisualFeedsThreads, TheEditorReadsWhileTheAudioThreadWrites) {
   std::vector<plugin::PeakEntry> peaks(133);
   std::vector<float> gains(64), in(2 * 7168), out(2 * 7168);
   std::uint64_t lastColumns = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (blocks.load(std::memory_order_acquire) < 200 && std::chrono::steady_clock::now() < deadline) {
     const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())

@@ -3,6 +3,8 @@
 // renderer's acquire seam).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "CapturePng.h"
 #include "EventPump.h"
 #include "LogRecorder.h"
@@ -45,11 +47,20 @@ protected:
     int target = gpu->log->count("presented") + count;
     return drawUntil(*gpu->renderer, [&] { return gpu->log->count("presented") >= target; });
   }
-  // Presents reach the X server through the driver's own queue, some time after the renderer has
-  // handed them over: keeps drawing until the window shows the expected colour (false on the deadline).
-  bool drawUntilWindowShows(const TestWindow& window, int x, int y, Rgba8 colour) {
-    return drawUntil(
-        *gpu->renderer, [&] { return window.pixel(x, y) == rgb(colour); }, std::chrono::seconds(10));
+  // Presents reach the X server through the driver's own connection, some time after the
+  // renderer has handed them over (on a busy machine, many frames later): keeps drawing until the
+  // window shows each expected colour (false on the deadline).
+  struct Shown {
+    int x, y;
+    Rgba8 colour;
+  };
+  bool drawUntilWindowShows(const TestWindow& window, std::initializer_list<Shown> spots) {
+    return drawUntil(*gpu->renderer, [&] {
+      for (const Shown& spot : spots) {
+        if (window.pixel(spot.x, spot.y) != rgb(spot.colour)) return false;
+      }
+      return true;
+    });
   }
 
   TestWindow first{kWidth, kHeight};
@@ -72,7 +83,8 @@ TEST_F(RendererSurface, DrawsIntoAWindowAndCapturesInRgbaOrder) {
   expectSceneColours(frame, *gpu->scene);
   // What the X server shows is the same picture.
   ASSERT_TRUE(drawFrames(2));
-  EXPECT_TRUE(drawUntilWindowShows(first, 1, 1, gpu->scene->marker));
+  EXPECT_TRUE(drawUntilWindowShows(
+      first, {{1, 1, gpu->scene->marker}, {kWidth - 2, kHeight - 2, gpu->scene->background}}));
   EXPECT_EQ(first.pixel(1, 1), rgb(gpu->scene->marker));
   EXPECT_EQ(first.pixel(kWidth - 2, kHeight - 2), rgb(gpu->scene->background));
 }
@@ -89,7 +101,8 @@ TEST_F(RendererSurface, MovesToASecondWindowWithoutStartingTheSceneAgain) {
   ASSERT_TRUE(captureFrame(*gpu->renderer, frame, "renderer-surface-second-window"));
   expectSceneColours(frame, *gpu->scene);
   ASSERT_TRUE(drawFrames(2));
-  EXPECT_TRUE(drawUntilWindowShows(second, kWidth - 2, kHeight - 2, gpu->scene->background));
+  EXPECT_TRUE(drawUntilWindowShows(
+      second, {{1, 1, gpu->scene->marker}, {kWidth - 2, kHeight - 2, gpu->scene->background}}));
   EXPECT_EQ(second.pixel(kWidth - 2, kHeight - 2), rgb(gpu->scene->background));
   // Same format: the scene keeps its device objects; it was started once.
   EXPECT_EQ(gpu->log->count("initialize"), 1);

@@ -1,7 +1,7 @@
 // The effects layer on a real (software) adapter: compiling, the sonogram against the same program
 // evaluated on the CPU, the breath's smoke after a second, restarts, uploads and a compile error.
-// With PLIMB_CAPTURE_DIR set, layer 0 (a moving ring) and layer 1 (2 s of breath) are saved as PNG
-// over a dark background.
+// Layer 0 after a moving ring and layer 1 after 2 s of breath are checked, and with
+// PLIMB_CAPTURE_DIR set saved as PNG over a dark background.
 #include "editor/scene/EffectsLayer.h"
 
 #include <gtest/gtest.h>
@@ -45,16 +45,19 @@ double smoothstep(double edge0, double edge1, double x) {
   return t * t * (3 - 2 * t);
 }
 
+// One ring row that varies smoothly across the bands.
+void fillRow(SonogramRing& ring, int r, double phase) {
+  for (int b = 0; b < SonogramRing::kBands; ++b) {
+    const double level =
+        0.5 + 0.45 * std::sin(0.15 * b + 0.4 * r + phase) * std::cos(0.05 * b - 0.1 * phase);
+    ring.rows[std::size_t(r * SonogramRing::kBands + b)] =
+        std::uint8_t(std::lround(std::clamp(level, 0.0, 1.0) * 255));
+  }
+}
+
 // A ring whose rows vary smoothly across the bands and from row to row.
 void fillRing(SonogramRing& ring, double phase) {
-  for (int r = 0; r < SonogramRing::kRows; ++r) {
-    for (int b = 0; b < SonogramRing::kBands; ++b) {
-      const double level =
-          0.5 + 0.45 * std::sin(0.15 * b + 0.4 * r + phase) * std::cos(0.05 * b - 0.1 * phase);
-      ring.rows[std::size_t(r * SonogramRing::kBands + b)] =
-          std::uint8_t(std::lround(std::clamp(level, 0.0, 1.0) * 255));
-    }
-  }
+  for (int r = 0; r < SonogramRing::kRows; ++r) fillRow(ring, r, phase);
 }
 
 // The sonogram's "draw" program on the CPU, sampling the history as the layer's sampler does
@@ -107,6 +110,53 @@ struct SonogramOnCpu {
   }
 };
 
+// The sonogram layer as read back against its program on the CPU for `ring` (the rows the layer
+// holds): sampled pixels inside and outside the landscape, and transparency everywhere outside it.
+void expectSonogramMatchesCpu(const std::vector<std::uint8_t>& pixels, const SonogramRing& ring) {
+  ASSERT_EQ(pixels.size(), std::size_t(kSide * kSide * 4));
+  editor::SonogramPalette palette;
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = editor::spectrumColourAt(i / 32.0f);
+  const SonogramOnCpu cpu{ring, editor::packSonogram(palette, ring.rowCounter, ring.rowFraction)};
+  int inside = 0, outside = 0;
+  for (int py : {20, 70, 130, 200, 250}) {
+    for (int px : {3, 40, 90, 128, 170, 215, 252}) {
+      std::array<double, 4> want;
+      const bool in = cpu.at(px, py, want);
+      (in ? inside : outside) += 1;
+      const std::uint8_t* got = &pixels[std::size_t((py * kSide + px) * 4)];
+      for (int c = 0; c < 4; ++c) {
+        const double expected = c < 3 ? srgbEncode(want[std::size_t(c)]) : want[3];
+        EXPECT_NEAR(got[c], expected * 255, 2.0) << "pixel " << px << "," << py << " channel " << c;
+      }
+    }
+  }
+  EXPECT_GE(inside, 16);
+  EXPECT_GE(outside, 6);
+  // Everywhere outside the trapezoid (with a pixel's margin) the layer is transparent.
+  for (int py = 0; py < kSide; ++py) {
+    for (int px = 0; px < kSide; ++px) {
+      std::array<double, 4> want;
+      std::array<double, 4> unused;
+      if (cpu.at(px, py, want) || cpu.at(px + 1, py, unused) || cpu.at(px - 1, py, unused)) {
+        continue;
+      }
+      ASSERT_EQ(pixels[std::size_t((py * kSide + px) * 4 + 3)], 0) << px << "," << py;
+    }
+  }
+}
+
+// The breath's shade (layer 1) as read back: a faint smoke, never past 0.04 alpha, over enough
+// pixels to be seen.
+void expectFaintSmoke(const std::vector<std::uint8_t>& shade) {
+  ASSERT_EQ(shade.size(), std::size_t(kSide * kSide * 4));
+  int shown = 0;
+  for (std::size_t p = 3; p < shade.size(); p += 4) {
+    ASSERT_LE(shade[p], 10) << p / 4;
+    shown += shade[p] > 0;
+  }
+  EXPECT_GT(shown, 1000);
+}
+
 std::vector<float> asFloats(const std::vector<std::uint8_t>& bytes) {
   std::vector<float> floats(bytes.size() / 4);
   if (!bytes.empty()) std::memcpy(floats.data(), bytes.data(), bytes.size());
@@ -149,7 +199,9 @@ protected:
     ASSERT_TRUE(gpu.waitFor(readyCalled));
   }
 
-  // One frame: the layer's draw, submitted.
+  // One frame: the layer's draw, submitted and run. Waiting for each frame keeps the work queued
+  // on the software driver short, so that a later read-back does not wait behind hundreds of
+  // frames (which, on a loaded machine, took longer than any wait's deadline).
   void frame(const EffectsInput& input) {
     WGPUCommandEncoder encoder = wgpuDeviceCreateCommandEncoder(gpu.device, nullptr);
     layer.draw(encoder, input, nullptr);
@@ -157,6 +209,7 @@ protected:
     wgpuQueueSubmit(gpu.queue, 1, &commands);
     wgpuCommandBufferRelease(commands);
     wgpuCommandEncoderRelease(encoder);
+    EXPECT_TRUE(gpu.waitQueueDone()) << "the GPU did not run a frame within the deadline";
   }
 
   EffectsInput input(const SonogramRing* ring, const BreathParams* breath) const {
@@ -166,6 +219,13 @@ protected:
   std::vector<float> dye() {
     const std::uint64_t bytes = std::uint64_t(kGrid) * kGrid * 16;
     return asFloats(dorv::test::readStorage(gpu, layer.dyeBuffer(), bytes));
+  }
+
+  // Layer 0 or 1 of the effects texture as stored (sRGB-encoded RGBA8 rows).
+  std::vector<std::uint8_t> readLayer(std::uint32_t index) {
+    std::vector<std::uint8_t> pixels = dorv::test::readSrgbLevel(gpu, layer.target(), 0, index);
+    EXPECT_FALSE(pixels.empty()) << gpu.error;
+    return pixels;
   }
 
   BreathParams lipsBreath() const {
@@ -217,38 +277,7 @@ TEST_F(EffectsLayerTest, TheSonogramMatchesItsProgramOnTheCpuAndIsClearOutsideTh
   ring.rowFraction = 0.375f;
   ring.on = true;
   frame(input(&ring, nullptr));
-  const std::vector<std::uint8_t> pixels = dorv::test::readSrgbLevel(gpu, layer.target(), 0, 0);
-  ASSERT_EQ(pixels.size(), std::size_t(kSide * kSide * 4));
-
-  editor::SonogramPalette palette;
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = editor::spectrumColourAt(i / 32.0f);
-  const SonogramOnCpu cpu{ring, editor::packSonogram(palette, ring.rowCounter, ring.rowFraction)};
-  int inside = 0, outside = 0;
-  for (int py : {20, 70, 130, 200, 250}) {
-    for (int px : {3, 40, 90, 128, 170, 215, 252}) {
-      std::array<double, 4> want;
-      const bool in = cpu.at(px, py, want);
-      (in ? inside : outside) += 1;
-      const std::uint8_t* got = &pixels[std::size_t((py * kSide + px) * 4)];
-      for (int c = 0; c < 4; ++c) {
-        const double expected = c < 3 ? srgbEncode(want[std::size_t(c)]) : want[3];
-        EXPECT_NEAR(got[c], expected * 255, 2.0) << "pixel " << px << "," << py << " channel " << c;
-      }
-    }
-  }
-  EXPECT_GE(inside, 16);
-  EXPECT_GE(outside, 6);
-  // Everywhere outside the trapezoid (with a pixel's margin) the layer is transparent.
-  for (int py = 0; py < kSide; ++py) {
-    for (int px = 0; px < kSide; ++px) {
-      std::array<double, 4> want;
-      std::array<double, 4> unused;
-      if (cpu.at(px, py, want) || cpu.at(px + 1, py, unused) || cpu.at(px - 1, py, unused)) {
-        continue;
-      }
-      ASSERT_EQ(pixels[std::size_t((py * kSide + px) * 4 + 3)], 0) << px << "," << py;
-    }
-  }
+  expectSonogramMatchesCpu(readLayer(0), ring);
 }
 
 TEST_F(EffectsLayerTest, TheBreathStreamsFromTheLipsAndRises) {
@@ -258,7 +287,7 @@ TEST_F(EffectsLayerTest, TheBreathStreamsFromTheLipsAndRises) {
   EXPECT_EQ(layer.substepsRun(), 60u);
 
   const std::vector<float> d = dye();
-  ASSERT_EQ(d.size(), std::size_t(kGrid * kGrid * 4));
+  ASSERT_EQ(d.size(), std::size_t(kGrid * kGrid * 4)) << gpu.error;
   double total = 0, weightedY = 0, nearLips = 0, edgeSum = 0, insideSum = 0;
   int edgeCells = 0, insideCells = 0;
   for (int y = 0; y < kGrid; ++y) {
@@ -280,15 +309,7 @@ TEST_F(EffectsLayerTest, TheBreathStreamsFromTheLipsAndRises) {
   EXPECT_LT(edgeSum / edgeCells, 0.01 * insideSum / insideCells) << "the edges fade";
   EXPECT_LT(weightedY / total, 63.5) << "the smoke rises";
 
-  // The shade never passes 0.04 alpha.
-  const std::vector<std::uint8_t> shade = dorv::test::readSrgbLevel(gpu, layer.target(), 0, 1);
-  ASSERT_EQ(shade.size(), std::size_t(kSide * kSide * 4));
-  int shown = 0;
-  for (std::size_t p = 3; p < shade.size(); p += 4) {
-    ASSERT_LE(shade[p], 10) << p / 4;
-    shown += shade[p] > 0;
-  }
-  EXPECT_GT(shown, 1000);
+  expectFaintSmoke(readLayer(1));
   EXPECT_TRUE(gpu.uncapturedErrors.empty()) << gpu.uncapturedErrors.front();
 }
 
@@ -297,13 +318,14 @@ TEST_F(EffectsLayerTest, TurningTheBreathOffAndOnClearsTheGridAndTimeGoingBackSt
   BreathParams breath = lipsBreath();
   breathe(breath, 0, 10);
   const std::vector<float> before = dye();
+  ASSERT_FALSE(before.empty()) << gpu.error;
   EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](float v) { return v != 0; }));
 
   frame(input(nullptr, nullptr));  // off
   breath.time = 0.5;
   frame(input(nullptr, &breath));  // on again: a cleared grid, no step
   const std::vector<float> after = dye();
-  ASSERT_FALSE(after.empty());
+  ASSERT_FALSE(after.empty()) << gpu.error;
   EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float v) { return v == 0; }));
 
   const std::uint64_t steps = layer.substepsRun();
@@ -367,17 +389,21 @@ TEST_F(EffectsLayerTest, SavesBothLayersOverADarkBackground) {
   start();
   SonogramRing ring;
   ring.on = true;
-  // A ring that moves: a row a frame for four seconds.
+  fillRing(ring, 0);
+  // A ring that moves as the editor writes it: a new row a frame for four seconds.
   for (int k = 0; k < 240; ++k) {
-    fillRing(ring, k * 0.05);
-    ring.rowCounter = std::uint64_t(k);
+    fillRow(ring, int(ring.rowCounter % SonogramRing::kRows), k * 0.05);
+    ++ring.rowCounter;
     ring.rowFraction = 0.5f;
     frame(input(&ring, nullptr));
   }
-  saveOverDark("effects-sonogram", dorv::test::readSrgbLevel(gpu, layer.target(), 0, 0));
+  const std::vector<std::uint8_t> sonogram = readLayer(0);
+  expectSonogramMatchesCpu(sonogram, ring);
+  saveOverDark("effects-sonogram", sonogram);
   BreathParams breath = lipsBreath();
   breathe(breath, 0, 120);
-  const std::vector<std::uint8_t> smoke = dorv::test::readSrgbLevel(gpu, layer.target(), 0, 1);
+  const std::vector<std::uint8_t> smoke = readLayer(1);
+  expectFaintSmoke(smoke);
   saveOverDark("effects-breath", smoke);
   // The same smoke 20 times as opaque, to see its shape.
   std::vector<std::uint8_t> stronger = smoke;

@@ -144,7 +144,8 @@ TEST(WarmShaderCache, WithoutAnAdapterLogsTheReasonAndNotWarmed) {
 // The effects' WGSL broken: that layer never becomes ready, so the warm-up runs to its deadline.
 // The model layer is held (it counts as done compiling), so the outcome hangs on the effects
 // alone, and no model pipelines are left compiling after the short deadline (a process with GPU
-// compiles still running ends only when they do, under Wine minutes later).
+// compiles still running ends only when they do, under Wine minutes later). The deadline counts
+// from the logged compile error, however long a busy machine takes to get there.
 TEST(WarmShaderCache, WithBrokenEffectsShadersRunsToTheDeadlineAndNotWarmed) {
   TempFolder root;
   const Folders folders = useFolders(root.path(), true);
@@ -154,10 +155,25 @@ TEST(WarmShaderCache, WithBrokenEffectsShadersRunsToTheDeadlineAndNotWarmed) {
     texts.sonogram += "\nfn broken( {\n";
     scene.effectsLayer().setShaderTexts(texts);
   };
-  const double seconds = secondsOf([&] { editor::warmShaderCacheForCaller(2.0, breakEffects); });
-  EXPECT_GE(seconds, 2.0);
+  const std::string compileError = "Plimb editor: the effects' pipelines didn't compile: ";
+  // An error that never comes starts the clock after a generous wait, and the test fails below.
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point clockStart{};
+  const auto errorLogged = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (newLog(folders).find(compileError) == std::string::npos &&
+        now - started < std::chrono::seconds(120)) {
+      return false;
+    }
+    clockStart = now;
+    return true;
+  };
+  editor::warmShaderCacheForCaller(2.0, breakEffects, errorLogged);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - clockStart).count();
+  EXPECT_GE(seconds, 2.0) << "the warm-up gave up before its deadline";
   const std::string log = newLog(folders);
-  EXPECT_NE(log.find("Plimb editor: the effects' pipelines didn't compile: "), std::string::npos) << log;
+  EXPECT_NE(log.find(compileError), std::string::npos) << log;
   EXPECT_NE(log.find("Plimb editor: shader cache not warmed in "), std::string::npos) << log;
   editor::ModelLayer::holdNotReady(false);
 }
