@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "editor/DialGeometry.h"
-#include "editor/EditorFonts.h"
-#include "editor/ThemeFileVariable.h"
-#include "editor/ThemeLayout.h"
+#include "editor/controls/DialGeometry.h"
+#include "editor/theme/EditorFonts.h"
+#include "editor/theme/ThemeFileVariable.h"
+#include "editor/theme/ThemeLayout.h"
 #include "engine/ModTargets.h"
 
 namespace editor {

@@ -6,7 +6,7 @@
 #include "ask/AskState.h"
 #include "ask/LinkWindows.h"
 #include "ask/UpdateState.h"
-#include "editor/CanvasGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
 #include "editor/win32/Window.h"
 #include "plugin/Plugin.h"
 #include "plugin/state/SettingsWriter.h"

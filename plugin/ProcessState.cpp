@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "ask/UpdateState.h"
-#include "editor/EditorFonts.h"
+#include "editor/theme/EditorFonts.h"
 #include "editor/win32/KeptDevice.h"
 #include "plugin/state/SettingsWriter.h"
 

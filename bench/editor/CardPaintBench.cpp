@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/plugin/BenchInstance.h"
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 #include "editor/Editor.h"
-#include "editor/ParamRows.h"
+#include "editor/input/ParamRows.h"
 #include "engine/ParamIds.h"
 #include "tests/editor/EditorProbe.h"  // the editor's painters are private
 

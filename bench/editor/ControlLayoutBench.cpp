@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/DialGeometry.h"
-#include "editor/DisplayFlags.h"
+#include "editor/controls/DialGeometry.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "plugin/core/Core.h"
 #include "tests/editor/EditorProbe.h"

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/plugin/BenchInstance.h"
-#include "dorv/ui/Canvas.h"
-#include "editor/DialGeometry.h"
-#include "editor/DisplayFlags.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "editor/controls/DialGeometry.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 #include "tests/editor/EditorProbe.h"  // the editor's painters are private
 
 namespace {

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/plugin/BenchInstance.h"
-#include "dorv/ui/Canvas.h"
-#include "editor/DisplayFlags.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "tests/editor/EditorProbe.h"  // the editor's painters are private
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "bench/editor/ScriptedCore.h"
-#include "dorv/ui/Canvas.h"
-#include "editor/CanvasGeometry.h"
-#include "editor/DisplayFlags.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "editor/controls/CanvasGeometry.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "tests/editor/EditorProbe.h"
 

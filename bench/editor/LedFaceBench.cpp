@@ -1,7 +1,7 @@
 // The display's dot-matrix geometry rebuilt for a new rectangle (goal: at most 0.2 ms).
 #include <benchmark/benchmark.h>
 
-#include "editor/LedFace.h"
+#include "editor/display/LedFace.h"
 
 namespace {
 

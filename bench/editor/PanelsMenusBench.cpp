@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/editor/ScriptedCore.h"
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 #include "editor/Editor.h"
 #include "tests/editor/EditorProbe.h"  // the editor's painters are private
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "editor/Spectrum.h"
+#include "editor/display/Spectrum.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // densest tiles after a layout change (25 ms), and the base theme's main field (1 ms).
 #include <benchmark/benchmark.h>
 
-#include "editor/Stars.h"
+#include "editor/display/Stars.h"
 
 namespace {
 

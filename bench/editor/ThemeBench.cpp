@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/plugin/BenchInstance.h"
-#include "editor/BuiltinThemes.h"
+#include "editor/theme/BuiltinThemes.h"
 #include "editor/Editor.h"
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "bench/editor/ScriptedCore.h"
-#include "editor/DialGeometry.h"
+#include "editor/controls/DialGeometry.h"
 #include "editor/Editor.h"
 #include "engine/ParamIds.h"
 

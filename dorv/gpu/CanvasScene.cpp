@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dorv/ui/GlyphAtlas.h"
+#include "dorv/ui/fonts/GlyphAtlas.h"
 
 namespace dorv {
 

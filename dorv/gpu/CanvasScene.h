@@ -27,8 +27,8 @@
 #include "dorv/gpu/Backdrop.h"
 #include "dorv/gpu/RenderScene.h"
 #include "dorv/gpu/UiCanvasRenderer.h"
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/UiAtlas.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/UiAtlas.h"
 
 namespace dorv {
 

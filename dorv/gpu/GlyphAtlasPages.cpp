@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/GlyphAtlas.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/fonts/GlyphAtlas.h"
 
 namespace dorv {
 

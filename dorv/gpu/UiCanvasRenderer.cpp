@@ -7,8 +7,8 @@
 #include "dorv/gpu/GlyphAtlasPages.h"
 #include "dorv/gpu/GpuRelease.h"
 #include "dorv/gpu/ShaderLibrary.h"
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/Srgb.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/Srgb.h"
 
 namespace dorv {
 

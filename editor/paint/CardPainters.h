@@ -5,9 +5,9 @@
 
 #include <span>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/Color.h"
-#include "dorv/ui/Rect.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/Color.h"
+#include "dorv/ui/canvas/Rect.h"
 #include "editor/paint/Recipes.h"
 #include "plugin/core/CameraStatus.h"
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string_view>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/CanvasText.h"
-#include "dorv/ui/TextStyle.h"
-#include "editor/CanvasGeometry.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/text/CanvasText.h"
+#include "dorv/ui/text/TextStyle.h"
+#include "editor/controls/CanvasGeometry.h"
 #include "editor/Editor.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/PaintPieces.h"
 #include "editor/paint/Recipes.h"
 #include "editor/scene/ModelViews.h"

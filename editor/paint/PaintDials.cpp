@@ -7,14 +7,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/Shadow.h"
-#include "editor/DialGeometry.h"
-#include "editor/DisplayFlags.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/Shadow.h"
+#include "editor/controls/DialGeometry.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardPainters.h"
 #include "editor/paint/Recipes.h"
 #include "engine/ParamText.h"

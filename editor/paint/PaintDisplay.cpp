@@ -6,15 +6,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/CanvasText.h"
-#include "dorv/ui/ImageRef.h"
-#include "editor/DisplayFlags.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/text/CanvasText.h"
+#include "dorv/ui/canvas/ImageRef.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
-#include "editor/LedFace.h"
-#include "editor/Response.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/display/LedFace.h"
+#include "editor/display/Response.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/Recipes.h"
 
 namespace editor {

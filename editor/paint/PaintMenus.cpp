@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/CanvasText.h"
-#include "editor/BuiltinThemes.h"
-#include "editor/CanvasGeometry.h"
-#include "editor/DisplayFlags.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/text/CanvasText.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/controls/CanvasGeometry.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/PaintPieces.h"
 #include "editor/paint/Recipes.h"
 #include "plugin/state/FactoryPresets.h"

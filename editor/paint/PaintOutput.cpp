@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 #include "editor/Editor.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardDrawing.h"
 #include "editor/paint/Recipes.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/Color.h"
-#include "dorv/ui/Context.h"
-#include "dorv/ui/Font.h"
-#include "dorv/ui/Rect.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/Color.h"
+#include "dorv/ui/controls/Context.h"
+#include "dorv/ui/fonts/Font.h"
+#include "dorv/ui/canvas/Rect.h"
 #include "editor/paint/Recipes.h"
 #include "plugin/core/CameraStatus.h"
 

@@ -5,12 +5,12 @@
 #include <array>
 #include <cmath>
 
-#include "dorv/ui/Canvas.h"
-#include "editor/DragGeometry.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "editor/input/DragGeometry.h"
 #include "editor/Editor.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardDrawing.h"
 #include "editor/paint/Recipes.h"
 #include "engine/LfoShape.h"

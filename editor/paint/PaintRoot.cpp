@@ -10,15 +10,15 @@
 #include <numbers>
 #include <string>
 
-#include "dorv/ui/Affine.h"
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/TextStyle.h"
-#include "editor/CanvasGeometry.h"
-#include "editor/DialGeometry.h"
+#include "dorv/ui/canvas/Affine.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/text/TextStyle.h"
+#include "editor/controls/CanvasGeometry.h"
+#include "editor/controls/DialGeometry.h"
 #include "editor/Editor.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/Recipes.h"
 
 namespace editor {

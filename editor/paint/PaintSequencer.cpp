@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/Shadow.h"
-#include "editor/DragGeometry.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/Shadow.h"
+#include "editor/input/DragGeometry.h"
 #include "editor/Editor.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardDrawing.h"
 #include "editor/paint/Recipes.h"
 #include "engine/VowelSteps.h"

@@ -1,8 +1,8 @@
 // The header's Undo and Redo buttons, each with a drawn U-turn arrow.
-#include "dorv/ui/Canvas.h"
-#include "editor/CanvasGeometry.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "editor/controls/CanvasGeometry.h"
 #include "editor/Editor.h"
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 #include "editor/paint/CardDrawing.h"
 
 namespace editor {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "dorv/ui/CanvasText.h"
-#include "dorv/ui/Shadow.h"
-#include "editor/Theme.h"
+#include "dorv/ui/text/CanvasText.h"
+#include "dorv/ui/canvas/Shadow.h"
+#include "editor/theme/Theme.h"
 
 namespace editor {
 

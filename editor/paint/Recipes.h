@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/Color.h"
-#include "dorv/ui/Font.h"
-#include "dorv/ui/Paint.h"
-#include "dorv/ui/Rect.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/Color.h"
+#include "dorv/ui/fonts/Font.h"
+#include "dorv/ui/canvas/Paint.h"
+#include "dorv/ui/canvas/Rect.h"
 
 namespace editor {
 

@@ -5,7 +5,7 @@
 
 #include "dorv/gpu/GpuRelease.h"
 #include "dorv/log/Log.h"
-#include "editor/CanvasGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
 #include "editor/Editor.h"
 #include "editor/scene/SceneData.h"
 

@@ -9,7 +9,7 @@
 #include "dorv/gpu/UiCanvasRenderer.h"
 #include "dorv/log/Log.h"
 #include "editor/Editor.h"
-#include "editor/SceneTheme.h"
+#include "editor/display/SceneTheme.h"
 #include "editor/scene/CoverPass.h"
 #include "editor/scene/EffectsUniforms.h"
 #include "editor/scene/SceneShaders.h"

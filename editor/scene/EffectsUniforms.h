@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "dorv/ui/Color.h"
+#include "dorv/ui/canvas/Color.h"
 #include "editor/scene/SceneData.h"
 
 namespace editor {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "dorv/log/Log.h"
-#include "editor/CanvasGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
 #include "editor/scene/EditorScene.h"
 
 namespace editor {

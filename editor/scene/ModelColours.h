@@ -1,7 +1,7 @@
 // The ten theme colours the editor's 3D models are drawn with, and the default theme's values.
 #pragma once
 
-#include "dorv/ui/Color.h"
+#include "dorv/ui/canvas/Color.h"
 
 namespace editor {
 

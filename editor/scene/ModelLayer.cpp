@@ -11,7 +11,7 @@
 #include "dorv/model/ModelInstance.h"
 #include "dorv/model/renderer/GpuModel.h"
 #include "dorv/model/renderer/ModelRenderer.h"
-#include "editor/SceneTheme.h"
+#include "editor/display/SceneTheme.h"
 #include "editor/scene/CoverPass.h"
 #include "editor/scene/EmbeddedModelChecks.h"
 #include "editor/scene/EmbeddedModels.h"

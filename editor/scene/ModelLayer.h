@@ -31,7 +31,7 @@
 #include "dorv/model/ModelMaterial.h"
 #include "dorv/model/ModelView.h"
 #include "dorv/model/renderer/ModelRendererOptions.h"
-#include "editor/SceneTheme.h"
+#include "editor/display/SceneTheme.h"
 #include "editor/scene/ModelPictureInputs.h"
 #include "editor/scene/ModelViews.h"
 

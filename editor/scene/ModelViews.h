@@ -11,7 +11,7 @@
 #include "dorv/model/Model.h"
 #include "dorv/model/ModelMath.h"
 #include "dorv/model/ModelView.h"
-#include "dorv/ui/Color.h"
+#include "dorv/ui/canvas/Color.h"
 #include "editor/scene/ModelColours.h"
 
 namespace editor {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dorv/ui/Color.h"
+#include "dorv/ui/canvas/Color.h"
 
 namespace editor {
 

@@ -8,7 +8,7 @@
 
 #include "dorv/gpu/Renderer.h"
 #include "dorv/log/Log.h"
-#include "editor/SceneTheme.h"
+#include "editor/display/SceneTheme.h"
 #include "editor/scene/EditorScene.h"
 #include "editor/scene/GpuView.h"
 #include "editor/win32/EditorLog.h"

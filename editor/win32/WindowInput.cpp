@@ -1,6 +1,6 @@
 #include "editor/win32/WindowInput.h"
 
-#include "editor/CanvasGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
 
 namespace editor {
 

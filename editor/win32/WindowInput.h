@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dorv/ui/Rect.h"
+#include "dorv/ui/canvas/Rect.h"
 
 namespace editor {
 

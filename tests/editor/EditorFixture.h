@@ -11,10 +11,10 @@
 #include <span>
 #include <string>
 
-#include "editor/BuiltinThemes.h"
-#include "editor/DisplayFlags.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
-#include "editor/EditorFonts.h"
+#include "editor/theme/EditorFonts.h"
 #include "editor/EditorProbe.h"
 #include "editor/FakeController.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/CanvasText.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/text/CanvasText.h"
 #include "editor/EditorFixture.h"
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 
 namespace {
 

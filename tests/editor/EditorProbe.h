@@ -1,7 +1,7 @@
 // The one friend of editor::Editor: reads and sets the private state that tests look at.
 #pragma once
 
-#include "editor/DialGeometry.h"
+#include "editor/controls/DialGeometry.h"
 #include "editor/Editor.h"
 
 namespace editor {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "editor/Editor.h"
-#include "editor/LedFace.h"
+#include "editor/display/LedFace.h"
 
 namespace plimbtest {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/DialGeometry.h"
-#include "editor/DisplayFlags.h"
+#include "editor/controls/DialGeometry.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/EditorFixture.h"
 
 namespace plimbtest {

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "editor/BuiltinThemes.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 
 namespace plimbtest {
 

@@ -9,8 +9,8 @@
 
 #include "ask/AskState.h"
 #include "ask/LinkWindows.h"
-#include "editor/BuiltinThemes.h"
-#include "editor/DisplayFlags.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "plugin/GuiRig.h"
 #include "plugin/state/Settings.h"

@@ -1,5 +1,5 @@
 // plimb-unicode <ucd folder> <out folder>: writes UnicodeTables.h and UnicodeTables.cpp, the
-// character tables of dorv/ui (bidirectional classes, mirroring and bracket pairs, grapheme-cluster
+// character tables of dorv/ui/text (bidirectional classes, mirroring and bracket pairs, grapheme-cluster
 // properties), from an unpacked Unicode Character Database. The output is checked in; a test
 // regenerates it and compares byte for byte.
 #include <algorithm>
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
          << "}  // namespace dorv::ui\n";
 
   std::ostringstream source;
-  source << banner << "#include \"dorv/ui/UnicodeTables.h\"\n\nnamespace dorv::ui {\n\n";
+  source << banner << "#include \"dorv/ui/text/UnicodeTables.h\"\n\nnamespace dorv::ui {\n\n";
   writeBytes(source, "kBidiClassAscii", *classes);
   writeRanges(source, "kBidiClassRanges", "kBidiClassRangeCount", classRanges);
   writePairs(source, "kMirrorPairs", "kMirrorPairCount", *mirrors);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/dorv/ui/TextSamples.h"
-#include "dorv/ui/BidiParagraph.h"
+#include "dorv/ui/text/BidiParagraph.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "dorv/ui/Canvas.h"
-#include "tests/dorv/ui/EditorLikeFrame.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "tests/dorv/ui/canvas/EditorLikeFrame.h"
 
 namespace {
 

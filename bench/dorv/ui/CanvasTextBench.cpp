@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/CanvasText.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/text/CanvasText.h"
 #include "bench/dorv/ui/EditorLabels.h"
 
 namespace {

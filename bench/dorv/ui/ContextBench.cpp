@@ -3,9 +3,9 @@
 // 100-letter field. Goal: at most 50 us on one core, allocating nothing once warm.
 #include <benchmark/benchmark.h>
 
-#include "dorv/ui/Context.h"
-#include "dorv/ui/FontFiles.h"
-#include "tests/dorv/ui/ControlsFrame.h"
+#include "dorv/ui/controls/Context.h"
+#include "dorv/ui/fonts/FontFiles.h"
+#include "tests/dorv/ui/controls/ControlsFrame.h"
 
 namespace {
 

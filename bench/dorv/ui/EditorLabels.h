@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/Font.h"
-#include "dorv/ui/FontFiles.h"
-#include "tests/dorv/ui/EditorLikeFrame.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/fonts/Font.h"
+#include "dorv/ui/fonts/FontFiles.h"
+#include "tests/dorv/ui/canvas/EditorLikeFrame.h"
 
 namespace bench::labels {
 

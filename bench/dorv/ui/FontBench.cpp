@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "dorv/ui/FontFiles.h"
-#include "dorv/ui/FontSource.h"
+#include "dorv/ui/fonts/FontFiles.h"
+#include "dorv/ui/fonts/FontSource.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <hb.h>
 
-#include "dorv/ui/FontFiles.h"
-#include "dorv/ui/FontSource.h"
+#include "dorv/ui/fonts/FontFiles.h"
+#include "dorv/ui/fonts/FontSource.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unicode/utext.h>
 
 #include "bench/dorv/ui/TextSamples.h"
-#include "dorv/ui/GraphemeCluster.h"
+#include "dorv/ui/text/GraphemeCluster.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "bench/editor/ScriptedCore.h"
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 #include "editor/Editor.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "tests/dorv/gpu/GpuTestDevice.h"
-#include "editor/BuiltinThemes.h"
+#include "editor/theme/BuiltinThemes.h"
 #include "editor/scene/EffectsLayer.h"
 
 namespace {

@@ -31,7 +31,7 @@
 
 #include "bench/editor/ScriptedCore.h"
 #include "dorv/gpu/Renderer.h"
-#include "editor/DialGeometry.h"
+#include "editor/controls/DialGeometry.h"
 #include "editor/Editor.h"
 #include "editor/scene/EditorScene.h"
 #include "editor/scene/GpuView.h"

@@ -27,8 +27,8 @@
 
 #include "CapturePng.h"
 #include "FrameCompare.h"
-#include "editor/CanvasGeometry.h"
-#include "editor/DialGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
+#include "editor/controls/DialGeometry.h"
 #include "editor/EyesOpen.h"
 #include "engine/ParamIds.h"
 #include "plugin/clap/Clap.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dorv/ui/Srgb.h"
+#include "dorv/ui/canvas/Srgb.h"
 
 namespace dorv::test {
 namespace {

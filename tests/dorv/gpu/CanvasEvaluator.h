@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 
 namespace dorv::test {
 

@@ -9,7 +9,7 @@
 
 #include "GpuTestDevice.h"
 #include "dorv/gpu/UiCanvasRenderer.h"
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 
 namespace dorv::test {
 

@@ -14,9 +14,9 @@
 #include "CanvasGpu.h"
 #include "CapturePng.h"
 #include "dorv/gpu/GlyphAtlasPages.h"
-#include "dorv/ui/Font.h"
-#include "dorv/ui/FontFiles.h"
-#include "dorv/ui/Srgb.h"
+#include "dorv/ui/fonts/Font.h"
+#include "dorv/ui/fonts/FontFiles.h"
+#include "dorv/ui/canvas/Srgb.h"
 
 namespace dorv::test {
 namespace {

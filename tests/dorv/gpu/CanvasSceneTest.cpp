@@ -11,9 +11,9 @@
 #include "EventPump.h"
 #include "LogRecorder.h"
 #include "PaintedScene.h"
-#include "dorv/ui/FontFiles.h"
-#include "dorv/ui/GlyphAtlas.h"
-#include "dorv/ui/UiAtlasFixture.h"
+#include "dorv/ui/fonts/FontFiles.h"
+#include "dorv/ui/fonts/GlyphAtlas.h"
+#include "dorv/ui/canvas/UiAtlasFixture.h"
 
 namespace dorv::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/FontFiles.h"
-#include "dorv/ui/UiAtlasFixture.h"
+#include "dorv/ui/fonts/FontFiles.h"
+#include "dorv/ui/canvas/UiAtlasFixture.h"
 
 namespace dorv::test {
 

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "dorv/gpu/CanvasScene.h"
-#include "dorv/ui/Font.h"
-#include "dorv/ui/GlyphAtlas.h"
+#include "dorv/ui/fonts/Font.h"
+#include "dorv/ui/fonts/GlyphAtlas.h"
 
 namespace dorv::test {
 

@@ -4,8 +4,8 @@
 
 #include "CanvasGpu.h"
 #include "dorv/gpu/GlyphAtlasPages.h"
-#include "dorv/ui/Font.h"
-#include "dorv/ui/FontFiles.h"
+#include "dorv/ui/fonts/Font.h"
+#include "dorv/ui/fonts/FontFiles.h"
 
 namespace dorv::test {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/Font.h"
-#include "dorv/ui/FontFiles.h"
+#include "dorv/ui/fonts/Font.h"
+#include "dorv/ui/fonts/FontFiles.h"
 
 namespace dorv::ui::test {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "dorv/ui/Font.h"
+#include "dorv/ui/fonts/Font.h"
 
 namespace dorv::ui::test {
 

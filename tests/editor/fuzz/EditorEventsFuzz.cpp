@@ -22,10 +22,10 @@
 #include <memory>
 #include <string>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/GlyphAtlas.h"
-#include "editor/BuiltinThemes.h"
-#include "editor/DisplayFlags.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/fonts/GlyphAtlas.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "editor/FakeController.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "editor/BuiltinThemes.h"
-#include "editor/Theme.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/theme/Theme.h"
 
 namespace {
 

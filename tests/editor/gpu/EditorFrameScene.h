@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dorv/gpu/CanvasScene.h"
-#include "editor/CanvasGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
 #include "editor/Editor.h"
 
 namespace plimbtest {

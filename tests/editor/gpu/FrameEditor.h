@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "editor/BuiltinThemes.h"
+#include "editor/theme/BuiltinThemes.h"
 #include "editor/Editor.h"
 #include "editor/EditorProbe.h"
 #include "editor/FakeController.h"
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 #include "engine/ParamIds.h"
 #include "engine/ParamTable.h"
 

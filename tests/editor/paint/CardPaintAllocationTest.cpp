@@ -2,7 +2,7 @@
 // the built-in fonts loaded and everything they can show on.
 #include <gtest/gtest.h>
 
-#include "editor/ParamRows.h"
+#include "editor/input/ParamRows.h"
 #include "editor/paint/CardPaintFixture.h"
 #include "engine/ParamIds.h"
 #include "support/AudioThreadWatch.h"

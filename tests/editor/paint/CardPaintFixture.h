@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/Color.h"
-#include "dorv/ui/Control.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/Color.h"
+#include "dorv/ui/controls/Control.h"
 #include "editor/paint/PaintFixture.h"
 
 namespace plimbtest {

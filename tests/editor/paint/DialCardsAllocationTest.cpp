@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "editor/DialGeometry.h"
-#include "editor/DisplayFlags.h"
+#include "editor/controls/DialGeometry.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/EditorFixture.h"
 #include "support/AudioThreadWatch.h"
 

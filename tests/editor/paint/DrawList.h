@@ -7,12 +7,12 @@
 #include <cstddef>
 #include <vector>
 
-#include "dorv/ui/Affine.h"
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/CanvasShape.h"
-#include "dorv/ui/Color.h"
-#include "dorv/ui/Paint.h"
-#include "dorv/ui/Rect.h"
+#include "dorv/ui/canvas/Affine.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/CanvasShape.h"
+#include "dorv/ui/canvas/Color.h"
+#include "dorv/ui/canvas/Paint.h"
+#include "dorv/ui/canvas/Rect.h"
 
 namespace plimbtest {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/CanvasText.h"
-#include "dorv/ui/Color.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/text/CanvasText.h"
+#include "dorv/ui/canvas/Color.h"
 #include "editor/paint/PaintFixture.h"
 
 namespace plimbtest {

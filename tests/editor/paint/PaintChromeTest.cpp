@@ -2,9 +2,9 @@
 // cable and the layout inspector.
 #include <gtest/gtest.h>
 
-#include "dorv/ui/CanvasShape.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "dorv/ui/canvas/CanvasShape.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/LabelReader.h"
 #include "editor/paint/PaintPieces.h"
 

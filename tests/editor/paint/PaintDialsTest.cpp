@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/CanvasShape.h"
-#include "editor/DialGeometry.h"
-#include "editor/DisplayFlags.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "dorv/ui/canvas/CanvasShape.h"
+#include "editor/controls/DialGeometry.h"
+#include "editor/display/DisplayFlags.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardPainters.h"
 #include "editor/paint/PaintFixture.h"
 #include "editor/paint/Recipes.h"

@@ -7,13 +7,13 @@
 #include <limits>
 #include <memory>
 
-#include "dorv/ui/CanvasShape.h"
-#include "editor/DisplayFlags.h"
-#include "editor/LedFace.h"
-#include "editor/ParamRows.h"
-#include "editor/Response.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "dorv/ui/canvas/CanvasShape.h"
+#include "editor/display/DisplayFlags.h"
+#include "editor/display/LedFace.h"
+#include "editor/input/ParamRows.h"
+#include "editor/display/Response.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/PaintFixture.h"
 #include "support/AudioThreadWatch.h"
 

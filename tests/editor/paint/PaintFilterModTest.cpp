@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardPainters.h"
 #include "editor/paint/PaintFixture.h"
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 #include "editor/EditorFixture.h"
-#include "editor/ThemeLayout.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/DrawList.h"
 
 namespace plimbtest {

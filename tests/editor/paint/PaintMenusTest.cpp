@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "editor/BuiltinThemes.h"
-#include "editor/CanvasGeometry.h"
-#include "editor/DialMenuRow.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/controls/CanvasGeometry.h"
+#include "editor/input/DialMenuRow.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/LabelReader.h"
 #include "editor/paint/PaintPieces.h"
 

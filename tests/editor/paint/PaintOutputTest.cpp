@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardPaintFixture.h"
 #include "engine/ParamIds.h"
 

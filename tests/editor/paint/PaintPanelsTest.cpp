@@ -5,10 +5,10 @@
 #include <array>
 #include <string>
 
-#include "dorv/ui/CanvasText.h"
-#include "editor/CanvasGeometry.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "dorv/ui/text/CanvasText.h"
+#include "editor/controls/CanvasGeometry.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/LabelReader.h"
 
 namespace {

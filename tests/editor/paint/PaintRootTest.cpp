@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/Affine.h"
-#include "editor/CanvasGeometry.h"
-#include "editor/EditorFonts.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "dorv/ui/canvas/Affine.h"
+#include "editor/controls/CanvasGeometry.h"
+#include "editor/theme/EditorFonts.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/PaintFixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "editor/DragGeometry.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/DragGeometry.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardPaintFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The header's Undo and Redo buttons, read back from the canvas.
 #include <gtest/gtest.h>
 
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 #include "editor/paint/CardPaintFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/CanvasGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
 #include "editor/paint/LabelReader.h"
 #include "support/AudioThreadWatch.h"
 

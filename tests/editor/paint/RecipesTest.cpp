@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "dorv/ui/CanvasText.h"
+#include "dorv/ui/text/CanvasText.h"
 #include "editor/EditorFixture.h"
-#include "editor/EditorFonts.h"
-#include "editor/Theme.h"
+#include "editor/theme/EditorFonts.h"
+#include "editor/theme/Theme.h"
 #include "editor/paint/DrawList.h"
 
 namespace {

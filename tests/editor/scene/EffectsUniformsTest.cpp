@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "editor/SceneTheme.h"
+#include "editor/display/SceneTheme.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "SessionDriver.h"
-#include "editor/BuiltinThemes.h"
-#include "editor/DialGeometry.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/controls/DialGeometry.h"
 #include "engine/ParamIds.h"
 #include "engine/ParamTable.h"
 #include "plugin/state/FactoryPresets.h"

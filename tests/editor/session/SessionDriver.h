@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 #include "editor/EditorFixture.h"
 #include "engine/ParamIds.h"
 #include "engine/ParamTable.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RecordingInput.h"
-#include "editor/CanvasGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "RecordingInput.h"
 #include "WindowHarness.h"
-#include "editor/CanvasGeometry.h"
+#include "editor/controls/CanvasGeometry.h"
 
 namespace {
 

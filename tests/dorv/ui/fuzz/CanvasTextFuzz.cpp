@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dorv/ui/Canvas.h"
+#include "dorv/ui/canvas/Canvas.h"
 #include "dorv/ui/SyntheticFont.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/dorv/ui/ControlsFrame.h"
+#include "tests/dorv/ui/controls/ControlsFrame.h"
 
 namespace {
 

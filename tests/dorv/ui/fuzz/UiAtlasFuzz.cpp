@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "dorv/ui/Canvas.h"
-#include "dorv/ui/UiAtlas.h"
+#include "dorv/ui/canvas/Canvas.h"
+#include "dorv/ui/canvas/UiAtlas.h"
 
 namespace {
 

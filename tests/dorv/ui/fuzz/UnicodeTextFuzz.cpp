@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dorv/ui/BidiClass.h"
-#include "dorv/ui/BidiParagraph.h"
-#include "dorv/ui/GraphemeCluster.h"
+#include "dorv/ui/text/BidiClass.h"
+#include "dorv/ui/text/BidiParagraph.h"
+#include "dorv/ui/text/GraphemeCluster.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "CanvasGpu.h"
 #include "CapturePng.h"
-#include "editor/ParamRows.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/input/ParamRows.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/CardPaintFixture.h"
 #include "editor/paint/Recipes.h"
 #include "engine/ParamIds.h"

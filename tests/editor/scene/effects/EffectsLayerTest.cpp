@@ -16,9 +16,9 @@
 #include "ComputeReadback.h"
 #include "GpuTestDevice.h"
 #include "LogRecorder.h"
-#include "editor/BuiltinThemes.h"
-#include "editor/SceneTheme.h"
-#include "editor/Theme.h"
+#include "editor/theme/BuiltinThemes.h"
+#include "editor/display/SceneTheme.h"
+#include "editor/theme/Theme.h"
 #include "editor/scene/EffectsUniforms.h"
 
 namespace {

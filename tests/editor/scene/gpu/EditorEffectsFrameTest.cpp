@@ -16,7 +16,7 @@
 #include "EventPump.h"
 #include "LogRecorder.h"
 #include "TestRenderer.h"
-#include "editor/DisplayFlags.h"
+#include "editor/display/DisplayFlags.h"
 #include "editor/Editor.h"
 #include "editor/FakeController.h"
 #include "editor/scene/EditorScene.h"

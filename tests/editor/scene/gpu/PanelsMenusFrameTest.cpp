@@ -14,8 +14,8 @@
 #include "editor/Editor.h"
 #include "editor/EditorProbe.h"
 #include "editor/FakeController.h"
-#include "editor/Theme.h"
-#include "editor/ThemeLayout.h"
+#include "editor/theme/Theme.h"
+#include "editor/theme/ThemeLayout.h"
 #include "editor/paint/PaintPieces.h"
 #include "editor/paint/Recipes.h"
 

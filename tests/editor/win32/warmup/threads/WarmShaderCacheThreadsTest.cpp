@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "editor/BuiltinThemes.h"
+#include "editor/theme/BuiltinThemes.h"
 #include "editor/win32/WarmShaderCache.h"
 
 namespace editor {
